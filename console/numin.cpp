@@ -1,0 +1,109 @@
+#include "numin.h"
+
+#include <csignal>
+
+#include "conline.h"
+#include "keyboard.h"
+#include "terminal.h"
+
+// A line longer than the buffer is taken in pieces; ENDNUMBERINPUT passes
+// over whatever of it is still unread.
+static unsigned char StdinBuf[512];
+static int StdinLen, StdinPos;
+static bool LineOpen;  // the last piece read did not reach the line's end
+static bool StdinEnded;
+
+static void FILLFROMBYTES() {
+  StdinLen = StdinPos = 0;
+  unsigned char Byte;
+  while (StdinLen < static_cast<int>(sizeof StdinBuf)) {
+    if (READBYTE(&Byte, -1) != 1) {
+      StdinEnded = true;
+      break;
+    }
+    StdinBuf[StdinLen++] = Byte;
+    if (Byte == '\n') break;
+  }
+  LineOpen = !StdinEnded && StdinBuf[StdinLen - 1] != '\n';
+}
+
+static void ECHOLINE(const char *Echo, int Len) { DRAWECHO(Echo, static_cast<size_t>(Len)); }
+
+// The terminal's line input: a line of keys, edited, ending in "\n".
+static void FILLFROMKEYS() {
+  StdinLen = StdinPos = 0;
+  LineEditor Editor;
+  LINESTART(&Editor, StdinBuf, static_cast<int>(sizeof StdinBuf) - 1, TERMINALCOLUMN(), TERMINALWIDTH());
+  char Echo[ECHO_MAX];
+  for (;;) {
+    const Key K = GETKEY();
+    if (K.Kind == KEY_END || (K.Kind == KEY_CHAR && K.Byte == 0x04 && Editor.Count == 0)) {
+      ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
+      StdinEnded = true;
+      return;
+    }
+    if (K.Kind == KEY_CHAR && K.Byte == 0x03) {
+      ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
+      TERMINALINTERRUPT();
+    }
+    if (K.Kind == KEY_ENTER) break;
+    if (K.Kind == KEY_CHAR && K.Byte != 0x04) ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));
+    if (K.Kind == KEY_BACKSPACE) ECHOLINE(Echo, LINEERASE(&Editor, Echo));
+  }
+  ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
+  DRAWECHO("\n", 1);
+  TERMINALSETCOLUMN(0);
+  StdinBuf[Editor.Count] = '\n';
+  StdinLen = Editor.Count + 1;
+  LineOpen = false;
+}
+
+// The next byte of standard input, left in place; -1 at the end of input.
+static int PEEKCHAR() {
+  while (StdinPos == StdinLen) {
+    if (StdinEnded) return -1;
+    if (KEYBOARDISTERMINAL()) {
+      FILLFROMKEYS();
+    } else {
+      FILLFROMBYTES();
+    }
+  }
+  return StdinBuf[StdinPos];
+}
+
+static bool ISBLANK(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f'; }
+static bool ISDIGIT(int C) { return C >= '0' && C <= '9'; }
+
+bool READNUMBER(int16_t *Value) {
+  int C = PEEKCHAR();
+  while (ISBLANK(C)) {
+    StdinPos++;
+    C = PEEKCHAR();
+  }
+  bool Negative = false;
+  if (C == '+' || C == '-') {
+    Negative = C == '-';
+    StdinPos++;
+    C = PEEKCHAR();
+  }
+  if (!ISDIGIT(C)) return false;
+  // Unsigned arithmetic wraps by definition; only the low 16 bits are kept.
+  uint32_t Accum = 0;
+  while (ISDIGIT(C)) {
+    Accum = Accum * 10u + static_cast<uint32_t>(C - '0');
+    StdinPos++;
+    C = PEEKCHAR();
+  }
+  if (Negative) Accum = 0u - Accum;
+  *Value = static_cast<int16_t>(static_cast<uint16_t>(Accum));
+  return true;
+}
+
+void ENDNUMBERINPUT() {
+  StdinPos = StdinLen;
+  unsigned char Byte;
+  while (LineOpen) {
+    if (READBYTE(&Byte, -1) != 1) StdinEnded = true;
+    LineOpen = !StdinEnded && Byte != '\n';
+  }
+}

@@ -1,0 +1,68 @@
+// Output streams: a file descriptor behind a fixed buffer that its owner
+// provides (nothing is allocated). Two exist: StdOut, for the dialogue, and
+// the mesh file (mesh/meshfile.h).
+//
+// A stream that translates line ends writes every LF as CR LF and nothing
+// else differently. Bytes reach the descriptor only when the buffer is full
+// or at a flush; an unbuffered stream flushes after every write. Partial
+// writes are retried. On a checked stream a failed write or close ends the
+// run at once: the file is removed if it is a regular file the stream
+// opened, "Error" goes to standard output, and the status is 1. On StdOut a
+// failed write loses the text and nothing more.
+#ifndef CONSOLE_OUTSTREAM_H
+#define CONSOLE_OUTSTREAM_H
+
+#include <cstddef>
+#include <sys/types.h>
+
+struct OutStream {
+  int Fd;
+  char *Buf;
+  size_t Cap;
+  size_t Len;
+  bool CrLf;            // LF is written as CR LF
+  bool Unbuffered;      // flush after every write
+  bool Checked;         // a failed write ends the run with "Error"
+  bool OnTerminal;      // what is written moves the terminal's cursor
+  const char *Path;     // the file opened, for its removal after a failure
+  bool Regular;         // the stream opened a regular file: removable
+  bool Closed;          // closed cleanly: the file is complete
+  dev_t Dev;
+  ino_t Ino;
+};
+
+extern OutStream StdOut;
+
+// Sets up StdOut: unbuffered on a terminal, in 512-byte blocks otherwise.
+void OSSTARTSTDOUT(bool Terminal, bool SameTerminalAsKeyboard);
+
+// Creates Path, or truncates it when it exists, as a checked stream through
+// Buf. False, with nothing created or changed, when it cannot be opened: the
+// file system refuses it, or it is an existing regular file that nobody may
+// write (refused even to a user the system would let through).
+bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
+
+// Writes Len bytes, translating line ends if the stream does.
+void OSWRITE(OutStream *Stream, const char *Text, size_t Len);
+void OSPUTS(OutStream *Stream, const char *Text);
+
+// Sends what the buffer holds.
+void OSFLUSH(OutStream *Stream);
+
+// Flushes and closes; on a checked stream the close is checked too.
+void OSCLOSE(OutStream *Stream);
+
+// Removes the file of a stream that never closed cleanly. Safe in a signal
+// handler.
+void OSDISCARD(const OutStream *Stream);
+
+// Room for N bytes at the end of the buffer (N no more than Cap), for
+// writers that format in place; OSCOMMIT then takes the bytes up to End.
+// Nothing is translated on this path: such writers put CR LF themselves.
+inline char *OSRESERVE(OutStream *Stream, size_t N) {
+  if (Stream->Cap - Stream->Len < N) OSFLUSH(Stream);
+  return Stream->Buf + Stream->Len;
+}
+inline void OSCOMMIT(OutStream *Stream, char *End) { Stream->Len = static_cast<size_t>(End - Stream->Buf); }
+
+#endif

@@ -1,0 +1,13 @@
+// The generator's run from start to end: the dialogue, the two counts, the
+// mesh file's header and vertex-array frame around the vertex lattice, then
+// the face lattice. It never returns: the process ends with
+//   0  the file is complete
+//   1  the output file could not be opened, or writing it failed ("Error")
+//   2  a number prompt was answered with no number, or input ended ("Error")
+//   3  a floating-point error: Bands 0 (message on standard error)
+#ifndef MESH_DRIVER_H
+#define MESH_DRIVER_H
+
+[[noreturn]] void SPHEREGEN();
+
+#endif

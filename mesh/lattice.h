@@ -1,0 +1,37 @@
+// The sphere's lattice: the state of the run that the vertex lattice and the
+// face lattice share, and the two steps themselves.
+//
+// Radius, Bands and BandsX2 (= Bands shifted left by one: vertices per ring
+// and faces per band) are the driver's, passed down. Every count, index,
+// loop counter and face number is a 16-bit signed integer, and all of their
+// arithmetic wraps modulo 65536; every loop bound is worked out again, in 16
+// bits, at each test, and a bound of 0 or less runs its loop no times.
+//
+// Vertex numbering: 0 is the top pole; ring r (1 <= r < Bands) holds
+// 1 + (r - 1) * BandsX2 + k for its positions k = 0 .. BandsX2 - 1; the bottom
+// pole is the last, (Bands - 1) * BandsX2 + 1. For Bands of 2 or more every
+// face runs clockwise seen from outside (right-handed frame): the cross
+// product (V2 - V1) x (V3 - V1) points into the sphere.
+#ifndef MESH_LATTICE_H
+#define MESH_LATTICE_H
+
+#include <cstdint>
+
+#include "xform.h"
+
+// The wrap of a 16-bit integer, by explicit conversion (never by overflow).
+constexpr int16_t W16(int Value) { return static_cast<int16_t>(static_cast<uint16_t>(Value)); }
+
+// The step rotations, identity until the vertex lattice sets them once.
+extern Xform YXform;
+extern Xform ZXform;
+
+// Sets up the two step rotations by pi / Bands and writes every vertex line:
+// the top pole, each ring walked by repeated rotation, the bottom pole.
+// Bands 0 stops the run with the floating-point error.
+void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2);
+
+// Writes every face line, then the face name list and the face size list.
+void FACELATTICE(int16_t Bands, int16_t BandsX2);
+
+#endif
