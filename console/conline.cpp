@@ -64,6 +64,18 @@ static int DRAWCHARS(const LineEditor *Editor, int From, int To, char *Echo) {
   return Len;
 }
 
+// A character drawn into the last column leaves the cursor there, waiting
+// to wrap; stepping to the next row at once makes the position certain.
+static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
+  if (Len == 0) return 0;
+  const int Column = COLUMNAT(Editor, Editor->Count);
+  if (Column > 0 && Column % Editor->Width == 0) {
+    Echo[Len++] = '\r';
+    Echo[Len++] = '\n';
+  }
+  return Len;
+}
+
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
   *Editor = LineEditor{};
   Editor->Text = Text;
@@ -82,11 +94,8 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
   if (ISCONT(Byte) && Editor->ExpectCont > 0) {
     Editor->Text[Editor->Count++] = Byte;
     // A sequence is drawn once whole, so an erase never meets half a glyph.
-    if (--Editor->ExpectCont == 0) {
-      const int Start = LASTCHAR(Editor);
-      Len += DRAWCHARS(Editor, Start, Editor->Count, Echo);
-    }
-    return Len;
+    if (--Editor->ExpectCont == 0) Len = DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo);
+    return AFTERDRAW(Editor, Echo, Len);
   }
   Len += LINEFINISH(Editor, Echo);
   const int Need = SEQLEN(Byte);
@@ -100,23 +109,25 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
   } else {
     Len += DRAWCHARS(Editor, Editor->Count - 1, Editor->Count, Echo + Len);
   }
-  return Len;
+  return AFTERDRAW(Editor, Echo, Len);
 }
 
 int LINEFINISH(LineEditor *Editor, char Echo[ECHO_MAX]) {
   if (Editor->ExpectCont == 0) return 0;
   Editor->ExpectCont = 0;
-  return DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo);
+  return AFTERDRAW(Editor, Echo, DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo));
 }
 
 // Moves the cursor back from column From to column To of the same line and
 // clears what stands after it. Within one screen row that is the classic
 // backspace, space, backspace; across a wrapped row it is cursor movement.
+// Column c of the line stands at row c / Width, column c % Width (AFTERDRAW
+// keeps it so at the right edge).
 static int ERASEBACK(const LineEditor *Editor, int From, int To, char *Echo) {
   const int W = Editor->Width;
   const int Cols = From - To;
-  const int FromRow = (From - 1) / W;  // a full row leaves the cursor on it
-  if (To / W == FromRow && From % W != 0) {
+  const int FromRow = From / W;
+  if (To / W == FromRow) {
     int Len = 0;
     for (int i = 0; i < Cols; i++) Echo[Len++] = '\b';
     for (int i = 0; i < Cols; i++) Echo[Len++] = ' ';

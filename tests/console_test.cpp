@@ -1,0 +1,154 @@
+// The console layer's pure parts: the key decoder and the line editor, fed
+// byte strings as a keyboard would send them.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "conline.h"
+#include "keys.h"
+
+namespace {
+
+// Keys as text: c<byte> a character, E Enter, B Backspace, L Left, X extended.
+std::string DECODE(const std::string &Bytes, bool Terminal, bool ThenPause = true) {
+  KeyDecoder D = {};
+  D.Terminal = Terminal;
+  std::string Out;
+  auto Show = [&](const Key *Keys, int N) {
+    for (int i = 0; i < N; i++) {
+      switch (Keys[i].Kind) {
+        case KEY_CHAR:
+          Out += 'c';
+          Out += static_cast<char>(Keys[i].Byte);
+          break;
+        case KEY_ENTER: Out += 'E'; break;
+        case KEY_BACKSPACE: Out += 'B'; break;
+        case KEY_LEFT: Out += 'L'; break;
+        case KEY_EXTENDED: Out += 'X'; break;
+        case KEY_END: Out += '$'; break;
+      }
+    }
+  };
+  for (unsigned char Byte : Bytes) {
+    Key Keys[2];
+    Show(Keys, DECODEBYTE(&D, Byte, Keys));
+  }
+  if (ThenPause) {
+    Key Keys[1];
+    Show(Keys, DECODEPAUSE(&D, Keys));
+  }
+  return Out;
+}
+
+TEST(KeyDecoder, DecodesEveryKindOfKey) {
+  struct Case {
+    std::string Bytes;
+    bool Terminal;
+    std::string Keys;
+    const char *Why;
+  } Cases[] = {
+      {"ab", true, "cacb", "plain characters"},
+      {"\r", true, "E", "Enter is CR"},
+      {"\n", true, "c\n", "at a terminal Ctrl-J is a character"},
+      {"\n", false, "E", "with no terminal LF ends the line"},
+      {"\r\n", false, "E", "and CR LF is one line end"},
+      {"\r\r\n\n", false, "EEE", "only the LF right after a CR is absorbed"},
+      {"\x08\x7f", true, "BB", "both backspaces"},
+      {"\x1b[D\x1bOD", true, "LL", "both Left arrows"},
+      {"\x1b[C\x1b[1;5D\x1bOA", true, "XXX", "other sequences are one key each, Ctrl-Left too"},
+      {"\x1b[200~x", true, "Xcx", "a long sequence is read to its final byte, nothing leaks"},
+      {"\x1b", true, "c\x1b", "a lone Escape, once the pause comes"},
+      {"\x1bx", true, "c\x1b" "cx", "Escape then a key: the key is not swallowed"},
+      {"\x1b\x1b[D", true, "c\x1b" "L", "Escape then an arrow"},
+      {"\x1b[1\r", false, "XE", "a broken sequence gives back its line end"},
+      {"\x1bO\x7f", true, "XB", "and any byte that cannot stand in it"},
+      {"\x03\x04\t\x1a\xc3\xa9", true, "c\x03" "c\x04" "c\t" "c\x1a" "c\xc3" "c\xa9", "control and 8-bit bytes"},
+  };
+  for (const Case &K : Cases) EXPECT_EQ(DECODE(K.Bytes, K.Terminal), K.Keys) << K.Why;
+}
+
+TEST(KeyDecoder, PauseEndsAnUnfinishedSequence) {
+  EXPECT_EQ(DECODE("\x1b[", true), "X");
+  EXPECT_EQ(DECODE("\x1bO", true), "X");
+  EXPECT_EQ(DECODE("\x1b", true, false), "");
+}
+
+// Feeds decoded keys to a line editor as the console line reader does; the
+// result is what is held and what was drawn.
+struct Edited {
+  std::string Held, Drawn;
+};
+
+Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
+  unsigned char Text[CONLINE_SIZE];
+  LineEditor E;
+  LINESTART(&E, Text, CONLINE_MAXLEN - 1, StartColumn, Width);
+  KeyDecoder D = {};
+  D.Terminal = true;
+  Edited Out;
+  char Echo[ECHO_MAX];
+  auto Apply = [&](const Key *Keys, int N) {
+    for (int i = 0; i < N; i++) {
+      int Len = 0;
+      if (Keys[i].Kind == KEY_CHAR) Len = LINEPUTCHAR(&E, Keys[i].Byte, Echo);
+      if (Keys[i].Kind == KEY_BACKSPACE || Keys[i].Kind == KEY_LEFT) Len = LINEERASE(&E, Echo);
+      Out.Drawn.append(Echo, static_cast<size_t>(Len));
+    }
+  };
+  for (unsigned char Byte : Bytes) {
+    Key Keys[2];
+    Apply(Keys, DECODEBYTE(&D, Byte, Keys));
+  }
+  Key Keys[1];
+  Apply(Keys, DECODEPAUSE(&D, Keys));
+  const int Len = LINEFINISH(&E, Echo);
+  Out.Drawn.append(Echo, static_cast<size_t>(Len));
+  Out.Held.assign(reinterpret_cast<char *>(Text), static_cast<size_t>(E.Count));
+  return Out;
+}
+
+TEST(LineEditor, EditsAndDrawsAsAConsoleDoes) {
+  struct Case {
+    std::string Keys, Held, Drawn;
+    const char *Why;
+  } Cases[] = {
+      {"ab\x7f" "c", "ac", "ab\b \bc", "Backspace erases the last character"},
+      {"ab\x1b[D", "a", "ab\b \b", "so does Left"},
+      {"\x7f\x1b[D" "a", "a", "a", "both do nothing on an empty line"},
+      {"a\x1b[A\x1b[C" "b", "ab", "ab", "other extended keys are ignored"},
+      {"\t\x03\x1a\n", "\t\x03\x1a\n", "\t^C^Z^J", "control characters are kept, drawn in caret form"},
+      {"\x1b", "\x1b", "^[", "a lone Escape is kept, drawn so no terminal takes it as a sequence"},
+      {"a\x03\x7f", "a", "a^C\b\b  \b\b", "a caret form is erased as two columns"},
+      {"ab\t\x7f", "ab", "ab\t\b\b\b\b\b\b      \b\b\b\b\b\b", "a Tab is erased back to where it began"},
+      {"\xc3\xa9\xe2\x82\xac\x7f", "\xc3\xa9", "\xc3\xa9\xe2\x82\xac\b \b", "a UTF-8 character is one for echo and Backspace"},
+      {"\xe2\x82\x7f" "a", "a", "a", "a sequence cut short by Backspace was never drawn"},
+      {"\xe2\x82" "a", "\xe2\x82" "a", "\xe2\x82" "a", "one cut short by another key is kept as it came"},
+  };
+  for (const Case &K : Cases) {
+    const Edited E = EDIT(K.Keys);
+    EXPECT_EQ(E.Held, K.Held) << K.Why;
+    EXPECT_EQ(E.Drawn, K.Drawn) << K.Why;
+  }
+}
+
+TEST(LineEditor, KeepsAt126BytesAndNeverSplitsACharacter) {
+  // With 125 bytes held a two-byte character does not fit: it is dropped
+  // whole, continuation byte too, while a one-byte key still fits after it.
+  const std::string Full(125, 'x');
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9z").Held, Full + "z");
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9zyq").Held, Full + "z");
+  // Once 126 are held keys are dropped silently, and editing keys still work.
+  EXPECT_EQ(EDIT(std::string(300, 'a') + "\x7f\x7f" "bcd").Held, std::string(124, 'a') + "bc");
+  EXPECT_EQ(EDIT(std::string(130, 'a'), 0, 200).Drawn, std::string(126, 'a'));
+}
+
+TEST(LineEditor, ErasesAcrossAWrappedRow) {
+  // Width 10, starting at column 7: the third character fills row 0, and the
+  // cursor steps to row 1 at once, so erasing it goes back up a row.
+  EXPECT_EQ(EDIT("abc\x7f", 7, 10).Drawn, "abc\r\n\r\x1b[1A\x1b[9C\x1b[J");
+  EXPECT_EQ(EDIT("abcd\x7f", 7, 10).Drawn, "abc\r\nd\b \b");
+  EXPECT_EQ(EDIT("abcd\x7f\x7f", 7, 10).Drawn, "abc\r\nd\b \b\r\x1b[1A\x1b[9C\x1b[J");
+  EXPECT_EQ(EDIT("ab\x7f", 7, 10).Drawn, "ab\b \b");
+}
+
+}  // namespace

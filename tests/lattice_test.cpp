@@ -1,0 +1,113 @@
+// The whole file for known cases, the counts at the edges of 16 bits, and the
+// file compiled by a real C compiler.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runprog.h"
+
+namespace {
+
+// Lines of a file, CR LF stripped.
+std::vector<std::string> LINES(const std::string &Text) {
+  std::vector<std::string> Lines;
+  size_t At = 0;
+  while (At < Text.size()) {
+    const size_t End = Text.find("\r\n", At);
+    Lines.push_back(Text.substr(At, End - At));
+    At = End + 2;
+  }
+  return Lines;
+}
+
+size_t COUNTPREFIX(const std::string &Text, const std::string &Prefix) {
+  size_t N = 0;
+  for (const std::string &L : LINES(Text)) N += L.compare(0, Prefix.size(), Prefix) == 0;
+  return N;
+}
+
+TEST(Lattice, WritesTheKnownFilesByteForByte) {
+  EXPECT_EQ(GENERATE(1, 2), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  // The fourteen vertices of radius 100 with 3 bands, mirror pairs and all.
+  std::string Want = READFILE(TESTDATA_DIR "/radius100-bands3.c");
+  Want.replace(3, 1, "test");
+  EXPECT_EQ(GENERATE(100, 3), Want);
+}
+
+TEST(Lattice, FollowsTheWalkInPlainDoubleArithmetic) {
+  // The one coordinate of this sphere where a wider accumulator would write
+  // -478966230: the walk is in plain double on every build.
+  const std::vector<std::string> Lines = LINES(GENERATE(30000, 123));
+  ASSERT_GT(Lines.size(), 6u + 12537u);
+  EXPECT_EQ(Lines[6 + 12537], "{-1834297451, 520974832, -478966229},");
+}
+
+TEST(Lattice, CountsWrapIn16Bits) {
+  struct Case {
+    int Bands;
+    int Faces, Verts;
+    size_t VertexLines, FaceLines, Names, Threes, Fours;
+  } Cases[] = {
+      {1, 2, 2, 2, 4, 2, 4, 0},
+      {2, 8, 6, 6, 8, 8, 8, 0},
+      {127, 32258, 32006, 32006, 32258, 32258, 508, 31750},
+      {128, -32768, 32514, 32514, 32768, 0, 512, 32256},
+      {16384, 0, -32766, 2, 0, 0, 0, 0},
+      {-1, 2, 6, 2, 0, 2, 0, 6},
+      {-5, 50, 62, 2, 0, 50, 0, 70},
+      {-32768, 0, 2, 2, 0, 0, 0, 0},
+  };
+  for (const Case &K : Cases) {
+    const std::string Mesh = GENERATE(50, K.Bands);
+    const std::vector<std::string> L = LINES(Mesh);
+    ASSERT_GT(L.size(), 4u) << K.Bands;
+    EXPECT_EQ(L[2], "#define NUM_FACES " + std::to_string(K.Faces)) << K.Bands;
+    EXPECT_EQ(L[3], "#define NUM_VERTS " + std::to_string(K.Verts)) << K.Bands;
+    EXPECT_EQ(COUNTPREFIX(Mesh, "{"), K.VertexLines) << K.Bands;
+    EXPECT_EQ(COUNTPREFIX(Mesh, "static int Face"), K.FaceLines) << K.Bands;
+    EXPECT_EQ(COUNTPREFIX(Mesh, "Face"), K.Names) << K.Bands;
+    EXPECT_EQ(COUNTPREFIX(Mesh, "3,"), K.Threes) << K.Bands;
+    EXPECT_EQ(COUNTPREFIX(Mesh, "4,"), K.Fours) << K.Bands;
+    EXPECT_EQ(Mesh.substr(Mesh.size() - 4), "};\r\n") << K.Bands;
+  }
+}
+
+TEST(Lattice, OneBandGivesTheCapsOfItsFormulas) {
+  const std::string Mesh = GENERATE(1, 1);
+  for (const char *Line : {"static int Face0[] = {0,2,1};", "static int Face1[] = {0,1,2};",
+                           "static int Face2[] = {-1,0,1};", "static int Face3[] = {0,-1,1};"})
+    EXPECT_NE(Mesh.find(std::string(Line) + "\r\n"), std::string::npos) << Line;
+}
+
+TEST(Lattice, ANegativeRadiusMirrorsEveryVertexBeforeConversion) {
+  // Negation is exact, so each written coordinate is the conversion of -v.
+  const std::vector<std::string> Pos = LINES(GENERATE(100, 3)), Neg = LINES(GENERATE(-100, 3));
+  ASSERT_EQ(Pos.size(), Neg.size());
+  EXPECT_EQ(Neg[6], "{0, -6553599, 0},");
+  EXPECT_EQ(Neg[7], "{5675584, -3276799, 0},");
+  EXPECT_EQ(Neg[19], "{0, 6553600, 0},");
+  for (size_t i = 20; i < Pos.size(); i++) EXPECT_EQ(Pos[i], Neg[i]) << "faces do not depend on the radius";
+}
+
+TEST(Lattice, TheFileCompilesAsStrictC99AgainstAConsumersPoint3) {
+  const std::string Dir = SCRATCHDIR();
+  for (int Bands : {2, 3, 12, 127}) {
+    const std::string Mesh = GENERATE(32767, Bands);
+    WRITEFILE(Dir + "/mesh.c", Mesh);
+    WRITEFILE(Dir + "/use.c",
+              "typedef struct { int X, Y, Z; } Point3;\n"
+              "#include \"mesh.c\"\n"
+              "int main(void) {\n"
+              "  int i, n = 0;\n"
+              "  for (i = 0; i < NUM_FACES; i++) n += VertsInFace[i] + VertNumList[i][0];\n"
+              "  return (int)(sizeof Verts / sizeof Verts[0]) == NUM_VERTS && n > 0 ? 0 : 1;\n"
+              "}\n");
+    const std::string Cmd = "cd '" + Dir + "' && cc -std=c99 -Wall -Wextra -pedantic -Werror -o use use.c && ./use";
+    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Bands;
+  }
+  std::filesystem::remove_all(Dir);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The file's writers: the fixed-point conversion, the number formatting and
+// the line-end translation, each against an independent reference.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "meshfile.h"
+#include "outstream.h"
+#include "runprog.h"
+
+namespace {
+
+TEST(Fixed1616, ConvertsAsTruncOfTheExactSumPlusOneHalf) {
+  struct Case {
+    double Scaled;  // v * 65536
+    int32_t Want;
+    const char *Why;
+  } Cases[] = {
+      {65536.0, 65536, "1.0 is exact"},
+      {-65536.0, -65535, "-1.0: truncation toward zero of -65535.5"},
+      {16384.0, 16384, "0.25"},
+      {-16384.0, -16383, "-0.25"},
+      {0.49999999999999994, 0, "the largest double below 0.5: the sum is not rounded first"},
+      {0.5, 1, "exactly one half rounds up"},
+      {-0.5, 0, "trunc(0.0)"},
+      {-1.5, -1, "a scaled value ending in exactly .5 is exact"},
+      {std::nextafter(-1.5, 0.0), 0, "just above -1.5: everything up to 0.5 is 0"},
+      {1e-12 * 65536, 0, "a tiny residue vanishes"},
+      {-1e-12 * 65536, 0, "on both sides"},
+      {-0.0, 0, "negative zero"},
+      {5675583.5 + 0.0001, 5675584, "a mirror-image pair"},
+      {-5675583.5 - 0.0001, -5675583, "the other of the pair"},
+      {2147483648.0, INT32_MIN, "+32768.0 keeps the low 32 bits"},
+      {-2147483648.0, -2147483647, "-32768.0"},
+  };
+  for (const Case &K : Cases) EXPECT_EQ(FIXED1616(K.Scaled / 65536.0), K.Want) << K.Why;
+}
+
+TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
+  // A long double of 64 or more bits holds v * 65536 + 0.5 exactly here, so
+  // its truncation is the reference. The neighbours of each k + 0.5 are where
+  // a rounded sum would go wrong.
+  if (LDBL_MANT_DIG < 64) GTEST_SKIP() << "no wide long double on this machine";
+  for (int k = -70000; k <= 70000; k += 7) {
+    const double Half = k + 0.5;
+    double Scaled = Half;
+    for (int Step = 0; Step < 3; Step++) Scaled = std::nextafter(Scaled, -1e300);
+    for (int Step = 0; Step < 7; Step++, Scaled = std::nextafter(Scaled, 1e300)) {
+      const long double Exact = static_cast<long double>(Scaled) + 0.5L;
+      EXPECT_EQ(FIXED1616(Scaled / 65536.0), static_cast<int32_t>(std::trunc(Exact))) << Scaled;
+    }
+  }
+}
+
+// Writes through the real mesh file and returns what reached it.
+template <typename Write>
+std::string WRITTEN(Write Body) {
+  const std::string Dir = SCRATCHDIR();
+  const std::string Path = Dir + "/out.c";
+  EXPECT_TRUE(OPENMESHFILE(Path.c_str()));
+  Body();
+  CLOSEMESHFILE();
+  std::string Bytes = READFILE(Path);
+  std::filesystem::remove_all(Dir);
+  return Bytes;
+}
+
+TEST(Writers, FormatIndicesAsSnprintfDoesAtEveryPowerOfTen) {
+  std::vector<int> Values = {INT16_MIN, INT16_MIN + 1, INT16_MAX - 1, INT16_MAX};
+  for (int P = 1; P <= 10000; P *= 10)
+    for (int V : {P - 1, P, P + 1}) {
+      Values.push_back(V);
+      Values.push_back(-V);
+    }
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    for (int V : Values) {
+      const int16_t I = static_cast<int16_t>(V);
+      PRINT3INDEXES(I, I, 0, I);
+      PRINT4INDEXES(0, I, I, I, I);
+      char Line[128];
+      std::snprintf(Line, sizeof Line, "static int Face%d[] = {%d,%d,%d};\r\n", V, V, 0, V);
+      Want += Line;
+      std::snprintf(Line, sizeof Line, "static int Face%d[] = {%d,%d,%d,%d};\r\n", 0, V, V, V, V);
+      Want += Line;
+    }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
+TEST(Writers, FormatVertexCoordinatesAt32BitLimits) {
+  // The scaled values are exact integers, so each converts to itself.
+  const double Scaled[] = {-2147483647.0, -1000000000.0, -999999999.0, -10.0, -9.0, 0.0,
+                           9.0,           10.0,          999999999.0,  1e9,   2147483647.0};
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    for (double S : Scaled) {
+      const Point3 P = {S / 65536, -S / 65536, S / 65536, 1};
+      PRINTVERTEX(&P);
+      char Line[64];
+      std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", FIXED1616(P.X), FIXED1616(P.Y), FIXED1616(P.Z));
+      Want += Line;
+    }
+  });
+  EXPECT_EQ(Got, Want);
+  EXPECT_NE(Got.find("{2147483647, -2147483646, 2147483647},"), std::string::npos);
+}
+
+TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
+  // A 7-byte buffer and a text with LF at every offset: each LF lands on the
+  // buffer's edge at some point, and the CR must never be lost or doubled.
+  const std::string Dir = SCRATCHDIR();
+  for (size_t Offset = 0; Offset < 16; Offset++) {
+    const std::string Path = Dir + "/t" + std::to_string(Offset);
+    char Buf[7];
+    OutStream S;
+    ASSERT_TRUE(OSOPENFILE(&S, Path.c_str(), Buf, sizeof Buf, true));
+    std::string Text(Offset, 'a');
+    Text += "\nxy\n\n\rz\n";
+    OSWRITE(&S, Text.data(), Text.size());
+    OSWRITE(&S, "\n", 1);
+    OSCLOSE(&S);
+    EXPECT_EQ(READFILE(Path), std::string(Offset, 'a') + "\r\nxy\r\n\r\n\rz\r\n\r\n") << Offset;
+  }
+  std::filesystem::remove_all(Dir);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Runs the built spheregen as a script would: standard input from a pipe
+// fed with the given bytes, standard output and error captured, in a scratch
+// folder of the test's own.
+#ifndef TESTS_RUNPROG_H
+#define TESTS_RUNPROG_H
+
+#include <string>
+
+struct RunResult {
+  int Status = -1;   // exit status, or 128 + signal
+  std::string Out;   // standard output
+  std::string Err;   // standard error
+};
+
+// A fresh, empty folder under the system's temporary folder.
+std::string SCRATCHDIR();
+
+// Runs the program in Dir with Input on standard input (closed after it).
+RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir);
+
+// The whole of a file, or "<missing>" when it does not exist.
+std::string READFILE(const std::string &Path);
+bool FILEEXISTS(const std::string &Path);
+void WRITEFILE(const std::string &Path, const std::string &Bytes);
+
+// The lines of the dialogue's answers, each ended by LF.
+std::string ANSWERS(int Radius, int Bands, const std::string &File, const std::string &Description);
+
+// The mesh file written for Radius and Bands (description "test").
+std::string GENERATE(int Radius, int Bands);
+
+#endif
