@@ -1,5 +1,6 @@
 // The whole file for known cases, the counts at the edges of 16 bits, and the
 // file compiled by a real C compiler.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -108,6 +109,44 @@ TEST(Lattice, TheFileCompilesAsStrictC99AgainstAConsumersPoint3) {
     EXPECT_EQ(std::system(Cmd.c_str()), 0) << Bands;
   }
   std::filesystem::remove_all(Dir);
+}
+
+// FNV-1a, 64 bits: enough to tell two files apart.
+uint64_t FNV1A(const std::string &Bytes, uint64_t Hash = 14695981039346656037ull) {
+  for (unsigned char C : Bytes) Hash = (Hash ^ C) * 1099511628211ull;
+  return Hash;
+}
+
+TEST(Lattice, KeepsEveryByteOfTheFilesWrittenBeforeTheFastWriters) {
+  // Sizes and hashes of files as the release before the fast digit writers
+  // wrote them (std::to_chars for every number): a change of one byte in
+  // how any number is formatted shows here.
+  struct Case {
+    int Radius, Bands;
+    size_t Size;
+    uint64_t Hash;
+    const char *Why;
+  } Cases[] = {
+      {30000, 127, 3389608u, 14247115606470207029ull, "the most bands whose counts fit in 16 bits"},
+      {30000, 128, 3058551u, 11688236254779475045ull, "the face count wraps"},
+      {30000, 500, 46089892u, 18443379829117600186ull, "indices and face numbers wrap many times"},
+      {-32768, 2, 678u, 2981433497088236840ull, "a coordinate of +32768.0 keeps the low 32 bits"},
+      {-32768, 64, 818205u, 4958670853171597578ull, "the most negative radius over many digit counts"},
+      {32767, 100, 2073672u, 11227839074812958883ull, "the largest radius: ten-digit coordinates"},
+      {1, 200, 6422742u, 6566047070923051354ull, "a small radius: short coordinates and residues near zero"},
+      {0, 12, 18918u, 4421248620387852604ull, "every coordinate 0"},
+      {30000, -200, 223769u, 7103004034265369145ull, "negative bands: the lists alone"},
+      {30000, 32767, 288u, 2503391670083777208ull, "rings walked with no positions"},
+  };
+  for (const Case &K : Cases) {
+    const std::string Mesh = GENERATE(K.Radius, K.Bands);
+    EXPECT_EQ(Mesh.size(), K.Size) << K.Radius << " " << K.Bands << ": " << K.Why;
+    EXPECT_EQ(FNV1A(Mesh), K.Hash) << K.Radius << " " << K.Bands << ": " << K.Why;
+  }
+  // Every band count from 1 to 64, as one stream of files.
+  uint64_t Sweep = 14695981039346656037ull;
+  for (int Bands = 1; Bands <= 64; Bands++) Sweep = FNV1A(GENERATE(30000, Bands), Sweep);
+  EXPECT_EQ(Sweep, 11063363672575033162ull) << "radius 30000, bands 1 to 64";
 }
 
 }  // namespace
