@@ -5,10 +5,12 @@
 #include "lattice.h"
 #include "meshfile.h"
 
-// (i + 1) mod BandsX2, by truncating 16-bit division: the ring's last
-// position comes back to its first. Only called inside loops that run for
-// i < BandsX2, so BandsX2 is positive here.
-static int16_t NEXTPOS(int16_t i, int16_t BandsX2) { return W16(W16(i + 1) % BandsX2); }
+// (i + 1) mod BandsX2: the ring's last position comes back to its first.
+// Only called inside loops that run for 0 <= i < BandsX2, where i + 1 is
+// positive and at most BandsX2, so the remainder of the truncating division
+// is i + 1 itself except at BandsX2, where it is 0; that is how it is worked
+// out, with no division in the innermost loops.
+static int16_t NEXTPOS(int16_t i, int16_t BandsX2) { return W16(i + 1) == BandsX2 ? 0 : W16(i + 1); }
 
 void FACELATTICE(int16_t Bands, int16_t BandsX2) {
   int16_t FaceNum = 0;
@@ -36,12 +38,12 @@ void FACELATTICE(int16_t Bands, int16_t BandsX2) {
   }
 
   MESHPUTS("\nstatic int *VertNumList[] = {\n");
-  for (int16_t k = 0; k < W16(Bands * BandsX2); k = W16(k + 1)) MESHPRINTD("Face%d,\n", k);
+  for (int16_t k = 0; k < W16(Bands * BandsX2); k = W16(k + 1)) PRINTFACENAME(k);
   MESHPUTS("};\n");
 
   MESHPUTS("\nstatic int VertsInFace[] = {\n");
-  for (int16_t k = 0; k < BandsX2; k = W16(k + 1)) MESHPUTS("3,\n");
-  for (int16_t k = 0; k < W16(W16(Bands - 2) * BandsX2); k = W16(k + 1)) MESHPUTS("4,\n");
-  for (int16_t k = 0; k < BandsX2; k = W16(k + 1)) MESHPUTS("3,\n");
+  for (int16_t k = 0; k < BandsX2; k = W16(k + 1)) PRINTFACESIZE(3);
+  for (int16_t k = 0; k < W16(W16(Bands - 2) * BandsX2); k = W16(k + 1)) PRINTFACESIZE(4);
+  for (int16_t k = 0; k < BandsX2; k = W16(k + 1)) PRINTFACESIZE(3);
   MESHPUTS("};\n");
 }

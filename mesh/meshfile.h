@@ -62,4 +62,10 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3);
 // "static int Face<FaceNum>[] = {V1,V2,V3,V4};\n"
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4);
 
+// "Face<FaceNum>,\n": one line of the face name list.
+void PRINTFACENAME(int16_t FaceNum);
+
+// "<Size>,\n": one line of the face size list.
+void PRINTFACESIZE(int16_t Size);
+
 #endif

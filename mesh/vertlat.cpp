@@ -1,6 +1,8 @@
 // The vertex lattice: every vertex reached from the one before by one more
 // rotation, never placed by its own sines and cosines, so the written values
 // are those of the walk, rounding and all.
+#include <utility>
+
 #include "fpstop.h"
 #include "lattice.h"
 #include "meshfile.h"
@@ -22,16 +24,20 @@ void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2) {
   PRINTVERTEX(&BaseVec);
 
   Point3 BandVec = BaseVec;
-  Point3 WorkingVec;
-  Point3 TempVec;
+  // WorkingVec and TempVec trade places at every step: "WorkingVec <-
+  // TempVec" without copying the point just computed, as a copy would wait
+  // for that point's stores to land before it could read them.
+  Point3 Points[2];
+  Point3 *WorkingVec = &Points[0];
+  Point3 *TempVec = &Points[1];
   for (int16_t i = 1; i < Bands; i = W16(i + 1)) {
-    XFORMVEC(ZXform, &BandVec, &TempVec);
+    XFORMVEC(ZXform, &BandVec, TempVec);
     // Each ring restarts from BandVec, so rounding does not run on around it.
-    BandVec = TempVec;
+    BandVec = *TempVec;
     for (int16_t j = 0; j < BandsX2; j = W16(j + 1)) {
-      WorkingVec = TempVec;
-      PRINTVERTEX(&WorkingVec);
-      XFORMVEC(YXform, &WorkingVec, &TempVec);
+      std::swap(WorkingVec, TempVec);
+      PRINTVERTEX(WorkingVec);
+      XFORMVEC(YXform, WorkingVec, TempVec);
     }
   }
 
