@@ -36,8 +36,9 @@ void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2) {
     BandVec = *TempVec;
     for (int16_t j = 0; j < BandsX2; j = W16(j + 1)) {
       std::swap(WorkingVec, TempVec);
-      PRINTVERTEX(WorkingVec);
+      // The next point first: it is ready by the time this one's digits are.
       XFORMVEC(YXform, WorkingVec, TempVec);
+      PRINTVERTEX(WorkingVec);
     }
   }
 
