@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,22 +93,30 @@ TEST(Writers, FormatIndicesAsSnprintfDoesAtEveryPowerOfTen) {
   EXPECT_EQ(Got, Want);
 }
 
-TEST(Writers, FormatVertexCoordinatesAt32BitLimits) {
-  // The scaled values are exact integers, so each converts to itself.
-  const double Scaled[] = {-2147483647.0, -1000000000.0, -999999999.0, -10.0, -9.0, 0.0,
-                           9.0,           10.0,          999999999.0,  1e9,   2147483647.0};
+TEST(Writers, FormatVertexCoordinatesAsSnprintfDoesAtEveryPowerOfTen) {
+  // Every digit count from 1 to 10 and each side of its edge, both signs,
+  // and the 32-bit limits: the digit writer takes another path for each
+  // count. A scaled coordinate that converts to the wanted value is exact:
+  // t itself, or t - 1 below zero, where the sum truncates toward zero.
+  std::vector<int64_t> Values = {INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX};
+  for (int64_t P = 1; P <= 1000000000; P *= 10)
+    for (int64_t V : {P - 1, P, P + 1}) {
+      Values.push_back(V);
+      Values.push_back(-V);
+    }
   std::string Want;
   const std::string Got = WRITTEN([&] {
-    for (double S : Scaled) {
-      const Point3 P = {S / 65536, -S / 65536, S / 65536, 1};
+    for (int64_t V : Values) {
+      const double Scaled = static_cast<double>(V >= 0 ? V : V - 1);
+      const Point3 P = {Scaled / 65536, 0.0, Scaled / 65536, 1};
+      ASSERT_EQ(FIXED1616(P.X), V);
       PRINTVERTEX(&P);
       char Line[64];
-      std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", FIXED1616(P.X), FIXED1616(P.Y), FIXED1616(P.Z));
+      std::snprintf(Line, sizeof Line, "{%lld, 0, %lld},\r\n", static_cast<long long>(V), static_cast<long long>(V));
       Want += Line;
     }
   });
   EXPECT_EQ(Got, Want);
-  EXPECT_NE(Got.find("{2147483647, -2147483646, 2147483647},"), std::string::npos);
 }
 
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
