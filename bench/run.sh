@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Whole-run benchmarks of spheregen, Release build, with public tools:
+#   1. Radius 30000, Bands 2000 to a file in /dev/shm, beside `dd bs=1M`
+#      copying the very same bytes from the page cache to /dev/shm, the two
+#      interleaved run by run; the ratio of the medians (goal: at most 1.5).
+#   2. The same run to /dev/null: bytes of output per second (goal: 1.5 GB/s).
+#   3. Time per byte for Bands 127, 500, 2000 and 5000 (cost linear in bytes).
+#   4. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
+#      (45 GB of output; goal: under 8 MiB for every one).
+#   5. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
+# Takes about three minutes on one core, most of it in 4. Not run by CI.
+#
+#   bench/run.sh [RUNS]     RUNS: timed runs a case (default 7, at least 5)
+#   CPU=N bench/run.sh      runs every timed command on core N (default: the
+#                           last core), so that runs do not wander between
+#                           cores; CPU= runs them unpinned
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+RUNS=${1:-7}
+CPU=${CPU-$(($(nproc) - 1))}
+PIN=()
+[ -n "$CPU" ] && command -v taskset >/dev/null && PIN=(taskset -c "$CPU")
+BUILD=build-bench
+SCRATCH=$(mktemp -d /dev/shm/spheregen-bench.XXXXXX)
+trap 'rm -rf "$SCRATCH"' EXIT
+
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian: apt-get install time)" >&2; exit 1; }
+command -v hyperfine >/dev/null && HYPERFINE=1 || HYPERFINE=0
+
+# With the micro-benchmarks when Google Benchmark is there, else without.
+BENCH=ON
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_BENCH=ON >/dev/null 2>&1 || {
+  BENCH=OFF
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_BENCH=OFF >/dev/null
+}
+cmake --build "$BUILD" -j "$(nproc)" >/dev/null
+SG=$PWD/$BUILD/mesh/spheregen
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "timed on: ${PIN[*]:-any core}"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+
+# The dialogue's answers for one case: radius, bands, output file, description.
+ANSWERS() { printf '%s\n%s\n%s\nbench\n' "$1" "$2" "$3" > "$SCRATCH/in-$2-$(basename "$3")"; echo "$SCRATCH/in-$2-$(basename "$3")"; }
+
+# Median of the numbers on standard input.
+MEDIAN() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Seconds one run takes, from bash's microsecond clock; what the command
+# prints is dropped.
+ONCE() {
+  local T0=$EPOCHREALTIME
+  "${PIN[@]}" "$@" >/dev/null
+  local T1=$EPOCHREALTIME
+  awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+# Median seconds of RUNS runs of spheregen on an answers file, by hyperfine
+# where installed, else by the loop above.
+TIMED() {
+  local In=$1 N=$2
+  if [ "$HYPERFINE" = 1 ]; then
+    hyperfine --warmup 1 --runs "$N" --export-csv "$SCRATCH/h.csv" --style none \
+      "${PIN[*]} '$SG' < '$In' > /dev/null" >/dev/null 2>&1
+    awk -F, 'NR == 2 { print $4 }' "$SCRATCH/h.csv"
+  else
+    "$SG" < "$In" >/dev/null
+    for ((k = 0; k < N; k++)); do ONCE "$SG" < "$In"; done | MEDIAN
+  fi
+}
+
+# Bytes written for one band count, counted through a pipe.
+BYTES() {
+  local In
+  In=$(ANSWERS 30000 "$1" /dev/fd/3)
+  { "$SG" < "$In" 3>&1 >/dev/null; } | wc -c
+}
+
+echo "== 1. Radius 30000, Bands 2000 to /dev/shm, beside dd bs=1M (median of $RUNS, interleaved)"
+Src=$SCRATCH/source.c
+"$SG" < "$(ANSWERS 30000 2000 "$Src")" >/dev/null
+Size=$(stat -c %s "$Src")
+ToShm=$(ANSWERS 30000 2000 "$SCRATCH/out.c")
+"$SG" < "$ToShm" >/dev/null
+cmp -s "$Src" "$SCRATCH/out.c" || { echo "two runs wrote different files" >&2; exit 1; }
+: > "$SCRATCH/sg.t"
+: > "$SCRATCH/dd.t"
+for ((k = 0; k < RUNS; k++)); do
+  ONCE "$SG" < "$ToShm" >> "$SCRATCH/sg.t"
+  ONCE dd if="$Src" of="$SCRATCH/copy.c" bs=1M status=none >> "$SCRATCH/dd.t"
+done
+SgShm=$(MEDIAN < "$SCRATCH/sg.t")
+DdShm=$(MEDIAN < "$SCRATCH/dd.t")
+rm -f "$SCRATCH/out.c" "$SCRATCH/copy.c"
+awk -v s="$SgShm" -v d="$DdShm" -v n="$Size" 'BEGIN {
+  printf "   %.0f bytes; spheregen %.3f s, dd %.3f s: ratio %.2f (goal <= 1.5)\n", n, s, d, s / d }'
+echo "   spheregen runs: $(sort -g "$SCRATCH/sg.t" | tr '\n' ' ')"
+echo "   dd runs:        $(sort -g "$SCRATCH/dd.t" | tr '\n' ' ')"
+echo
+
+echo "== 2. The same to /dev/null (median of $RUNS$([ "$HYPERFINE" = 1 ] && echo ", hyperfine"))"
+Null=$(TIMED "$(ANSWERS 30000 2000 /dev/null)" "$RUNS")
+awk -v t="$Null" -v n="$Size" 'BEGIN { printf "   %.3f s: %.2f GB/s (goal >= 1.5)\n", t, n / t / 1e9 }'
+echo
+
+echo "== 3. Time per byte to /dev/null; beyond the start: less the time of Bands 1 (288 bytes)"
+Start=$(TIMED "$(ANSWERS 30000 1 /dev/null)" $((RUNS * 5)))
+awk -v t="$Start" 'BEGIN { printf "   start of a run (Bands 1): %.2f ms\n", t * 1e3 }'
+for Bands in 127 500 2000 5000; do
+  N=$RUNS
+  [ "$Bands" -le 500 ] && N=$((RUNS * 5))
+  Bytes=$(BYTES "$Bands")
+  T=$(TIMED "$(ANSWERS 30000 "$Bands" /dev/null)" "$N")
+  awk -v b="$Bands" -v t="$T" -v n="$Bytes" -v k="$N" -v s="$Start" 'BEGIN {
+    printf "   Bands %5d: %11.0f bytes, %8.4f s (median of %d): %.3f ns/byte, %.3f beyond the start\n",
+      b, n, t, k, t / n * 1e9, (t - s) / n * 1e9 }'
+done
+echo
+
+echo "== 4. Peak resident memory (/usr/bin/time -v), to /dev/null"
+for Bands in 1 2 127 500 2000 5000 16383 32767 -5; do
+  Kb=$( { /usr/bin/time -v "$SG" < "$(ANSWERS 30000 "$Bands" /dev/null)" >/dev/null; } 2>&1 |
+    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
+  awk -v b="$Bands" -v k="$Kb" 'BEGIN { printf "   Bands %6d: %5d KiB%s\n", b, k, k < 8192 ? "" : "  OVER 8 MiB" }'
+done
+echo
+
+if [ "$BENCH" = ON ]; then
+  echo "== 5. Micro-benchmarks"
+  "$BUILD/bench/hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+    grep -E '^(Benchmark|BM_.*_median)'
+fi
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
