@@ -37,18 +37,18 @@ void MESHPRINTD(const char *Template, int Value) {
 void CLOSEMESHFILE() { OSCLOSE(&OutputFile); }
 
 int32_t FIXED1616(double V) {
-  // The product is exact. Split it into its integer part (the conversion
-  // truncates toward zero) and its fraction (exact), then add 0.5 in
-  // integers, truncating toward zero.
+  // The product is exact; the sum, added in double, may not be, but for
+  // scaled values below 2^52 in size its truncation is that of the exact sum
+  // everywhere but in [0, 0.5). Below -0.5 the sum is exact (0.5 is a
+  // multiple of the value's last place). Between -0.5 and 0 it lies in
+  // (0, 0.5] and truncates to 0 however it rounds. From 0.5 up it is exact
+  // unless it passes a power of two, and then it rounds to no less than that
+  // power and less than one above it. In [0, 0.5) it can round up to 1
+  // (0.49999999999999994 + 0.5 is 1.0 in double), and the value there is 0.
+  // Coordinates stay below 2^31 scaled.
   const double Scaled = V * 65536.0;
-  const int64_t Whole = static_cast<int64_t>(Scaled);
-  const double Fraction = Scaled - static_cast<double>(Whole);
-  // At or above zero the fraction lies in [0, 1) and the sum reaches the next
-  // integer from one half up. Below -1 it lies in (-1, 0], and the sum lies
-  // above Whole, truncating to Whole + 1, unless the fraction is -0.5 or
-  // less. Between -1 and 0 the sum truncates to 0 = Whole. No branch: the
-  // signs of coordinates come in no order a predictor could learn.
-  const int64_t Result = Whole + ((Fraction >= 0.5) | ((Whole < 0) & (Fraction > -0.5)));
+  const int64_t Truncated = static_cast<int64_t>(Scaled + 0.5);
+  const int64_t Result = Scaled >= 0.0 && Scaled < 0.5 ? 0 : Truncated;
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Result)));
 }
 

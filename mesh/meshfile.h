@@ -50,7 +50,8 @@ void CLOSEMESHFILE();
 // The 16.16 fixed-point value of a coordinate v: trunc(v * 65536 + 0.5),
 // truncated toward zero from the exact sum (never from the sum rounded to a
 // double), keeping the low 32 bits. So 1.0 gives 65536 but -1.0 gives -65535,
-// and 0.49999999999999994 / 65536 gives 0.
+// and 0.49999999999999994 / 65536 gives 0. For |v| below 2^36, which every
+// coordinate of a sphere of 16-bit radius is.
 int32_t FIXED1616(double V);
 
 // "{X, Y, Z},\n" with the fixed-point values of the point; W is not written.

@@ -44,15 +44,23 @@ TEST(Fixed1616, ConvertsAsTruncOfTheExactSumPlusOneHalf) {
 TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
   // A long double of 64 or more bits holds v * 65536 + 0.5 exactly here, so
   // its truncation is the reference. The neighbours of each k + 0.5 are where
-  // a rounded sum would go wrong.
+  // a rounded sum would go wrong, and so are those of each power of two and
+  // the half below it, where a sum in double passes into the next binade.
   if (LDBL_MANT_DIG < 64) GTEST_SKIP() << "no wide long double on this machine";
-  for (int k = -70000; k <= 70000; k += 7) {
-    const double Half = k + 0.5;
-    double Scaled = Half;
+  std::vector<double> Centres;
+  for (int k = -70000; k <= 70000; k += 7) Centres.push_back(k + 0.5);
+  for (int e = 0; e <= 31; e++)
+    for (double C : {std::ldexp(1.0, e), std::ldexp(1.0, e) - 0.5}) {
+      Centres.push_back(C);
+      Centres.push_back(-C);
+    }
+  for (double Centre : Centres) {
+    double Scaled = Centre;
     for (int Step = 0; Step < 3; Step++) Scaled = std::nextafter(Scaled, -1e300);
     for (int Step = 0; Step < 7; Step++, Scaled = std::nextafter(Scaled, 1e300)) {
       const long double Exact = static_cast<long double>(Scaled) + 0.5L;
-      EXPECT_EQ(FIXED1616(Scaled / 65536.0), static_cast<int32_t>(std::trunc(Exact))) << Scaled;
+      const auto Want = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::trunc(Exact))));
+      EXPECT_EQ(FIXED1616(Scaled / 65536.0), Want) << Scaled;
     }
   }
 }
