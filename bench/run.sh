@@ -127,7 +127,7 @@ for Bands in 1 2 127 500 2000 5000 16383 32767 -5; do
 done
 echo
 
-if [ "$BENCH" = ON ]; then
+if [ "$BENCH" = ON ] && [ -x "$BUILD/bench/hotpath_bench" ]; then
   echo "== 5. Micro-benchmarks"
   "$BUILD/bench/hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep -E '^(Benchmark|BM_.*_median)'
