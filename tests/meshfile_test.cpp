@@ -78,16 +78,23 @@ std::string WRITTEN(Write Body) {
   return Bytes;
 }
 
-TEST(Writers, FormatIndicesAsSnprintfDoesAtEveryPowerOfTen) {
-  std::vector<int> Values = {INT16_MIN, INT16_MIN + 1, INT16_MAX - 1, INT16_MAX};
-  for (int P = 1; P <= 10000; P *= 10)
-    for (int V : {P - 1, P, P + 1}) {
-      Values.push_back(V);
-      Values.push_back(-V);
+// Where the digit writer changes path: every power of ten up to Top and one
+// either side, both signs, and the type's limits Min and Max with their
+// neighbours.
+std::vector<int> DIGITEDGES(int Top, int Min, int Max) {
+  std::vector<int> Values = {Min, Min + 1, Max - 1, Max};
+  for (int64_t P = 1; P <= Top; P *= 10)
+    for (int64_t V : {P - 1, P, P + 1}) {
+      Values.push_back(static_cast<int>(V));
+      Values.push_back(static_cast<int>(-V));
     }
+  return Values;
+}
+
+TEST(Writers, FormatIndicesAsSnprintfDoesAtEveryPowerOfTen) {
   std::string Want;
   const std::string Got = WRITTEN([&] {
-    for (int V : Values) {
+    for (int V : DIGITEDGES(10000, INT16_MIN, INT16_MAX)) {
       const int16_t I = static_cast<int16_t>(V);
       PRINT3INDEXES(I, I, 0, I);
       PRINT4INDEXES(0, I, I, I, I);
@@ -102,25 +109,18 @@ TEST(Writers, FormatIndicesAsSnprintfDoesAtEveryPowerOfTen) {
 }
 
 TEST(Writers, FormatVertexCoordinatesAsSnprintfDoesAtEveryPowerOfTen) {
-  // Every digit count from 1 to 10 and each side of its edge, both signs,
-  // and the 32-bit limits: the digit writer takes another path for each
-  // count. A scaled coordinate that converts to the wanted value is exact:
-  // t itself, or t - 1 below zero, where the sum truncates toward zero.
-  std::vector<int64_t> Values = {INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX};
-  for (int64_t P = 1; P <= 1000000000; P *= 10)
-    for (int64_t V : {P - 1, P, P + 1}) {
-      Values.push_back(V);
-      Values.push_back(-V);
-    }
+  // Every digit count from 1 to 10, the 32-bit limits among them. A scaled
+  // coordinate that converts to the wanted value V is exact: V itself, or
+  // V - 1 below zero, where the sum truncates toward zero.
   std::string Want;
   const std::string Got = WRITTEN([&] {
-    for (int64_t V : Values) {
-      const double Scaled = static_cast<double>(V >= 0 ? V : V - 1);
+    for (int V : DIGITEDGES(1000000000, INT32_MIN, INT32_MAX)) {
+      const double Scaled = static_cast<double>(V) - (V < 0);
       const Point3 P = {Scaled / 65536, 0.0, Scaled / 65536, 1};
       ASSERT_EQ(FIXED1616(P.X), V);
       PRINTVERTEX(&P);
       char Line[64];
-      std::snprintf(Line, sizeof Line, "{%lld, 0, %lld},\r\n", static_cast<long long>(V), static_cast<long long>(V));
+      std::snprintf(Line, sizeof Line, "{%d, 0, %d},\r\n", V, V);
       Want += Line;
     }
   });
