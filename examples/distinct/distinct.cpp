@@ -15,6 +15,7 @@
 //
 // It does the same for negative radii, whose vertices are the mirror images
 // and so are converted to fixed point differently.
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 typedef std::array<int64_t, 3> FIXEDVERTEX;
@@ -143,8 +143,9 @@ int main(int argc, char **argv) {
   char Folder[] = "/tmp/spheregen-distinct-XXXXXX";
   if (!mkdtemp(Folder) || chdir(Folder) != 0) DIE(std::strerror(errno));
 
-  std::printf("| Bands | distinct from radius | negative: from radius | nearest neighbours there (1/65536) | "
-              "radii with collisions (+/-) | largest vertex error (1/65536) |\n");
+  std::printf(
+      "| Bands | distinct from radius | negative: from radius | nearest neighbours there (1/65536) | "
+      "radii with collisions (+/-) | largest vertex error (1/65536) |\n");
   std::printf("|---|---|---|---|---|---|\n");
   for (int Bands : BandCounts) {
     const MEASUREMENT Pos = MEASURE(Bands, 1), Neg = MEASURE(Bands, -1);
