@@ -33,7 +33,8 @@ static const double Pi = 3.141592653589793;
 
 // Each coordinate is written as trunc(v * 65536 + 0.5): up to half a unit low
 // and, for negative values, up to one and a half units high. Three such
-// errors, with room for the rounding of the walk, stay within this.
+// errors make at most 2.6 units; the rounding of the walk adds less than a
+// thousandth at 1000 bands and the largest radius.
 static const double MaxVertexError = 3.0;
 
 [[noreturn]] static void DIE(const std::string &Message) {
