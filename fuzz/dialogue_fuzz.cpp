@@ -144,8 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const std::string Dir = SCRATCHDIR();
   const RunResult R = RUNSPHEREGEN(Input, Dir);
 
-  std::vector<std::filesystem::directory_entry> Left;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Left.push_back(Entry);
+  const std::vector<std::filesystem::directory_entry> Left(std::filesystem::directory_iterator(Dir), {});
   const bool OneFile = Left.size() == 1 && Left[0].is_regular_file() && !Left[0].is_symlink();
   const std::string Mesh = OneFile ? READFILE(Left[0].path()) : "";
 
