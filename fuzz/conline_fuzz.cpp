@@ -8,8 +8,8 @@
 // reference model: the keys read from the bytes by the decoding table,
 // Backspace and Left taking the last whole character (one byte, or a UTF-8
 // sequence, cut short or not), a character that would pass 126 bytes dropped
-// with all its bytes. And when the characters
-// typed were valid UTF-8, so is the line: none is ever split.
+// with all its bytes. And when the characters typed were valid UTF-8, so is
+// the line: none is ever split.
 #include <string>
 #include <vector>
 

@@ -6,15 +6,17 @@
 //      counts 2..127 its lines are as many as its header claims, and the
 //      header's radius and bands are the numbers the answers hold
 //   1  nothing ("Error": the name could not be opened, or a write failed)
-//   2  nothing ("Error": no number)
+//   2  nothing ("Error": the answers hold no number where one is due)
 //   3  one empty file, and the floating-point message on standard error
+// with the prompts on standard output as far as the run got. The numbers
+// the answers hold are known from a model of the "%d" read (fuzzcheck.h).
 //
 // Inputs holding "/" are passed over, so every name the program may open
 // lies inside the scratch folder. Every process this one starts may write at
 // most FILE_LIMIT bytes to a file (a larger write fails, as on a full disk)
 // and spend at most CPU_LIMIT seconds, so a run is bounded whatever band
 // count it is given.
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <signal.h>
 #include <string>
@@ -128,6 +130,9 @@ void CHECKMESH(const std::string &Mesh, int16_t Radius, int16_t Bands) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // A sanitizer finding in the program ends it with a status it never has.
+  setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1", 1);
+  setenv("UBSAN_OPTIONS", "exitcode=86:print_stacktrace=1", 1);
   const rlimit File = {FILE_LIMIT, FILE_LIMIT};
   const rlimit Cpu = {CPU_LIMIT, CPU_LIMIT};
   MUST(setrlimit(RLIMIT_FSIZE, &File) == 0 && setrlimit(RLIMIT_CPU, &Cpu) == 0, "limits for the runs");
@@ -148,21 +153,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const bool OneFile = Left.size() == 1 && Left[0].is_regular_file() && !Left[0].is_symlink();
   const std::string Mesh = OneFile ? READFILE(Left[0].path()) : "";
 
+  const NumberRead Radius = MODELNUMBER(Data, Size, 0);
+  const NumberRead Bands = MODELNUMBER(Data, Size, Radius.Stop);
+  const bool Numbers = Radius.Stored && Bands.Stored;
+  const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
+  if (R.Status < 0 || R.Status > 3)
+    std::fprintf(stderr, "status %d, standard error:\n%s\n", R.Status, R.Err.c_str());
+  MUST(R.Status >= 0 && R.Status <= 3, "the status is 0, 1, 2 or 3");
+  MUST((R.Status == 2) == !Numbers, "status 2 exactly when a number is missing");
   if (R.Status == 0) {
-    MUST(OneFile && R.Err.empty(), "status 0 leaves one file and says nothing on standard error");
-    const NumberRead Radius = MODELNUMBER(Data, Size, 0);
-    const NumberRead Bands = MODELNUMBER(Data, Size, Radius.Stop);
-    MUST(Radius.Stored && Bands.Stored, "status 0 only after two numbers");
+    MUST(OneFile && R.Out == Prompts && R.Err.empty(), "status 0: one file, the prompts, nothing on standard error");
     CHECKMESH(Mesh, Radius.Value, Bands.Value);
-  } else if (R.Status == 1 || R.Status == 2) {
-    MUST(Left.empty(), "an error leaves no file");
-    MUST(ENDSWITH(R.Out, "Error\n"), "an error says Error");
+  } else if (R.Status == 1) {
+    MUST(Left.empty() && R.Out == Prompts + "Error\n", "status 1: no file, the prompts and Error");
+  } else if (R.Status == 2) {
+    MUST(Left.empty() && R.Out == (Radius.Stored ? "Radius: Bands: Error\n" : "Radius: Error\n"),
+         "status 2: no file, Error at the prompt with no number");
   } else {
-    if (R.Status != 3) std::fprintf(stderr, "status %d, standard error:\n%s\n", R.Status, R.Err.c_str());
-    MUST(R.Status == 3, "the status is 0, 1, 2 or 3");
-    MUST(OneFile && Mesh.empty(), "Bands 0 leaves one empty file");
+    MUST(Bands.Value == 0, "status 3 only for Bands 0");
+    MUST(OneFile && Mesh.empty() && R.Out.empty(), "Bands 0 leaves one empty file and flushes nothing");
     MUST(R.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n", "the floating-point message");
   }
+  MUST(R.Status == 1 || R.Status == 2 || !Numbers || (Bands.Value == 0) == (R.Status == 3),
+       "Bands 0 stops with status 3 once the file is open");
   std::filesystem::remove_all(Dir);
   return 0;
 }
