@@ -48,9 +48,7 @@ std::string VTSCREEN(const std::string &Bytes, int Width, int Height) {
       LineFeed();
       PendingWrap = false;
     } else if (B == '\b') {
-      if (PendingWrap) {
-        PendingWrap = false;
-      }
+      PendingWrap = false;
       if (Col > 0) Col--;
     } else if (B == '\t') {
       Col = Col + 8 - Col % 8 >= Width ? Width - 1 : Col + 8 - Col % 8;
