@@ -107,3 +107,8 @@ void ENDNUMBERINPUT() {
     LineOpen = !StdinEnded && Byte != '\n';
   }
 }
+
+void NUMBERINPUTSTART() {
+  StdinLen = StdinPos = 0;
+  LineOpen = StdinEnded = false;
+}

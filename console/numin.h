@@ -22,4 +22,8 @@ bool READNUMBER(int16_t *Value);
 // keyboard starts at the next line.
 void ENDNUMBERINPUT();
 
+// Forgets all that standard input has given, as at the start of the run: for
+// a harness that runs the reader many times in one process (fuzz/).
+void NUMBERINPUTSTART();
+
 #endif

@@ -63,6 +63,6 @@ inline char *OSRESERVE(OutStream *Stream, size_t N) {
   if (Stream->Cap - Stream->Len < N) OSFLUSH(Stream);
   return Stream->Buf + Stream->Len;
 }
-inline void OSCOMMIT(OutStream *Stream, char *End) { Stream->Len = static_cast<size_t>(End - Stream->Buf); }
+inline void OSCOMMIT(OutStream *Stream, const char *End) { Stream->Len = static_cast<size_t>(End - Stream->Buf); }
 
 #endif

@@ -92,6 +92,17 @@ TEST(Lattice, ANegativeRadiusMirrorsEveryVertexBeforeConversion) {
   for (size_t i = 20; i < Pos.size(); i++) EXPECT_EQ(Pos[i], Neg[i]) << "faces do not depend on the radius";
 }
 
+TEST(Lattice, TheMostNegativeRadiusKeepsTheLow32BitsOfItsCoordinates) {
+  // -Radius wraps back to -32768, so both poles sit at -32768.0; +32768.0 is
+  // one past the 32-bit range and comes out as its low 32 bits.
+  const std::vector<std::string> L = LINES(GENERATE(-32768, 2));
+  ASSERT_GT(L.size(), 12u);
+  EXPECT_EQ(L[6], "{0, -2147483647, 0},");
+  EXPECT_EQ(L[7], "{-2147483648, 0, 0},");
+  EXPECT_EQ(L[9], "{-2147483647, 0, 0},");
+  EXPECT_EQ(L[11], "{0, -2147483647, 0},");
+}
+
 TEST(Lattice, TheFileCompilesAsStrictC99AgainstAConsumersPoint3) {
   const std::string Dir = SCRATCHDIR();
   for (int Bands : {2, 3, 12, 127}) {

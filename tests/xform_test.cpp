@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef HAVE_QUADMATH
+#include <quadmath.h>
+#endif
+
 #include "xform.h"
 
 namespace {
@@ -175,6 +179,22 @@ TEST(AppendRotation, ComputesEveryEntryFromTheOldRows) {
   EXPECT_EQ(M[0][0], 1 * C + 7 * S);
   EXPECT_EQ(M[2][0], (-S) * 1 + 7 * C);
   EXPECT_EQ(M[2][2], (-S) * 3 + 9 * C);
+}
+
+TEST(StepAngles, TheMathLibraryGivesTheNearestCosineAndSine) {
+  // The written vertices depend on the last bit of cos and sin of every step
+  // angle pi / Bands; a library one unit off there changes coordinates. A
+  // 113-bit reference rounded to double is the nearest double.
+#ifdef HAVE_QUADMATH
+  for (int Bands = -32768; Bands <= 32767; Bands++) {
+    if (Bands == 0) continue;
+    const double Theta = 3.141592653589793 / Bands;
+    ASSERT_EQ(std::cos(Theta), static_cast<double>(cosq(static_cast<__float128>(Theta)))) << Bands;
+    ASSERT_EQ(std::sin(Theta), static_cast<double>(sinq(static_cast<__float128>(Theta)))) << Bands;
+  }
+#else
+  GTEST_SKIP() << "no 113-bit reference (libquadmath) on this machine";
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// The console line reader's rules over any byte string: the key decoder and
+// the line editor, fed as the line reader feeds them, line after line. The
+// first byte chooses terminal or not, the screen width and the column the
+// line starts in; the rest are the keys.
+//
+// After every key no more than 126 bytes are held and what is to be drawn
+// fits its buffer. At every line's end the bytes held are those of a
+// reference model: the keys read from the bytes by the decoding table,
+// Backspace and Left taking the last whole character (one byte, or a UTF-8
+// sequence, cut short or not), a character that would pass 126 bytes dropped
+// with all its bytes. And when the characters typed were valid UTF-8, so is
+// the line: none is ever split.
+#include <string>
+#include <vector>
+
+#include "conline.h"
+#include "fuzzcheck.h"
+#include "keys.h"
+
+namespace {
+
+constexpr int HELD_MAX = CONLINE_MAXLEN - 1;
+constexpr unsigned char ESC = 0x1B;
+
+// The keys of a byte string, by the decoding table of keys.h read as a
+// scan over the whole string.
+std::vector<Key> MODELKEYS(const std::string &Bytes, bool Terminal) {
+  std::vector<Key> Keys;
+  auto Push = [&Keys](KeyKind Kind, unsigned char Byte = 0) { Keys.push_back(Key{Kind, Byte}); };
+  auto In = [](unsigned char B, int Lo, int Hi) { return B >= Lo && B <= Hi; };
+  const size_t N = Bytes.size();
+  size_t i = 0;
+  while (i < N) {
+    const unsigned char B = Bytes[i];
+    if (B == ESC && i + 1 < N && Bytes[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < N && In(Bytes[j], 0x20, 0x3F)) j++;
+      if (j < N && In(Bytes[j], 0x40, 0x7E)) {
+        Push(Bytes[j] == 'D' && j == i + 2 ? KEY_LEFT : KEY_EXTENDED);
+        i = j + 1;
+      } else {
+        Push(KEY_EXTENDED);  // broken off, or cut by the end: the byte is read afresh
+        i = j;
+      }
+    } else if (B == ESC && i + 1 < N && Bytes[i + 1] == 'O') {
+      if (i + 2 < N && In(Bytes[i + 2], 0x20, 0x7E)) {
+        Push(Bytes[i + 2] == 'D' ? KEY_LEFT : KEY_EXTENDED);
+        i += 3;
+      } else {
+        Push(KEY_EXTENDED);
+        i += 2;
+      }
+    } else if (B == '\r') {
+      Push(KEY_ENTER);
+      i += !Terminal && i + 1 < N && Bytes[i + 1] == '\n' ? 2 : 1;
+    } else if (B == '\n' && !Terminal) {
+      Push(KEY_ENTER);
+      i++;
+    } else if (B == 0x08 || B == 0x7F) {
+      Push(KEY_BACKSPACE);
+      i++;
+    } else {
+      Push(KEY_CHAR, B);  // ESC alone, or before any other byte, too
+      i++;
+    }
+  }
+  Push(KEY_END);
+  return Keys;
+}
+
+int SEQUENCELENGTH(unsigned char Lead) {
+  if (Lead >= 0xC2 && Lead <= 0xDF) return 2;
+  if (Lead >= 0xE0 && Lead <= 0xEF) return 3;
+  if (Lead >= 0xF0 && Lead <= 0xF4) return 4;
+  return 1;
+}
+
+bool CONTINUATION(unsigned char B) { return (B & 0xC0) == 0x80; }
+
+// Where the last character of Held starts, reading Held from its start: a
+// lead byte and the continuation bytes after it, up to as many as it opens
+// for, are one character; every other byte is one. (So bytes typed apart,
+// with an edit between, that end up forming one sequence are one character.)
+size_t LASTSTART(const std::string &Held) {
+  size_t At = 0, Last = 0;
+  while (At < Held.size()) {
+    Last = At;
+    const size_t Length = static_cast<size_t>(SEQUENCELENGTH(Held[At]));
+    At++;
+    while (At < Held.size() && At - Last < Length && CONTINUATION(Held[At])) At++;
+  }
+  return Last;
+}
+
+// The line the keys of one line leave.
+struct ModelLine {
+  std::string Held;
+  int Owed = 0;      // continuation bytes the last character still expects
+  int Dropping = 0;  // continuation bytes of a dropped character still to come
+};
+
+void MODELKEY(ModelLine *Line, Key K) {
+  if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) {
+    Line->Owed = Line->Dropping = 0;
+    Line->Held.resize(LASTSTART(Line->Held));
+    return;
+  }
+  if (K.Kind != KEY_CHAR) return;  // every other extended key is ignored
+  if (CONTINUATION(K.Byte) && Line->Owed > 0) {
+    Line->Held += static_cast<char>(K.Byte);
+    Line->Owed--;
+    return;
+  }
+  if (CONTINUATION(K.Byte) && Line->Dropping > 0) {
+    Line->Dropping--;
+    return;
+  }
+  Line->Owed = Line->Dropping = 0;
+  // Room is kept for the whole sequence a lead byte opens, or none is taken.
+  const int Length = SEQUENCELENGTH(K.Byte);
+  if (static_cast<int>(Line->Held.size()) + Length > HELD_MAX) {
+    Line->Dropping = Length - 1;
+    return;
+  }
+  Line->Held += static_cast<char>(K.Byte);
+  Line->Owed = Length - 1;
+}
+
+// Strict UTF-8: no overlong form, no surrogate, nothing above U+10FFFF.
+bool VALIDUTF8(const std::string &Text) {
+  size_t i = 0;
+  while (i < Text.size()) {
+    const unsigned char B = Text[i];
+    const int Length = SEQUENCELENGTH(B);
+    if (Length == 1) {
+      if (B >= 0x80) return false;
+      i++;
+      continue;
+    }
+    if (i + Length > Text.size()) return false;
+    const unsigned char B1 = Text[i + 1];
+    if ((B == 0xE0 && B1 < 0xA0) || (B == 0xED && B1 > 0x9F) || (B == 0xF0 && B1 < 0x90) || (B == 0xF4 && B1 > 0x8F))
+      return false;
+    for (int k = 1; k < Length; k++)
+      if (!CONTINUATION(Text[i + k])) return false;
+    i += Length;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  if (Size == 0) return -1;
+  static const int Widths[8] = {1, 2, 3, 5, 8, 9, 13, 80};
+  const bool Terminal = Data[0] & 1;
+  const int Width = Widths[(Data[0] >> 1) & 7];
+  const int StartColumn = Data[0] >> 4;
+  const std::string Bytes(reinterpret_cast<const char *>(Data) + 1, Size - 1);
+
+  KeyDecoder Decoder = {};
+  Decoder.Terminal = Terminal;
+  const std::vector<Key> Model = MODELKEYS(Bytes, Terminal);
+  size_t ModelAt = 0;
+
+  unsigned char Text[CONLINE_SIZE];
+  LineEditor Editor;
+  LINESTART(&Editor, Text, HELD_MAX, StartColumn, Width);
+  ModelLine Line;
+  std::string Typed;       // the line's character keys since its last edit key
+  bool TypedValid = true;  // every run of them was valid UTF-8
+  char Echo[ECHO_MAX];
+
+  auto Apply = [&](Key K) {
+    MUST(ModelAt < Model.size(), "no more keys than the table gives");
+    const Key Want = Model[ModelAt++];
+    MUST(K.Kind == Want.Kind && (K.Kind != KEY_CHAR || K.Byte == Want.Byte), "each key as the table decodes it");
+    int Len = 0;
+    if (K.Kind == KEY_ENTER || K.Kind == KEY_END) {
+      Len = LINEFINISH(&Editor, Echo);
+    } else if (K.Kind == KEY_CHAR) {
+      Len = LINEPUTCHAR(&Editor, K.Byte, Echo);
+    } else if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) {
+      Len = LINEERASE(&Editor, Echo);
+    }
+    MUST(Len >= 0 && Len <= ECHO_MAX, "what a key draws fits the echo buffer");
+    MUST(Editor.Count >= 0 && Editor.Count <= HELD_MAX, "never more than 126 bytes held");
+
+    MODELKEY(&Line, K);
+    if (K.Kind == KEY_CHAR) Typed += static_cast<char>(K.Byte);
+    if (K.Kind != KEY_CHAR && K.Kind != KEY_EXTENDED) {
+      TypedValid = TypedValid && VALIDUTF8(Typed);
+      Typed.clear();
+    }
+    if (K.Kind == KEY_ENTER || K.Kind == KEY_END) {
+      const std::string Held(reinterpret_cast<const char *>(Text), static_cast<size_t>(Editor.Count));
+      MUST(Held == Line.Held, "the line holds what the keys typed, edited as the model edits it");
+      MUST(!TypedValid || VALIDUTF8(Held), "valid UTF-8 typed gives a line of whole characters");
+      LINESTART(&Editor, Text, HELD_MAX, 0, Width);
+      Line = ModelLine{};
+      TypedValid = true;
+    }
+  };
+
+  Key Keys[2];
+  for (unsigned char Byte : Bytes) {
+    const int N = DECODEBYTE(&Decoder, Byte, Keys);
+    MUST(N >= 0 && N <= 2, "a byte makes at most two keys");
+    for (int k = 0; k < N; k++) Apply(Keys[k]);
+  }
+  if (DECODEPAUSE(&Decoder, Keys) == 1) Apply(Keys[0]);
+  Apply(Key{KEY_END, 0});
+  MUST(ModelAt == Model.size(), "no fewer keys than the table gives");
+  return 0;
+}

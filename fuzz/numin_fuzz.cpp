@@ -1,0 +1,58 @@
+// The number reader over any standard input: up to two reads, as the two
+// number prompts make them, then the end of number input. Each value must be
+// the digits' value modulo 65536, a read that finds no number stores nothing,
+// and the keyboard must then get exactly the bytes after the line on which
+// the last read stopped.
+//
+// The bytes reach the reader as they do in a run: through a pipe on
+// descriptor 0, closed after them.
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "fuzzcheck.h"
+#include "keyboard.h"
+#include "numin.h"
+
+static void FEEDSTDIN(const uint8_t *Data, size_t Size) {
+  int Pipe[2];
+  MUST(pipe(Pipe) == 0, "a pipe");
+  MUST(write(Pipe[1], Data, Size) == static_cast<ssize_t>(Size), "the input fits in the pipe");
+  close(Pipe[1]);
+  dup2(Pipe[0], STDIN_FILENO);
+  close(Pipe[0]);
+}
+
+static std::string RESTOFSTDIN() {
+  std::string Rest;
+  char Buf[4096];
+  ssize_t Got;
+  while ((Got = read(STDIN_FILENO, Buf, sizeof Buf)) > 0) Rest.append(Buf, static_cast<size_t>(Got));
+  return Rest;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  if (Size > 16384) return -1;
+  FEEDSTDIN(Data, Size);
+  NUMBERINPUTSTART();
+  KEYBOARDSTART(false);
+
+  size_t Stop = 0;
+  for (int i = 0; i < 2; i++) {
+    const NumberRead Want = MODELNUMBER(Data, Size, Stop);
+    int16_t Value = 12345;
+    const bool Stored = READNUMBER(&Value);
+    MUST(Stored == Want.Stored, "a number is read where digits stand, and only there");
+    MUST(Value == (Stored ? Want.Value : 12345), "the value is the digits' modulo 65536; nothing stored otherwise");
+    Stop = Want.Stop;
+    if (!Stored) break;
+  }
+
+  ENDNUMBERINPUT();
+  const void *LineEnd = Stop < Size ? std::memchr(Data + Stop, '\n', Size - Stop) : nullptr;
+  const size_t Next = LineEnd ? static_cast<size_t>(static_cast<const uint8_t *>(LineEnd) - Data) + 1 : Size;
+  const std::string Rest = RESTOFSTDIN();
+  MUST(Rest == std::string(reinterpret_cast<const char *>(Data) + Next, Size - Next),
+       "the keyboard starts right after the line the last read stopped on");
+  return 0;
+}

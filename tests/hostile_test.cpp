@@ -1,0 +1,122 @@
+// Hostile input and hostile file systems, as a script meets them: the built
+// program through a pipe, run in a scratch folder, what it leaves read back
+// from disk.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/mount.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runprog.h"
+
+namespace {
+
+const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
+
+struct Scratch {
+  std::string Dir = SCRATCHDIR();
+  ~Scratch() { std::filesystem::remove_all(Dir); }
+};
+
+// The names of what a folder holds.
+std::vector<std::string> ENTRIES(const std::string &Dir) {
+  std::vector<std::string> Names;
+  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
+  return Names;
+}
+
+// A mesh file less its description line.
+std::string AFTERFIRSTLINE(const std::string &Mesh) { return Mesh.substr(Mesh.find("\r\n") + 2); }
+
+TEST(HostileInput, A126ByteNameOfAnyBytesOpensExactlyThatFile) {
+  // Every byte a shell or an option parser would act on, and UTF-8.
+  const std::string Pattern = "-a b'c\"d;e$(touch z)f`touch y`*?[g]\\h..i|j&k>l<m~\xc3\xa9";
+  std::string Hostile;
+  while (Hostile.size() + Pattern.size() <= 126) Hostile += Pattern;
+  Hostile += std::string(126 - Hostile.size(), 'x');
+  struct Case {
+    std::string Typed, Opened;
+    const char *Why;
+  } Cases[] = {
+      {Hostile, Hostile, "126 hostile bytes, used whole and as nothing but a name"},
+      {std::string(124, 'n') + "\xc3\xa9", std::string(124, 'n') + "\xc3\xa9", "a UTF-8 character that just fits"},
+      {std::string(125, 'n') + "\xc3\xa9", std::string(125, 'n'), "one that does not fit is left out whole"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNSPHEREGEN("1\n2\n" + K.Typed + "\nd\n", S.Dir);
+    EXPECT_EQ(R.Status, 0) << K.Why;
+    EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{K.Opened}) << K.Why;
+  }
+}
+
+TEST(HostileInput, InputEndingAnywhereInTheDialogueEndsWithAStatusAndNoStrayFile) {
+  // Blanks, a sign and CR LF around the numbers, a UTF-8 name, and edit keys
+  // and a UTF-8 character in the description: every cut lands somewhere new.
+  const std::string Numbers = "  +100\n\n3";
+  const std::string Name = "b\xc3\xb6 ll.c";
+  const std::string Full = Numbers + "\r\n" + Name + "\n" + "A \x1b[Dba\x08ll \xe2\x82\xac!\r\n";
+  const size_t NameStart = Numbers.size() + 2;
+  const std::string Tail = AFTERFIRSTLINE(GENERATE(100, 3));
+  for (size_t Cut = 0; Cut <= Full.size(); Cut++) {
+    Scratch S;
+    const RunResult R = RUNSPHEREGEN(Full.substr(0, Cut), S.Dir);
+    const std::vector<std::string> Left = ENTRIES(S.Dir);
+    if (Cut < Numbers.size()) {
+      EXPECT_EQ(R.Status, 2) << "no Bands yet, cut at " << Cut;
+    } else if (Cut <= NameStart) {
+      EXPECT_EQ(R.Status, 1) << "an empty name, cut at " << Cut;
+    } else {
+      ASSERT_EQ(R.Status, 0) << "cut at " << Cut;
+      // A cut inside the name opens the part of it typed, a cut UTF-8
+      // character included; the file is complete whatever the description.
+      const std::string Opened = Name.substr(0, std::min(Cut - NameStart, Name.size()));
+      ASSERT_EQ(Left, std::vector<std::string>{Opened}) << "cut at " << Cut;
+      const std::string Mesh = READFILE(S.Dir + "/" + Opened);
+      EXPECT_EQ(Mesh.substr(0, 3), "/* ") << "cut at " << Cut;
+      EXPECT_EQ(AFTERFIRSTLINE(Mesh), Tail) << "cut at " << Cut;
+      continue;
+    }
+    EXPECT_EQ(R.Out.substr(R.Out.size() - 6), "Error\n") << "cut at " << Cut;
+    EXPECT_TRUE(Left.empty()) << "cut at " << Cut;
+  }
+}
+
+// A file system of 1 MB, mounted over a folder for as long as it lives.
+struct SmallFileSystem {
+  std::string Dir;
+  int Error = 0;
+  explicit SmallFileSystem(const std::string &Where) : Dir(Where) {
+    std::filesystem::create_directory(Dir);
+    if (mount("spheregen-test", Dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) Error = errno;
+  }
+  ~SmallFileSystem() {
+    if (Error == 0) umount2(Dir.c_str(), MNT_DETACH);
+  }
+};
+
+TEST(HostileInput, AFileSystemThatFillsUpMidRunIsAnErrorAndLeavesNoFile) {
+  struct Case {
+    int Bands;
+    const char *Why;
+  } Cases[] = {
+      {80, "a file just over the file system's size (1.2 MB)"},
+      {90, "half as large again (1.5 MB)"},
+      {300, "many times larger (15 MB)"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const SmallFileSystem Small(S.Dir + "/small");
+    if (Small.Error != 0)
+      GTEST_SKIP() << "cannot mount a 1 MB tmpfs to fill (it needs root, or CAP_SYS_ADMIN): " << std::strerror(Small.Error);
+    const RunResult R = RUNSPHEREGEN("100\n" + std::to_string(K.Bands) + "\nsmall/m.c\nd\n", S.Dir);
+    EXPECT_EQ(R.Status, 1) << K.Why;
+    EXPECT_EQ(R.Out, Prompts + "Error\n") << K.Why;
+    EXPECT_TRUE(ENTRIES(Small.Dir).empty()) << K.Why;
+  }
+}
+
+}  // namespace

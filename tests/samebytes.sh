@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The same answers give the same bytes on every build: GCC and Clang at -O0
+# and at -O3 on this machine, and an aarch64 build (Debian's cross compiler)
+# run under qemu-user. Each build answers every case of
+# tests/data/samebytes-cases.txt; the exit status and the whole file written
+# must be the same for all of them.
+#   tests/samebytes.sh [WORK_DIR]      (default build-samebytes)
+# Needs g++, clang++, g++-aarch64-linux-gnu and qemu-user.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=${1:-build-samebytes}
+cases=tests/data/samebytes-cases.txt
+arm_root=/usr/aarch64-linux-gnu
+
+for tool in g++ clang++ aarch64-linux-gnu-g++ qemu-aarch64; do
+  command -v "$tool" >/dev/null || { echo "samebytes: $tool is missing" >&2; exit 1; }
+done
+
+builds=(gcc-O0 gcc-O3 clang-O0 clang-O3 aarch64-O3)
+build() {
+  local name=$1 level=$2
+  shift 2
+  cmake -S . -B "$work/$name" -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$level" "$@" >"$work/$name.log"
+  cmake --build "$work/$name" -j "$(nproc)" >>"$work/$name.log"
+}
+mkdir -p "$work"
+build gcc-O0 -O0 -DCMAKE_CXX_COMPILER=g++
+build gcc-O3 -O3 -DCMAKE_CXX_COMPILER=g++
+build clang-O0 -O0 -DCMAKE_CXX_COMPILER=clang++
+build clang-O3 -O3 -DCMAKE_CXX_COMPILER=clang++
+build aarch64-O3 -O3 -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
+  -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
+readelf -h "$work/aarch64-O3/mesh/spheregen" | grep -q 'AArch64' || { echo "samebytes: not an aarch64 build" >&2; exit 1; }
+
+# Runs one build on one case in a fresh folder: "status sha256".
+run() {
+  local name=$1 radius=$2 bands=$3 dir prog status
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  prog=$(realpath "$work/$name/mesh/spheregen")
+  status=0
+  if [ "$name" = aarch64-O3 ]; then
+    printf '%s\n%s\nmesh.c\nsame bytes\n' "$radius" "$bands" |
+      (cd "$dir" && qemu-aarch64 -L "$arm_root" "$prog" >/dev/null 2>&1) || status=$?
+  else
+    printf '%s\n%s\nmesh.c\nsame bytes\n' "$radius" "$bands" | (cd "$dir" && "$prog" >/dev/null 2>&1) || status=$?
+  fi
+  echo "$status $(sha256sum <"$dir/mesh.c" | cut -d' ' -f1)"
+  rm -rf "$dir"
+}
+
+failed=0
+checked=0
+while read -r radius bands _; do
+  case "$radius" in '' | '#'*) continue ;; esac
+  want=$(run "${builds[0]}" "$radius" "$bands")
+  for name in "${builds[@]:1}"; do
+    got=$(run "$name" "$radius" "$bands")
+    if [ "$got" != "$want" ]; then
+      echo "samebytes: Radius $radius Bands $bands: $name gives $got, ${builds[0]} gives $want"
+      failed=$((failed + 1))
+    fi
+  done
+  checked=$((checked + 1))
+  echo "samebytes: Radius $radius Bands $bands: status ${want%% *}, sha256 ${want#* }"
+done <"$cases"
+
+[ "$checked" -gt 0 ] || { echo "samebytes: no cases in $cases" >&2; exit 1; }
+echo "samebytes: $checked cases, ${#builds[@]} builds, $failed differences"
+[ "$failed" -eq 0 ]

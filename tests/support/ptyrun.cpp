@@ -1,0 +1,93 @@
+#include "ptyrun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+PtyRun PTYSTART(const std::string &Dir, const std::string &StdoutPath) {
+  PtyRun Run;
+  winsize Size = {};
+  Size.ws_row = 24;
+  Size.ws_col = 80;
+  if (openpty(&Run.Master, &Run.Slave, nullptr, nullptr, &Size) != 0) std::abort();
+  tcgetattr(Run.Slave, &Run.Before);
+  Run.Child = fork();
+  if (Run.Child == 0) {
+    setsid();
+    ioctl(Run.Slave, TIOCSCTTY, 0);
+    dup2(Run.Slave, 0);
+    dup2(Run.Slave, 2);
+    if (StdoutPath.empty()) {
+      dup2(Run.Slave, 1);
+    } else {
+      const int Out = open(StdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(Out, 1);
+      close(Out);
+    }
+    close(Run.Master);
+    close(Run.Slave);
+    if (chdir(Dir.c_str()) != 0) _exit(126);
+    execl(SPHEREGEN_PATH, "spheregen", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  return Run;
+}
+
+void PTYTYPE(PtyRun *Run, const std::string &Keys) {
+  size_t Sent = 0;
+  while (Sent < Keys.size()) {
+    const ssize_t Put = write(Run->Master, Keys.data() + Sent, Keys.size() - Sent);
+    if (Put <= 0) return;
+    Sent += static_cast<size_t>(Put);
+  }
+}
+
+// Reads what is there within TimeoutMs; false when nothing came.
+static bool READSOME(PtyRun *Run, int TimeoutMs) {
+  pollfd P = {Run->Master, POLLIN, 0};
+  if (poll(&P, 1, TimeoutMs) <= 0) return false;
+  char Buf[4096];
+  const ssize_t Got = read(Run->Master, Buf, sizeof Buf);
+  if (Got <= 0) return false;
+  Run->Screen.append(Buf, static_cast<size_t>(Got));
+  return true;
+}
+
+bool PTYWAITFOR(PtyRun *Run, const std::string &Text, size_t From, int TimeoutMs) {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  while (Run->Screen.find(Text, From) == std::string::npos) {
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    if (Left.count() <= 0) return false;
+    READSOME(Run, static_cast<int>(Left.count()));
+  }
+  return true;
+}
+
+int PTYFINISH(PtyRun *Run) {
+  int Status = 0;
+  for (int Waited = 0; waitpid(Run->Child, &Status, WNOHANG) == 0; Waited++) {
+    if (Waited > 1000) {  // ten seconds: it hangs
+      kill(Run->Child, SIGKILL);
+      waitpid(Run->Child, &Status, 0);
+      break;
+    }
+    READSOME(Run, 10);
+  }
+  while (READSOME(Run, 20)) {
+  }
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
+bool PTYSETTINGSRESTORED(const PtyRun *Run) {
+  termios Now;
+  if (tcgetattr(Run->Slave, &Now) != 0) return false;
+  return Now.c_iflag == Run->Before.c_iflag && Now.c_oflag == Run->Before.c_oflag &&
+         Now.c_cflag == Run->Before.c_cflag && Now.c_lflag == Run->Before.c_lflag &&
+         std::memcmp(Now.c_cc, Run->Before.c_cc, sizeof Now.c_cc) == 0;
+}
