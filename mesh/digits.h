@@ -4,6 +4,7 @@
 #ifndef MESH_DIGITS_H
 #define MESH_DIGITS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,7 +15,7 @@ inline constexpr char DigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 inline char *PUTPAIR(char *At, uint32_t Pair) {
-  std::memcpy(At, &DigitPairs[2 * Pair], 2);
+  std::memcpy(At, &DigitPairs[size_t{2} * Pair], 2);
   return At + 2;
 }
 

@@ -10,7 +10,10 @@
 // positive and at most BandsX2, so the remainder of the truncating division
 // is i + 1 itself except at BandsX2, where it is 0; that is how it is worked
 // out, with no division in the innermost loops.
-static int16_t NEXTPOS(int16_t i, int16_t BandsX2) { return W16(i + 1) == BandsX2 ? 0 : W16(i + 1); }
+static int16_t NEXTPOS(int16_t i, int16_t BandsX2) {
+  const int16_t Next = W16(i + 1);
+  return Next == BandsX2 ? int16_t{0} : Next;
+}
 
 void FACELATTICE(int16_t Bands, int16_t BandsX2) {
   int16_t FaceNum = 0;

@@ -47,8 +47,8 @@ int32_t FIXED1616(double V) {
   // (0.49999999999999994 + 0.5 is 1.0 in double), and the value there is 0.
   // Coordinates stay below 2^31 scaled.
   const double Scaled = V * 65536.0;
-  const int64_t Truncated = static_cast<int64_t>(Scaled + 0.5);
-  const int64_t Result = Scaled >= 0.0 && Scaled < 0.5 ? 0 : Truncated;
+  const double Sum = Scaled + 0.5;
+  const int64_t Result = Scaled >= 0.0 && Scaled < 0.5 ? 0 : static_cast<int64_t>(Sum);
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Result)));
 }
 
