@@ -30,9 +30,9 @@ command -v hyperfine >/dev/null && HYPERFINE=1 || HYPERFINE=0
 
 # With the micro-benchmarks when Google Benchmark is there, else without.
 BENCH=ON
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_BENCH=ON >/dev/null 2>&1 || {
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_BENCH=ON >/dev/null 2>&1 || {
   BENCH=OFF
-  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_BENCH=OFF >/dev/null
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_BENCH=OFF >/dev/null
 }
 cmake --build "$BUILD" -j "$(nproc)" >/dev/null
 SG=$PWD/$BUILD/mesh/spheregen
