@@ -8,7 +8,7 @@
 #   4. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
 #      (45 GB of output; goal: under 8 MiB for every one).
 #   5. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
-# Takes about three minutes on one core, most of it in 4. Not run by CI.
+# Takes about two minutes (a third of it the 45 GB of 4). Not run by CI.
 #
 #   bench/run.sh [RUNS]     RUNS: timed runs a case (default 7, at least 5)
 #   CPU=N bench/run.sh      runs every timed command on core N (default: the
