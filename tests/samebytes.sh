@@ -20,7 +20,7 @@ builds=(gcc-O0 gcc-O3 clang-O0 clang-O3 aarch64-O3)
 build() {
   local name=$1 level=$2
   shift 2
-  cmake -S . -B "$work/$name" -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_WERROR=ON \
+  cmake -S . -B "$work/$name" -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_WERROR=ON \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$level" "$@" >"$work/$name.log"
   cmake --build "$work/$name" -j "$(nproc)" >>"$work/$name.log"
 }
