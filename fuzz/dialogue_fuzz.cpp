@@ -16,6 +16,7 @@
 // most FILE_LIMIT bytes to a file (a larger write fails, as on a full disk)
 // and spend at most CPU_LIMIT seconds, so a run is bounded whatever band
 // count it is given.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
@@ -103,7 +104,9 @@ void CHECKMESH(const std::string &Mesh, int16_t Radius, int16_t Bands) {
   std::vector<long> Sizes;
   bool IndexesInRange = true;
   while (i < L.size() && !L[i].empty()) {
-    const std::string Head = "static int Face" + std::to_string(Sizes.size()) + "[] = {";
+    // Face numbers are 16-bit: past 32767 they go on from -32768.
+    const int16_t FaceNum = static_cast<int16_t>(static_cast<uint16_t>(Sizes.size()));
+    const std::string Head = "static int Face" + std::to_string(FaceNum) + "[] = {";
     MUST(INTEGERS(Next(), Head, "};", &V) && (V.size() == 3 || V.size() == 4), "face lines numbered in order");
     for (long Index : V) IndexesInRange = IndexesInRange && Index >= 0 && Index < Verts;
     Sizes.push_back(static_cast<long>(V.size()));
