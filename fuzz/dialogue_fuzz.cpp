@@ -13,9 +13,12 @@
 //
 // Inputs holding "/" are passed over, so every name the program may open
 // lies inside the scratch folder. Every process this one starts may write at
-// most FILE_LIMIT bytes to a file (a larger write fails, as on a full disk)
-// and spend at most CPU_LIMIT seconds, so a run is bounded whatever band
-// count it is given.
+// most FILE_LIMIT bytes to a file (a larger write fails, as on a full disk),
+// so a run is bounded whatever band count it is given; an input that makes
+// the program hang is caught by the fuzzer's own -timeout. The limit on CPU
+// time is inherited too and counts each process afresh, but it counts this
+// harness as well, whose own time adds up over a whole fuzz run: CPU_LIMIT is
+// only a backstop, far above any run's time.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +33,7 @@
 namespace {
 
 constexpr rlim_t FILE_LIMIT = 4 << 20;  // Bands 127 at the widest numbers is 3.4 MB
-constexpr rlim_t CPU_LIMIT = 20;
+constexpr rlim_t CPU_LIMIT = 3600;
 
 std::vector<std::string> LINES(const std::string &Text, bool *CrLfOnly) {
   std::vector<std::string> Lines;
