@@ -13,12 +13,6 @@ namespace {
 
 const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
 
-struct Scratch {
-  std::string Dir = SCRATCHDIR();
-  ~Scratch() { std::filesystem::remove_all(Dir); }
-  std::string operator/(const std::string &Name) const { return Dir + "/" + Name; }
-};
-
 // The second line of a mesh file: what the number reads stored.
 std::string CREATEDLINE(const std::string &Mesh) {
   const size_t Start = Mesh.find("\r\n") + 2;

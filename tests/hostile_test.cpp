@@ -16,11 +16,6 @@ namespace {
 
 const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
 
-struct Scratch {
-  std::string Dir = SCRATCHDIR();
-  ~Scratch() { std::filesystem::remove_all(Dir); }
-};
-
 // The names of what a folder holds.
 std::vector<std::string> ENTRIES(const std::string &Dir) {
   std::vector<std::string> Names;

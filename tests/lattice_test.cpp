@@ -2,7 +2,6 @@
 // file compiled by a real C compiler.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,11 +103,11 @@ TEST(Lattice, TheMostNegativeRadiusKeepsTheLow32BitsOfItsCoordinates) {
 }
 
 TEST(Lattice, TheFileCompilesAsStrictC99AgainstAConsumersPoint3) {
-  const std::string Dir = SCRATCHDIR();
+  const Scratch S;
   for (int Bands : {2, 3, 12, 127}) {
     const std::string Mesh = GENERATE(32767, Bands);
-    WRITEFILE(Dir + "/mesh.c", Mesh);
-    WRITEFILE(Dir + "/use.c",
+    WRITEFILE(S / "mesh.c", Mesh);
+    WRITEFILE(S / "use.c",
               "typedef struct { int X, Y, Z; } Point3;\n"
               "#include \"mesh.c\"\n"
               "int main(void) {\n"
@@ -116,10 +115,9 @@ TEST(Lattice, TheFileCompilesAsStrictC99AgainstAConsumersPoint3) {
               "  for (i = 0; i < NUM_FACES; i++) n += VertsInFace[i] + VertNumList[i][0];\n"
               "  return (int)(sizeof Verts / sizeof Verts[0]) == NUM_VERTS && n > 0 ? 0 : 1;\n"
               "}\n");
-    const std::string Cmd = "cd '" + Dir + "' && cc -std=c99 -Wall -Wextra -pedantic -Werror -o use use.c && ./use";
+    const std::string Cmd = "cd '" + S.Dir + "' && cc -std=c99 -Wall -Wextra -pedantic -Werror -o use use.c && ./use";
     EXPECT_EQ(std::system(Cmd.c_str()), 0) << Bands;
   }
-  std::filesystem::remove_all(Dir);
 }
 
 // FNV-1a, 64 bits: enough to tell two files apart.

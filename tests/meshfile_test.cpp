@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,14 +67,12 @@ TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
 // Writes through the real mesh file and returns what reached it.
 template <typename Write>
 std::string WRITTEN(Write Body) {
-  const std::string Dir = SCRATCHDIR();
-  const std::string Path = Dir + "/out.c";
+  const Scratch Dir;
+  const std::string Path = Dir / "out.c";
   EXPECT_TRUE(OPENMESHFILE(Path.c_str()));
   Body();
   CLOSEMESHFILE();
-  std::string Bytes = READFILE(Path);
-  std::filesystem::remove_all(Dir);
-  return Bytes;
+  return READFILE(Path);
 }
 
 // Where the digit writer changes path: every power of ten up to Top and one
@@ -130,9 +127,9 @@ TEST(Writers, FormatVertexCoordinatesAsSnprintfDoesAtEveryPowerOfTen) {
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
   // A 7-byte buffer and a text with LF at every offset: each LF lands on the
   // buffer's edge at some point, and the CR must never be lost or doubled.
-  const std::string Dir = SCRATCHDIR();
+  const Scratch Dir;
   for (size_t Offset = 0; Offset < 16; Offset++) {
-    const std::string Path = Dir + "/t" + std::to_string(Offset);
+    const std::string Path = Dir / ("t" + std::to_string(Offset));
     char Buf[7];
     OutStream S;
     ASSERT_TRUE(OSOPENFILE(&S, Path.c_str(), Buf, sizeof Buf, true));
@@ -143,7 +140,6 @@ TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
     OSCLOSE(&S);
     EXPECT_EQ(READFILE(Path), std::string(Offset, 'a') + "\r\nxy\r\n\r\n\rz\r\n\r\n") << Offset;
   }
-  std::filesystem::remove_all(Dir);
 }
 
 }  // namespace

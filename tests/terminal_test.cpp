@@ -15,12 +15,6 @@
 
 namespace {
 
-struct Scratch {
-  std::string Dir = SCRATCHDIR();
-  ~Scratch() { std::filesystem::remove_all(Dir); }
-  std::string operator/(const std::string &Name) const { return Dir + "/" + Name; }
-};
-
 const char *const Prompts[] = {"Radius: ", "Bands: ", "Output file: ", "Brief description: "};
 
 // Types each answer once its prompt is on the screen.

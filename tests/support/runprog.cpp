@@ -19,6 +19,8 @@ std::string SCRATCHDIR() {
   return Template;
 }
 
+Scratch::~Scratch() { std::filesystem::remove_all(Dir); }
+
 RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
   int In[2], Out[2], Err[2];
   if (pipe(In) || pipe(Out) || pipe(Err)) std::abort();
@@ -100,9 +102,7 @@ std::string ANSWERS(int Radius, int Bands, const std::string &File, const std::s
 }
 
 std::string GENERATE(int Radius, int Bands) {
-  const std::string Dir = SCRATCHDIR();
-  const RunResult Run = RUNSPHEREGEN(ANSWERS(Radius, Bands, "mesh.c", "test"), Dir);
-  std::string Mesh = Run.Status == 0 ? READFILE(Dir + "/mesh.c") : "<status " + std::to_string(Run.Status) + ">";
-  std::filesystem::remove_all(Dir);
-  return Mesh;
+  const Scratch S;
+  const RunResult Run = RUNSPHEREGEN(ANSWERS(Radius, Bands, "mesh.c", "test"), S.Dir);
+  return Run.Status == 0 ? READFILE(S / "mesh.c") : "<status " + std::to_string(Run.Status) + ">";
 }

@@ -15,6 +15,17 @@ struct RunResult {
 // A fresh, empty folder under the system's temporary folder.
 std::string SCRATCHDIR();
 
+// A scratch folder for one test, removed with everything in it at the end of
+// the scope; S / "name" is a path inside it.
+struct Scratch {
+  std::string Dir = SCRATCHDIR();
+  Scratch() = default;
+  Scratch(const Scratch &) = delete;
+  Scratch &operator=(const Scratch &) = delete;
+  ~Scratch();
+  std::string operator/(const std::string &Name) const { return Dir + "/" + Name; }
+};
+
 // Runs the program in Dir with Input on standard input (closed after it).
 RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir);
 
