@@ -1,9 +1,13 @@
-// Decimal digits written straight into buffer space the caller reserved,
-// two at a time from a table of the hundred pairs "00" to "99". No locale,
-// no printf, no allocation.
+// Decimal digits written straight into buffer space the caller reserved:
+// up to eight worked out side by side in one word and stored at once, the
+// rest two at a time from a table of the hundred pairs "00" to "99". No
+// locale, no printf, no allocation. A writer may store up to 8 bytes from
+// where its digits start, past the end it returns, for the next text to
+// overwrite.
 #ifndef MESH_DIGITS_H
 #define MESH_DIGITS_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,48 +23,67 @@ inline char *PUTPAIR(char *At, uint32_t Pair) {
   return At + 2;
 }
 
-// The digits are read off the top of a fixed-point number: Y holds N / 10^k
-// with 32 bits of fraction, rounded up. Its integer part is the first one or
-// two digits; each further pair is the integer part of the fraction times
-// 100. Rounding up adds less than 10^-k to the fraction for every N below
-// 100 * 10^k, k at most 4, so no digit comes out wrong: the scale for 10^4
-// is 0.28 too large, and 10^6 * 0.28 * 10^4 is below 2^32.
-constexpr uint64_t SCALE(uint64_t PowerOfTen) { return ((uint64_t{1} << 32) + PowerOfTen - 1) / PowerOfTen; }
-
-inline char *PUTFIXED(char *At, uint64_t Y, bool OneDigitFirst, int Pairs) {
-  if (OneDigitFirst) {
-    *At++ = static_cast<char>('0' + (Y >> 32));
+// N below 10000, one branch a digit count: each is taken or not in long
+// runs, as neighbouring vertices have coordinates of the same length.
+inline char *PUTFOURDIGITS(char *At, uint32_t N) {
+  if (N < 10) {
+    *At = static_cast<char>('0' + N);
+    return At + 1;
+  }
+  if (N < 100) return PUTPAIR(At, N);
+  if (N < 1000) {
+    *At++ = static_cast<char>('0' + N / 100);
   } else {
-    At = PUTPAIR(At, static_cast<uint32_t>(Y >> 32));
+    At = PUTPAIR(At, N / 100);
   }
-  for (int i = 0; i < Pairs; i++) {
-    Y = (Y & 0xFFFFFFFF) * 100;
-    At = PUTPAIR(At, static_cast<uint32_t>(Y >> 32));
-  }
-  return At;
+  return PUTPAIR(At, N % 100);
 }
 
-// N below 1000000, one branch a digit count: each is taken or not in long
-// runs, as neighbouring vertices have coordinates of the same length and
-// indices count up.
-inline char *PUTSIXDIGITS(char *At, uint32_t N) {
-  if (N < 100) return PUTFIXED(At, uint64_t{N} << 32, N < 10, 0);
-  if (N < 10000) return PUTFIXED(At, N * SCALE(100), N < 1000, 1);
-  return PUTFIXED(At, N * SCALE(10000), N < 100000, 2);
+// The eight digits of N (below 10^8, leading zeros kept) as the bytes of a
+// word, the first digit in the lowest byte, each byte 0 to 9. N is split in
+// halves of four digits, in 32-bit lanes; each half in pairs, in 16-bit
+// lanes; each pair in digits, in bytes; every lane of a step at once. The
+// divisions are multiplications: a * 10486 >> 20 is a / 100 for a below
+// 10^4, and b * 103 >> 10 is b / 10 for b below 100; no product leaves its
+// lane.
+inline uint64_t EIGHTDIGITS(uint32_t N) {
+  const uint64_t Halves = N / 10000 | uint64_t{N % 10000} << 32;
+  const uint64_t Hundreds = (Halves * 10486 >> 20) & 0x0000007F0000007F;
+  const uint64_t Pairs = Hundreds | (Halves - Hundreds * 100) << 16;
+  const uint64_t Tens = (Pairs * 103 >> 10) & 0x000F000F000F000F;
+  return Tens | (Pairs - Tens * 10) << 8;
+}
+
+// The last Count digits of N below 10^8 (Count from 1 to 8), stored at once
+// in their order on a machine of either byte order.
+inline char *PUTLASTDIGITS(char *At, uint32_t N, int Count) {
+  uint64_t Ascii = (EIGHTDIGITS(N) + 0x3030303030303030) >> (8 * (8 - Count));
+  if constexpr (std::endian::native == std::endian::big) Ascii = __builtin_bswap64(Ascii);
+  std::memcpy(At, &Ascii, 8);
+  return At + Count;
 }
 
 // Plain decimal of Value at At, minus sign only, as printf's "%d": at most
-// 11 bytes. Returns the end of the digits. Inline, so that a writer of
+// 11 bytes, stores included. Returns the end of the digits. Inline, so that a writer of
 // 16-bit values keeps only the branches its range can take.
 inline char *PUTDEC(char *At, int32_t Value) {
   *At = '-';
   At += Value < 0;
   const uint32_t N = Value < 0 ? 0u - static_cast<uint32_t>(Value) : static_cast<uint32_t>(Value);
-  if (N < 1000000) return PUTSIXDIGITS(At, N);
-  // Seven to ten digits: the three to six above the last four, then those
-  // four, worked out side by side.
-  At = PUTSIXDIGITS(At, N / 10000);
-  return PUTFIXED(At, N % 10000 * SCALE(100), false, 1);
+  if (N < 10000) return PUTFOURDIGITS(At, N);
+  if (N < 100000000) {
+    // Five to eight digits: the word of eight less its leading zeros.
+    if (N < 1000000) return PUTLASTDIGITS(At, N, N < 100000 ? 5 : 6);
+    return PUTLASTDIGITS(At, N, N < 10000000 ? 7 : 8);
+  }
+  // Nine or ten digits: the one or two above the last eight, then those.
+  const uint32_t Top = N / 100000000;
+  if (Top < 10) {
+    *At++ = static_cast<char>('0' + Top);
+  } else {
+    At = PUTPAIR(At, Top);
+  }
+  return PUTLASTDIGITS(At, N - Top * 100000000, 8);
 }
 
 #endif

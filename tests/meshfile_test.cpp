@@ -1,13 +1,16 @@
 // The file's writers: the fixed-point conversion, the number formatting and
 // the line-end translation, each against an independent reference.
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "digits.h"
 #include "meshfile.h"
 #include "outstream.h"
 #include "runprog.h"
@@ -86,6 +89,19 @@ std::vector<int> DIGITEDGES(int Top, int Min, int Max) {
       Values.push_back(static_cast<int>(-V));
     }
   return Values;
+}
+
+TEST(Digits, MatchToCharsOnAStrideThroughEveryThirtyTwoBitValue) {
+  // Eight digits are worked out side by side in one word: a prime stride
+  // puts every digit value in every place, in every length, both signs.
+  char Got[16];
+  char Want[16];
+  for (uint64_t U = 0; U < (uint64_t{1} << 32); U += 7919) {
+    const auto V = static_cast<int32_t>(static_cast<uint32_t>(U));
+    const std::string_view G(Got, static_cast<size_t>(PUTDEC(Got, V) - Got));
+    const std::string_view W(Want, static_cast<size_t>(std::to_chars(Want, Want + sizeof Want, V).ptr - Want));
+    ASSERT_EQ(G, W) << V;
+  }
 }
 
 TEST(Writers, FormatIndicesAsSnprintfDoesAtEveryPowerOfTen) {
