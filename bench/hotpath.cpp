@@ -1,7 +1,7 @@
 // Micro-benchmarks of the pieces every vertex and face line goes through:
-// the point step, the fixed-point conversion, the digit writer (beside
-// std::to_chars, the writer it replaced) and the line writers into the
-// mesh file's buffer, sent to /dev/null.
+// the point step, the fixed-point conversion, the digit writer of the
+// coordinates (beside std::to_chars, the writer it replaced) and the line
+// writers into the mesh file's buffer, sent to /dev/null.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -34,13 +34,6 @@ std::vector<int32_t> COORDINATES() {
   std::vector<int32_t> Values;
   for (const Point3 &P : RING())
     for (double V : {P.X, P.Y, P.Z}) Values.push_back(FIXED1616(V));
-  return Values;
-}
-
-// Face numbers and vertex indices: 16-bit, mostly five digits, wrapping.
-std::vector<int32_t> INDICES() {
-  std::vector<int32_t> Values;
-  for (int i = 0; i < 12000; i++) Values.push_back(static_cast<int16_t>(i * 7 + 20000));
   return Values;
 }
 
@@ -78,7 +71,6 @@ void BM_PutDec(benchmark::State &State, const std::vector<int32_t> &Values) {
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Values.size()));
 }
 BENCHMARK_CAPTURE(BM_PutDec, Coordinates, COORDINATES());
-BENCHMARK_CAPTURE(BM_PutDec, Indices, INDICES());
 
 // The same with std::to_chars, the writer PUTDEC replaced, for comparison.
 void BM_ToChars(benchmark::State &State, const std::vector<int32_t> &Values) {
@@ -92,7 +84,6 @@ void BM_ToChars(benchmark::State &State, const std::vector<int32_t> &Values) {
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Values.size()));
 }
 BENCHMARK_CAPTURE(BM_ToChars, Coordinates, COORDINATES());
-BENCHMARK_CAPTURE(BM_ToChars, Indices, INDICES());
 
 // The writers through the real stream, its buffer flushed to /dev/null.
 void BM_WriteVertexLines(benchmark::State &State) {

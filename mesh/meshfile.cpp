@@ -69,32 +69,59 @@ void PRINTVERTEX(const Point3 *Vec) {
   OSCOMMIT(&OutputFile, At);
 }
 
+// The text of every 16-bit number, each made the first time it is wanted:
+// the face lines and lists hold nothing but such numbers, and they count
+// up, so the entries are read in runs. An entry is up to six characters
+// ("-32768") padded to seven, and their count (0 until it is made), copied
+// out as one 8-byte word.
+struct DecText {
+  char Text[7];
+  uint8_t Len;
+};
+static_assert(sizeof(DecText) == 8);
+alignas(8) static DecText Dec16[65536];
+
+static void MAKEDEC16(DecText *D, int16_t Value) {
+  char Text[11];
+  D->Len = static_cast<uint8_t>(PUTDEC(Text, Value) - Text);
+  std::memcpy(D->Text, Text, D->Len);
+}
+
+// Value's text at At; the word copied may leave padding past the returned
+// end, for the next text to overwrite.
+static char *PUT16(char *At, int16_t Value) {
+  DecText *D = &Dec16[static_cast<uint16_t>(Value)];
+  if (D->Len == 0) MAKEDEC16(D, Value);
+  std::memcpy(At, D, 8);
+  return At + D->Len;
+}
+
 static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
   At = PUTTEXT(At, "static int Face", 15);
-  At = PUTDEC(At, FaceNum);
+  At = PUT16(At, FaceNum);
   return PUTTEXT(At, "[] = {", 6);
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
   char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
-  At = PUTDEC(At, V1);
+  At = PUT16(At, V1);
   *At++ = ',';
-  At = PUTDEC(At, V2);
+  At = PUT16(At, V2);
   *At++ = ',';
-  At = PUTDEC(At, V3);
+  At = PUT16(At, V3);
   At = PUTTEXT(At, "};\r\n", 4);
   OSCOMMIT(&OutputFile, At);
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
   char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
-  At = PUTDEC(At, V1);
+  At = PUT16(At, V1);
   *At++ = ',';
-  At = PUTDEC(At, V2);
+  At = PUT16(At, V2);
   *At++ = ',';
-  At = PUTDEC(At, V3);
+  At = PUT16(At, V3);
   *At++ = ',';
-  At = PUTDEC(At, V4);
+  At = PUT16(At, V4);
   At = PUTTEXT(At, "};\r\n", 4);
   OSCOMMIT(&OutputFile, At);
 }
@@ -102,14 +129,14 @@ void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t 
 void PRINTFACENAME(int16_t FaceNum) {
   char *At = OSRESERVE(&OutputFile, LINE_MAX);
   At = PUTTEXT(At, "Face", 4);
-  At = PUTDEC(At, FaceNum);
+  At = PUT16(At, FaceNum);
   At = PUTTEXT(At, ",\r\n", 3);
   OSCOMMIT(&OutputFile, At);
 }
 
 void PRINTFACESIZE(int16_t Size) {
   char *At = OSRESERVE(&OutputFile, LINE_MAX);
-  At = PUTDEC(At, Size);
+  At = PUT16(At, Size);
   At = PUTTEXT(At, ",\r\n", 3);
   OSCOMMIT(&OutputFile, At);
 }

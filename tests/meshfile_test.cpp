@@ -140,6 +140,20 @@ TEST(Writers, FormatVertexCoordinatesAsSnprintfDoesAtEveryPowerOfTen) {
   EXPECT_EQ(Got, Want);
 }
 
+TEST(Writers, FormatEverySixteenBitNumberAsSnprintfDoesTheFirstTimeAndAfter) {
+  // Face numbers and indices come from a table filled as numbers are first
+  // met: every value twice, the second time from what the first left.
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    for (int Pass = 0; Pass < 2; Pass++)
+      for (int V = INT16_MIN; V <= INT16_MAX; V++) {
+        PRINTFACENAME(static_cast<int16_t>(V));
+        Want += "Face" + std::to_string(V) + ",\r\n";
+      }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
   // A 7-byte buffer and a text with LF at every offset: each LF lands on the
   // buffer's edge at some point, and the CR must never be lost or doubled.
