@@ -1,6 +1,7 @@
 #include "meshfile.h"
 
 #include <cstring>
+#include <limits>
 
 #include "digits.h"
 #include "terminal.h"
@@ -52,17 +53,29 @@ int32_t FIXED1616(double V) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Result)));
 }
 
+// Every vertex of a ring has the height of the one before, bit for bit (the
+// step turns about the vertical axis), so Y is converted once a ring: the
+// text of the last Y is kept and reused while Y stays equal. Equal values
+// convert alike, 0.0 and -0.0 among them; NaN, equal to nothing, starts it.
+static double LastY = std::numeric_limits<double>::quiet_NaN();
+static char LastYText[16];
+static size_t LastYLen;
+
 void PRINTVERTEX(const Point3 *Vec) {
-  // All three converted before any is written, so that the conversions
-  // overlap instead of each waiting for the digits before it.
+  // All converted before any is written, so that the conversions overlap
+  // instead of each waiting for the digits before it.
   const int32_t X = FIXED1616(Vec->X);
-  const int32_t Y = FIXED1616(Vec->Y);
   const int32_t Z = FIXED1616(Vec->Z);
+  if (Vec->Y != LastY) {
+    LastY = Vec->Y;
+    LastYLen = static_cast<size_t>(PUTDEC(LastYText, FIXED1616(Vec->Y)) - LastYText);
+  }
   char *At = OSRESERVE(&OutputFile, LINE_MAX);
   *At++ = '{';
   At = PUTDEC(At, X);
   At = PUTTEXT(At, ", ", 2);
-  At = PUTDEC(At, Y);
+  std::memcpy(At, LastYText, 11);
+  At += LastYLen;
   At = PUTTEXT(At, ", ", 2);
   At = PUTDEC(At, Z);
   At = PUTTEXT(At, "},\r\n", 4);

@@ -154,6 +154,27 @@ TEST(Writers, FormatEverySixteenBitNumberAsSnprintfDoesTheFirstTimeAndAfter) {
   EXPECT_EQ(Got, Want);
 }
 
+TEST(Writers, FormatVertexLinesAsSnprintfDoesAsHeightsRepeatAndChange) {
+  // A repeated Y is written from the text kept of it: runs of one height,
+  // changes of length and of sign, 0.0 and -0.0 alternating, and a return
+  // to an earlier height, beside X and Z of every length.
+  const double Heights[] = {0.0,   0.0,    -0.0, 0.0, 1.0, 1.0,   1.0, -1.0,    -1.0, 30000.0,
+                            -30000.0, 30000.0, 7.5, 7.5, -0.0, 12345.678, 1.0, 12345.678};
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    double Side = 0.25;
+    for (double Y : Heights) {
+      Side = -Side * 3.7;
+      const Point3 P = {Side, Y, -Side / 3, 1};
+      PRINTVERTEX(&P);
+      char Line[64];
+      std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", FIXED1616(P.X), FIXED1616(P.Y), FIXED1616(P.Z));
+      Want += Line;
+    }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
   // A 7-byte buffer and a text with LF at every offset: each LF lands on the
   // buffer's edge at some point, and the CR must never be lost or doubled.
