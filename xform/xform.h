@@ -18,8 +18,25 @@ struct Point3 {
 
 typedef double Xform[4][4];
 
-// DestVec = Transform . SourceVec
-void XFORMVEC(const Xform Transform, const Point3 *SourceVec, Point3 *DestVec);
+// One row of M . v. The running sum starts at 0 and takes one product at a
+// time in column order; the written vertices depend on exactly this order.
+inline double ROWDOT(const double Row[4], const Point3 *SourceVec) {
+  double Sum = 0.0;
+  Sum = Row[0] * SourceVec->X + Sum;
+  Sum = Row[1] * SourceVec->Y + Sum;
+  Sum = Row[2] * SourceVec->Z + Sum;
+  Sum = Row[3] * SourceVec->W + Sum;
+  return Sum;
+}
+
+// DestVec = Transform . SourceVec. Inline: the vertex walk takes a step a
+// vertex, and its point then stays in registers from one step to the next.
+inline void XFORMVEC(const Xform Transform, const Point3 *SourceVec, Point3 *DestVec) {
+  DestVec->X = ROWDOT(Transform[0], SourceVec);
+  DestVec->Y = ROWDOT(Transform[1], SourceVec);
+  DestVec->Z = ROWDOT(Transform[2], SourceVec);
+  DestVec->W = ROWDOT(Transform[3], SourceVec);
+}
 
 // DestXform = SourceXform1 . SourceXform2: applies SourceXform2 first.
 void CONCATXFORMS(const Xform SourceXform1, const Xform SourceXform2, Xform DestXform);
