@@ -1,22 +1,20 @@
 #!/usr/bin/env bash
 # The same answers give the same bytes on every build: GCC and Clang at -O0
-# and at -O3 on this machine, and an aarch64 build (Debian's cross compiler)
-# run under qemu-user. Each build answers every case of
-# tests/data/samebytes-cases.txt; the exit status and the whole file written
-# must be the same for all of them.
+# and at -O3 on this machine, and an aarch64 build and a big-endian s390x
+# build (Debian's cross compilers) run under qemu-user. Each build answers
+# every case of tests/data/samebytes-cases.txt; the exit status and the
+# whole file written must be the same for all of them.
 #   tests/samebytes.sh [WORK_DIR]      (default build-samebytes)
-# Needs g++, clang++, g++-aarch64-linux-gnu and qemu-user.
+# Needs g++, clang++, g++-aarch64-linux-gnu, g++-s390x-linux-gnu, qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=${1:-build-samebytes}
 cases=tests/data/samebytes-cases.txt
-arm_root=/usr/aarch64-linux-gnu
-
-for tool in g++ clang++ aarch64-linux-gnu-g++ qemu-aarch64; do
+for tool in g++ clang++ aarch64-linux-gnu-g++ qemu-aarch64 s390x-linux-gnu-g++ qemu-s390x; do
   command -v "$tool" >/dev/null || { echo "samebytes: $tool is missing" >&2; exit 1; }
 done
 
-builds=(gcc-O0 gcc-O3 clang-O0 clang-O3 aarch64-O3)
+builds=(gcc-O0 gcc-O3 clang-O0 clang-O3 aarch64-O3 s390x-O3)
 build() {
   local name=$1 level=$2
   shift 2
@@ -31,7 +29,10 @@ build clang-O0 -O0 -DCMAKE_CXX_COMPILER=clang++
 build clang-O3 -O3 -DCMAKE_CXX_COMPILER=clang++
 build aarch64-O3 -O3 -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
   -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
+build s390x-O3 -O3 -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=s390x \
+  -DCMAKE_CXX_COMPILER=s390x-linux-gnu-g++
 readelf -h "$work/aarch64-O3/mesh/spheregen" | grep -q 'AArch64' || { echo "samebytes: not an aarch64 build" >&2; exit 1; }
+readelf -h "$work/s390x-O3/mesh/spheregen" | grep -q 'big endian' || { echo "samebytes: not a big-endian build" >&2; exit 1; }
 
 # Runs one build on one case in a fresh folder: "status sha256".
 run() {
@@ -39,12 +40,13 @@ run() {
   dir=$(mktemp -d "$work/run.XXXXXX")
   prog=$(realpath "$work/$name/mesh/spheregen")
   status=0
-  if [ "$name" = aarch64-O3 ]; then
-    printf '%s\n%s\nmesh.c\nsame bytes\n' "$radius" "$bands" |
-      (cd "$dir" && qemu-aarch64 -L "$arm_root" "$prog" >/dev/null 2>&1) || status=$?
-  else
-    printf '%s\n%s\nmesh.c\nsame bytes\n' "$radius" "$bands" | (cd "$dir" && "$prog" >/dev/null 2>&1) || status=$?
-  fi
+  local runner=()
+  case "$name" in
+    # A cross build, under qemu-user with the cross compiler's libraries.
+    aarch64-* | s390x-*) runner=("qemu-${name%-*}" -L "/usr/${name%-*}-linux-gnu") ;;
+  esac
+  printf '%s\n%s\nmesh.c\nsame bytes\n' "$radius" "$bands" |
+    (cd "$dir" && "${runner[@]}" "$prog" >/dev/null 2>&1) || status=$?
   echo "$status $(sha256sum <"$dir/mesh.c" | cut -d' ' -f1)"
   rm -rf "$dir"
 }
