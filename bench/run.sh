@@ -2,7 +2,8 @@
 # Whole-run benchmarks of spheregen, Release build, with public tools:
 #   1. Radius 30000, Bands 2000 to a file in /dev/shm, beside `dd bs=1M`
 #      copying the very same bytes from the page cache to /dev/shm, the two
-#      interleaved run by run; the ratio of the medians (goal: at most 1.5).
+#      interleaved run by run; the ratio of the medians, and the median ratio
+#      of each run to the dd run beside it (goal: at most 1.5).
 #   2. The same run to /dev/null: bytes of output per second (goal: 1.5 GB/s).
 #   3. Time per byte for Bands 127, 500, 2000 and 5000 (cost linear in bytes).
 #   4. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
@@ -14,6 +15,8 @@
 #   CPU=N bench/run.sh      runs every timed command on core N (default: the
 #                           last core), so that runs do not wander between
 #                           cores; CPU= runs them unpinned
+#   BASE=PROG bench/run.sh  also times another spheregen (an earlier build)
+#                           in 1 and 2, run by run beside this one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +39,7 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSPHEREGEN_TESTS=OFF -DSPHERE
 }
 cmake --build "$BUILD" -j "$(nproc)" >/dev/null
 SG=$PWD/$BUILD/mesh/spheregen
+BASE=${BASE:+$(realpath "$BASE")}
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "timed on: ${PIN[*]:-any core}"
@@ -57,17 +61,17 @@ ONCE() {
   awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
-# Median seconds of RUNS runs of spheregen on an answers file, by hyperfine
-# where installed, else by the loop above.
+# Median seconds of RUNS runs of a spheregen (default: this one) on an
+# answers file, by hyperfine where installed, else by the loop above.
 TIMED() {
-  local In=$1 N=$2
+  local In=$1 N=$2 Prog=${3:-$SG}
   if [ "$HYPERFINE" = 1 ]; then
     hyperfine --warmup 1 --runs "$N" --export-csv "$SCRATCH/h.csv" --style none \
-      "${PIN[*]} '$SG' < '$In' > /dev/null" >/dev/null 2>&1
+      "${PIN[*]} '$Prog' < '$In' > /dev/null" >/dev/null 2>&1
     awk -F, 'NR == 2 { print $4 }' "$SCRATCH/h.csv"
   else
-    "$SG" < "$In" >/dev/null
-    for ((k = 0; k < N; k++)); do ONCE "$SG" < "$In"; done | MEDIAN
+    "$Prog" < "$In" >/dev/null
+    for ((k = 0; k < N; k++)); do ONCE "$Prog" < "$In"; done | MEDIAN
   fi
 }
 
@@ -87,32 +91,74 @@ ToShm=$(ANSWERS 30000 2000 "$SCRATCH/out.c")
 cmp -s "$Src" "$SCRATCH/out.c" || { echo "two runs wrote different files" >&2; exit 1; }
 : > "$SCRATCH/sg.t"
 : > "$SCRATCH/dd.t"
+: > "$SCRATCH/base.t"
 for ((k = 0; k < RUNS; k++)); do
   ONCE "$SG" < "$ToShm" >> "$SCRATCH/sg.t"
   ONCE dd if="$Src" of="$SCRATCH/copy.c" bs=1M status=none >> "$SCRATCH/dd.t"
+  [ -z "$BASE" ] || ONCE "$BASE" < "$ToShm" >> "$SCRATCH/base.t"
 done
+[ -z "$BASE" ] || cmp -s "$Src" "$SCRATCH/out.c" || { echo "BASE wrote a different file" >&2; exit 1; }
 SgShm=$(MEDIAN < "$SCRATCH/sg.t")
 DdShm=$(MEDIAN < "$SCRATCH/dd.t")
 rm -f "$SCRATCH/out.c" "$SCRATCH/copy.c"
-awk -v s="$SgShm" -v d="$DdShm" -v n="$Size" 'BEGIN {
-  printf "   %.0f bytes; spheregen %.3f s, dd %.3f s: ratio %.2f (goal <= 1.5)\n", n, s, d, s / d }'
-echo "   spheregen runs: $(sort -g "$SCRATCH/sg.t" | tr '\n' ' ')"
-echo "   dd runs:        $(sort -g "$SCRATCH/dd.t" | tr '\n' ' ')"
+# Each run beside the dd run right after it: the machine's clock changes
+# between runs now and then, and a pair mostly shares one speed, so the
+# median of the pairs' ratios is the steadier figure.
+Paired=$(paste "$SCRATCH/sg.t" "$SCRATCH/dd.t" | awk '{ print $1 / $2 }' | MEDIAN)
+awk -v s="$SgShm" -v d="$DdShm" -v n="$Size" -v p="$Paired" 'BEGIN {
+  printf "   %.0f bytes; spheregen %.3f s, dd %.3f s: ratio of the medians %.2f\n", n, s, d, s / d
+  printf "   median ratio of a run to the dd run beside it: %.2f (goal <= 1.5)\n", p }'
+echo "   spheregen runs: $(tr '\n' ' ' < "$SCRATCH/sg.t")"
+echo "   dd runs:        $(tr '\n' ' ' < "$SCRATCH/dd.t")"
+if [ -n "$BASE" ]; then
+  # BASE ran right after the same dd run.
+  awk -v b="$(MEDIAN < "$SCRATCH/base.t")" -v d="$DdShm" \
+    -v p="$(paste "$SCRATCH/base.t" "$SCRATCH/dd.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    printf "   BASE %.3f s: ratio of the medians %.2f, median ratio beside dd %.2f\n", b, b / d, p }'
+  echo "   BASE runs:      $(tr '\n' ' ' < "$SCRATCH/base.t")"
+fi
 echo
 
-echo "== 2. The same to /dev/null (median of $RUNS$([ "$HYPERFINE" = 1 ] && echo ", hyperfine"))"
-Null=$(TIMED "$(ANSWERS 30000 2000 /dev/null)" "$RUNS")
+echo "== 2. The same to /dev/null (median of $RUNS$([ "$HYPERFINE" = 1 ] && [ -z "$BASE" ] && echo ", hyperfine"))"
+ToNull=$(ANSWERS 30000 2000 /dev/null)
+if [ -z "$BASE" ]; then
+  Null=$(TIMED "$ToNull" "$RUNS")
+else
+  # Run by run beside BASE.
+  : > "$SCRATCH/null.t"
+  : > "$SCRATCH/nullbase.t"
+  for ((k = 0; k < RUNS; k++)); do
+    ONCE "$SG" < "$ToNull" >> "$SCRATCH/null.t"
+    ONCE "$BASE" < "$ToNull" >> "$SCRATCH/nullbase.t"
+  done
+  Null=$(MEDIAN < "$SCRATCH/null.t")
+  awk -v t="$(MEDIAN < "$SCRATCH/nullbase.t")" -v n="$Size" 'BEGIN { printf "   BASE %.3f s: %.2f GB/s\n", t, n / t / 1e9 }'
+fi
 awk -v t="$Null" -v n="$Size" 'BEGIN { printf "   %.3f s: %.2f GB/s (goal >= 1.5)\n", t, n / t / 1e9 }'
 echo
 
-echo "== 3. Time per byte to /dev/null; beyond the start: less the time of Bands 1 (288 bytes)"
-Start=$(TIMED "$(ANSWERS 30000 1 /dev/null)" $((RUNS * 5)))
+echo "== 3. Time per byte to /dev/null, the band counts interleaved in each of $RUNS rounds (medians)"
+echo "   beyond the start: less the time of Bands 1 (288 bytes)"
+# Round by round, so that a change of the machine's clock falls on every band
+# count alike; the small runs five times a round.
+PerByte=(1 127 500 2000 5000)
+for Bands in "${PerByte[@]}"; do
+  ANSWERS 30000 "$Bands" /dev/null >/dev/null
+  : > "$SCRATCH/pb-$Bands.t"
+done
+for ((k = 0; k < RUNS; k++)); do
+  for Bands in "${PerByte[@]}"; do
+    Times=1
+    [ "$Bands" -le 500 ] && Times=5
+    for ((r = 0; r < Times; r++)); do ONCE "$SG" < "$SCRATCH/in-$Bands-null" >> "$SCRATCH/pb-$Bands.t"; done
+  done
+done
+Start=$(MEDIAN < "$SCRATCH/pb-1.t")
 awk -v t="$Start" 'BEGIN { printf "   start of a run (Bands 1): %.2f ms\n", t * 1e3 }'
-for Bands in 127 500 2000 5000; do
-  N=$RUNS
-  [ "$Bands" -le 500 ] && N=$((RUNS * 5))
+for Bands in "${PerByte[@]:1}"; do
   Bytes=$(BYTES "$Bands")
-  T=$(TIMED "$(ANSWERS 30000 "$Bands" /dev/null)" "$N")
+  T=$(MEDIAN < "$SCRATCH/pb-$Bands.t")
+  N=$(wc -l < "$SCRATCH/pb-$Bands.t")
   awk -v b="$Bands" -v t="$T" -v n="$Bytes" -v k="$N" -v s="$Start" 'BEGIN {
     printf "   Bands %5d: %11.0f bytes, %8.4f s (median of %d): %.3f ns/byte, %.3f beyond the start\n",
       b, n, t, k, t / n * 1e9, (t - s) / n * 1e9 }'
