@@ -64,8 +64,8 @@ inline char *PUTLASTDIGITS(char *At, uint32_t N, int Count) {
 }
 
 // Plain decimal of Value at At, minus sign only, as printf's "%d": at most
-// 11 bytes, stores included. Returns the end of the digits. Inline, so that a writer of
-// 16-bit values keeps only the branches its range can take.
+// 11 bytes, stores included. Returns the end of the digits. Inline, so that
+// each caller keeps only the branches its values can take.
 inline char *PUTDEC(char *At, int32_t Value) {
   *At = '-';
   At += Value < 0;
