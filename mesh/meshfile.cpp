@@ -37,22 +37,6 @@ void MESHPRINTD(const char *Template, int Value) {
 
 void CLOSEMESHFILE() { OSCLOSE(&OutputFile); }
 
-int32_t FIXED1616(double V) {
-  // The product is exact; the sum, added in double, may not be, but for
-  // scaled values below 2^52 in size its truncation is that of the exact sum
-  // everywhere but in [0, 0.5). Below -0.5 the sum is exact (0.5 is a
-  // multiple of the value's last place). Between -0.5 and 0 it lies in
-  // (0, 0.5] and truncates to 0 however it rounds. From 0.5 up it is exact
-  // unless it passes a power of two, and then it rounds to no less than that
-  // power and less than one above it. In [0, 0.5) it can round up to 1
-  // (0.49999999999999994 + 0.5 is 1.0 in double), and the value there is 0.
-  // Coordinates stay below 2^31 scaled.
-  const double Scaled = V * 65536.0;
-  const double Sum = Scaled + 0.5;
-  const int64_t Result = Scaled >= 0.0 && Scaled < 0.5 ? 0 : static_cast<int64_t>(Sum);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Result)));
-}
-
 // Every vertex of a ring has the height of the one before, bit for bit (the
 // step turns about the vertical axis), so Y is converted once a ring: the
 // text of the last Y is kept and reused while Y stays equal. Equal values
@@ -82,11 +66,31 @@ void PRINTVERTEX(const Point3 *Vec) {
   OSCOMMIT(&OutputFile, At);
 }
 
-// The text of every 16-bit number, each made the first time it is wanted:
-// the face lines and lists hold nothing but such numbers, and they count
-// up, so the entries are read in runs. An entry is up to six characters
-// ("-32768") padded to seven, and their count (0 until it is made), copied
-// out as one 8-byte word.
+void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
+  // ", Y, " is the same on every line of the ring: one 16-byte copy.
+  char Mid[32] = {};
+  char *M = PUTTEXT(Mid, ", ", 2);
+  M = PUTDEC(M, FIXED1616(Y));
+  M = PUTTEXT(M, ", ", 2);
+  const size_t MidLen = static_cast<size_t>(M - Mid);
+  for (int k = 0; k < Count; k++) {
+    char *At = OSRESERVE(&OutputFile, LINE_MAX);
+    *At++ = '{';
+    At = PUTDEC(At, XZ[k][0]);
+    std::memcpy(At, Mid, 16);
+    At += MidLen;
+    At = PUTDEC(At, XZ[k][1]);
+    At = PUTTEXT(At, "},\r\n", 4);
+    OSCOMMIT(&OutputFile, At);
+  }
+}
+
+// The text of every 16-bit number, each made before it is first written: the
+// face lines and lists hold nothing but such numbers, and they count up, so
+// the entries are read in runs. An entry is up to six characters ("-32768")
+// and a comma, padded to seven, and the count of the characters before the
+// comma (0 until it is made), copied out as one 8-byte word: the comma is
+// already in place for a number that has one after it.
 struct DecText {
   char Text[7];
   uint8_t Len;
@@ -94,20 +98,61 @@ struct DecText {
 static_assert(sizeof(DecText) == 8);
 alignas(8) static DecText Dec16[65536];
 
+// Entries are made a block at a time for runs, one at a time for lone lines.
+constexpr int DEC_BLOCK = 256;
+static bool Dec16Made[65536 / DEC_BLOCK];
+
 static void MAKEDEC16(DecText *D, int16_t Value) {
-  char Text[11];
-  D->Len = static_cast<uint8_t>(PUTDEC(Text, Value) - Text);
-  std::memcpy(D->Text, Text, D->Len);
+  char Text[16];
+  char *End = PUTDEC(Text, Value);
+  *End = ',';
+  D->Len = static_cast<uint8_t>(End - Text);
+  std::memcpy(D->Text, Text, sizeof D->Text);
 }
 
-// Value's text at At; the word copied may leave padding past the returned
-// end, for the next text to overwrite.
-static char *PUT16(char *At, int16_t Value) {
+static const DecText *DEC16(int16_t Value) {
   DecText *D = &Dec16[static_cast<uint16_t>(Value)];
   if (D->Len == 0) MAKEDEC16(D, Value);
+  return D;
+}
+
+// Makes the entries of Count values from First up, wrapping in 16 bits.
+static void MAKEDEC16RUN(int16_t First, int Count) {
+  const int Low = static_cast<uint16_t>(First) / DEC_BLOCK;
+  const int High = (static_cast<uint16_t>(First) + Count - 1) / DEC_BLOCK;
+  for (int b = Low; b <= High; b++) {
+    const int Block = b % (65536 / DEC_BLOCK);
+    if (Dec16Made[Block]) continue;
+    for (int k = 0; k < DEC_BLOCK; k++) {
+      const int U = Block * DEC_BLOCK + k;
+      if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], static_cast<int16_t>(static_cast<uint16_t>(U)));
+    }
+    Dec16Made[Block] = true;
+  }
+}
+
+// Value's text at At; the word copied may leave its comma and padding past
+// the returned end, for the next text to overwrite or keep.
+static char *PUT16(char *At, int16_t Value) {
+  const DecText *D = DEC16(Value);
   std::memcpy(At, D, 8);
   return At + D->Len;
 }
+
+// How many numbers from Value up (by one, in 16 bits) are written with as
+// many characters as Value, Value included: up to the next power of ten, or
+// to 32767, after which the numbers go on from -32768.
+static int SAMELENGTH(int16_t Value) {
+  int Last;
+  if (Value >= 0) {
+    Last = Value < 10 ? 9 : Value < 100 ? 99 : Value < 1000 ? 999 : Value < 10000 ? 9999 : 32767;
+  } else {
+    Last = Value <= -10000 ? -10000 : Value <= -1000 ? -1000 : Value <= -100 ? -100 : Value <= -10 ? -10 : -1;
+  }
+  return Last - Value + 1;
+}
+
+static int DECLEN(int16_t Value) { return DEC16(Value)->Len; }
 
 static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
   At = PUTTEXT(At, "static int Face", 15);
@@ -117,10 +162,8 @@ static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
   char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
-  At = PUT16(At, V1);
-  *At++ = ',';
-  At = PUT16(At, V2);
-  *At++ = ',';
+  At = PUT16(At, V1) + 1;
+  At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
   At = PUTTEXT(At, "};\r\n", 4);
   OSCOMMIT(&OutputFile, At);
@@ -128,28 +171,128 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
   char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
-  At = PUT16(At, V1);
-  *At++ = ',';
-  At = PUT16(At, V2);
-  *At++ = ',';
-  At = PUT16(At, V3);
-  *At++ = ',';
+  At = PUT16(At, V1) + 1;
+  At = PUT16(At, V2) + 1;
+  At = PUT16(At, V3) + 1;
   At = PUT16(At, V4);
   At = PUTTEXT(At, "};\r\n", 4);
   OSCOMMIT(&OutputFile, At);
 }
 
+// Lines a run reserves room for at once.
+constexpr int RUN_LINES = 64;
+
+// Count lines of one layout: every number as long as on the first line, so
+// each at a fixed place in the line; the entries all made. Each number's
+// word carries its comma; the texts after a number are stored after it,
+// over what its word left past its end.
+template <int Corners>
+static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Count) {
+  int Off[6];
+  Off[0] = 15;
+  Off[1] = Off[0] + DECLEN(First[0]) + 6;
+  for (int f = 1; f <= Corners; f++) Off[f + 1] = Off[f] + DECLEN(First[f]) + 1;
+  // The last index has no comma after it but "};\r\n".
+  const int Close = Off[Corners + 1] - 1;
+  const int LineLen = Close + 4;
+  const int Bracket = Off[1] - 6;
+  const DecText *Entry[5];
+  for (int f = 0; f <= Corners; f++) Entry[f] = &Dec16[static_cast<uint16_t>(First[f])];
+  int Done = 0;
+  while (Done < Count) {
+    const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+    for (int k = 0; k < Lines; k++) {
+      const int n = Done + k;
+      std::memcpy(At, "static int Face ", 16);
+      std::memcpy(At + Off[0], Entry[0] + n, 8);
+      std::memcpy(At + Bracket, "[] = {  ", 8);
+      for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], Entry[f] + n * Step[f], 8);
+      std::memcpy(At + Close, "};\r\n", 4);
+      At += LineLen;
+    }
+    OSCOMMIT(&OutputFile, At);
+    Done += Lines;
+  }
+}
+
+void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]) {
+  int16_t Now[5] = {First[0], First[1], First[2], First[3], First[4]};
+  while (Count > 0) {
+    // The longest stretch that keeps every number's length and wraps none.
+    int Lines = Count;
+    for (int f = 0; f <= Corners; f++) {
+      if (Step[f] == 0) continue;
+      const int Same = SAMELENGTH(Now[f]);
+      if (Same < Lines) Lines = Same;
+    }
+    for (int f = 0; f <= Corners; f++) MAKEDEC16RUN(Now[f], Step[f] == 0 ? 1 : Lines);
+    if (Corners == 3) {
+      PUTFACELINES<3>(Now, Step, Lines);
+    } else {
+      PUTFACELINES<4>(Now, Step, Lines);
+    }
+    for (int f = 0; f <= Corners; f++) Now[f] = static_cast<int16_t>(static_cast<uint16_t>(Now[f] + Step[f] * Lines));
+    Count -= Lines;
+  }
+}
+
 void PRINTFACENAME(int16_t FaceNum) {
   char *At = OSRESERVE(&OutputFile, LINE_MAX);
   At = PUTTEXT(At, "Face", 4);
-  At = PUT16(At, FaceNum);
-  At = PUTTEXT(At, ",\r\n", 3);
+  At = PUT16(At, FaceNum) + 1;
+  At = PUTTEXT(At, "\r\n", 2);
   OSCOMMIT(&OutputFile, At);
+}
+
+void PRINTFACENAMES(int16_t FaceNum, int Count) {
+  while (Count > 0) {
+    const int Same = SAMELENGTH(FaceNum);
+    const int Lines = Same < Count ? Same : Count;
+    MAKEDEC16RUN(FaceNum, Lines);
+    const DecText *Entry = &Dec16[static_cast<uint16_t>(FaceNum)];
+    const int Len = Entry->Len;
+    const int LineLen = Len + 7;
+    int Done = 0;
+    while (Done < Lines) {
+      const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
+      char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+      for (int k = 0; k < Part; k++) {
+        std::memcpy(At, "Face", 4);
+        std::memcpy(At + 4, Entry + Done + k, 8);
+        std::memcpy(At + 5 + Len, "\r\n", 2);
+        At += LineLen;
+      }
+      OSCOMMIT(&OutputFile, At);
+      Done += Part;
+    }
+    FaceNum = static_cast<int16_t>(static_cast<uint16_t>(FaceNum + Lines));
+    Count -= Lines;
+  }
 }
 
 void PRINTFACESIZE(int16_t Size) {
   char *At = OSRESERVE(&OutputFile, LINE_MAX);
-  At = PUT16(At, Size);
-  At = PUTTEXT(At, ",\r\n", 3);
+  At = PUT16(At, Size) + 1;
+  At = PUTTEXT(At, "\r\n", 2);
   OSCOMMIT(&OutputFile, At);
+}
+
+void PRINTFACESIZES(int16_t Size, int Count) {
+  // One line's text, then copies of it.
+  char Line[16] = {};
+  const DecText *D = DEC16(Size);
+  std::memcpy(Line, D, 8);
+  std::memcpy(Line + D->Len + 1, "\r\n", 2);
+  const size_t LineLen = D->Len + 3u;
+  while (Count > 0) {
+    const int Lines = Count < RUN_LINES ? Count : RUN_LINES;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+    for (int k = 0; k < Lines; k++) {
+      std::memcpy(At, Line, 16);
+      At += LineLen;
+    }
+    OSCOMMIT(&OutputFile, At);
+    Count -= Lines;
+  }
 }
