@@ -1,9 +1,11 @@
 #include "meshfile.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "digits.h"
+#include "digits4.h"
 #include "terminal.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
@@ -66,6 +68,55 @@ void PRINTVERTEX(const Point3 *Vec) {
   OSCOMMIT(&OutputFile, At);
 }
 
+// A coordinate's magnitude split for writing: Top the digits above the last
+// eight (0 to 21), Low the last eight.
+struct Split {
+  uint32_t Top;
+  uint32_t Low;
+};
+
+static Split SPLIT(int32_t Value) {
+  const uint32_t N = Value < 0 ? 0u - static_cast<uint32_t>(Value) : static_cast<uint32_t>(Value);
+  const uint32_t Top = N / 100000000;
+  return {Top, N - Top * 100000000};
+}
+
+// Value at At, from its split and the word of the last eight digits of its
+// magnitude (EIGHTDIGITS): the minus sign, then the one or two digits above
+// the eight and the eight, or else the eight less their leading zeros. Each
+// branch is taken or not in long runs along a ring.
+ALWAYSINLINE static char *PUTCOORD(char *At, int32_t Value, Split S, uint64_t Digits) {
+  *At = '-';
+  At += Value < 0;
+  uint64_t Ascii = Digits + 0x3030303030303030;
+  if constexpr (std::endian::native == std::endian::big) Ascii = __builtin_bswap64(Ascii);
+  if (S.Top != 0) {
+    std::memcpy(At, &DigitPairs[2 * S.Top + (S.Top < 10)], 2);
+    At += 1 + (S.Top >= 10);
+    std::memcpy(At, &Ascii, 8);
+    return At + 8;
+  }
+  if (S.Low < 10000) return PUTFOURDIGITS(At, S.Low);
+  const int Count = S.Low < 1000000 ? (S.Low < 100000 ? 5 : 6) : (S.Low < 10000000 ? 7 : 8);
+  if constexpr (std::endian::native == std::endian::big) {
+    Ascii <<= 8 * (8 - Count);
+  } else {
+    Ascii >>= 8 * (8 - Count);
+  }
+  std::memcpy(At, &Ascii, 8);
+  return At + Count;
+}
+
+ALWAYSINLINE static char *PUTVERTEXLINE(char *At, int32_t X, Split SX, uint64_t DX, const char *Mid, size_t MidLen, int32_t Z,
+                           Split SZ, uint64_t DZ) {
+  *At++ = '{';
+  At = PUTCOORD(At, X, SX, DX);
+  std::memcpy(At, Mid, 16);
+  At += MidLen;
+  At = PUTCOORD(At, Z, SZ, DZ);
+  return PUTTEXT(At, "},\r\n", 4);
+}
+
 void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   // ", Y, " is the same on every line of the ring: one 16-byte copy.
   char Mid[32] = {};
@@ -73,14 +124,23 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   M = PUTDEC(M, FIXED1616(Y));
   M = PUTTEXT(M, ", ", 2);
   const size_t MidLen = static_cast<size_t>(M - Mid);
-  for (int k = 0; k < Count; k++) {
+  // Two lines at a time: their four coordinates' digits worked out at once.
+  int k = 0;
+  for (; k + 2 <= Count; k += 2) {
+    const int32_t V[4] = {XZ[k][0], XZ[k][1], XZ[k + 1][0], XZ[k + 1][1]};
+    const Split S[4] = {SPLIT(V[0]), SPLIT(V[1]), SPLIT(V[2]), SPLIT(V[3])};
+    uint64_t D[4];
+    EIGHTDIGITS4(S[0].Low, S[1].Low, S[2].Low, S[3].Low, D);
+    char *At = OSRESERVE(&OutputFile, 2 * LINE_MAX);
+    At = PUTVERTEXLINE(At, V[0], S[0], D[0], Mid, MidLen, V[1], S[1], D[1]);
+    At = PUTVERTEXLINE(At, V[2], S[2], D[2], Mid, MidLen, V[3], S[3], D[3]);
+    OSCOMMIT(&OutputFile, At);
+  }
+  for (; k < Count; k++) {
+    const Split SX = SPLIT(XZ[k][0]);
+    const Split SZ = SPLIT(XZ[k][1]);
     char *At = OSRESERVE(&OutputFile, LINE_MAX);
-    *At++ = '{';
-    At = PUTDEC(At, XZ[k][0]);
-    std::memcpy(At, Mid, 16);
-    At += MidLen;
-    At = PUTDEC(At, XZ[k][1]);
-    At = PUTTEXT(At, "},\r\n", 4);
+    At = PUTVERTEXLINE(At, XZ[k][0], SX, EIGHTDIGITS(SX.Low), Mid, MidLen, XZ[k][1], SZ, EIGHTDIGITS(SZ.Low));
     OSCOMMIT(&OutputFile, At);
   }
 }
