@@ -253,23 +253,38 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   Off[1] = Off[0] + DECLEN(First[0]) + 6;
   for (int f = 1; f <= Corners; f++) Off[f + 1] = Off[f] + DECLEN(First[f]) + 1;
   // The last index has no comma after it but "};\r\n".
-  const int Close = Off[Corners + 1] - 1;
-  const int LineLen = Close + 4;
-  const int Bracket = Off[1] - 6;
-  const DecText *Entry[5];
-  for (int f = 0; f <= Corners; f++) Entry[f] = &Dec16[static_cast<uint16_t>(First[f])];
+  const size_t Close = static_cast<size_t>(Off[Corners + 1] - 1);
+  const size_t LineLen = Close + 4;
+  const size_t Bracket = static_cast<size_t>(Off[1] - 6);
+  // Kept in locals, not read again through the arrays on every line: the
+  // stores into the buffer could be to anything a char pointer reaches.
+  const size_t O1 = static_cast<size_t>(Off[1]), O2 = static_cast<size_t>(Off[2]), O3 = static_cast<size_t>(Off[3]);
+  const size_t O4 = static_cast<size_t>(Off[4]);
+  const DecText *E0 = &Dec16[static_cast<uint16_t>(First[0])];
+  const DecText *E1 = &Dec16[static_cast<uint16_t>(First[1])];
+  const DecText *E2 = &Dec16[static_cast<uint16_t>(First[2])];
+  const DecText *E3 = &Dec16[static_cast<uint16_t>(First[3])];
+  const DecText *E4 = &Dec16[static_cast<uint16_t>(First[4])];
+  const int S1 = Step[1], S2 = Step[2], S3 = Step[3], S4 = Step[4];
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
     char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
     for (int k = 0; k < Lines; k++) {
-      const int n = Done + k;
       std::memcpy(At, "static int Face ", 16);
-      std::memcpy(At + Off[0], Entry[0] + n, 8);
+      std::memcpy(At + 15, E0, 8);
       std::memcpy(At + Bracket, "[] = {  ", 8);
-      for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], Entry[f] + n * Step[f], 8);
+      std::memcpy(At + O1, E1, 8);
+      std::memcpy(At + O2, E2, 8);
+      std::memcpy(At + O3, E3, 8);
+      if constexpr (Corners == 4) std::memcpy(At + O4, E4, 8);
       std::memcpy(At + Close, "};\r\n", 4);
       At += LineLen;
+      E0++;
+      E1 += S1;
+      E2 += S2;
+      E3 += S3;
+      E4 += S4;
     }
     OSCOMMIT(&OutputFile, At);
     Done += Lines;
