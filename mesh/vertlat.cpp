@@ -6,6 +6,7 @@
 #include "fpstop.h"
 #include "lattice.h"
 #include "meshfile.h"
+#include "ringwalk.h"
 
 Xform YXform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 Xform ZXform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -36,7 +37,8 @@ static bool ISTURNABOUTY(const Xform M) {
 // Rings of BandsX2 positions, each from its first point, walked LANES at a
 // time and written in order. Lanes past the last ring repeat it, unwritten.
 static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
-  const double A = YXform[0][0], B = YXform[0][2], C = YXform[2][0], D = YXform[2][2];
+  const TurnAboutY Turn = {YXform[0][0], YXform[0][2], YXform[2][0], YXform[2][2]};
+  int32_t (*const Out[LANES])[2] = {RingXZ[0], RingXZ[1], RingXZ[2], RingXZ[3]};
   for (int r = 0; r < Rings; r += LANES) {
     double X[LANES], Y[LANES], Z[LANES];
     for (int l = 0; l < LANES; l++) {
@@ -49,16 +51,7 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
       Y[l] = BandVec->Y;
       Z[l] = BandVec->Z;
     }
-    for (int j = 0; j < BandsX2; j++) {
-      for (int l = 0; l < LANES; l++) {
-        RingXZ[l][j][0] = FIXED1616(X[l]);
-        RingXZ[l][j][1] = FIXED1616(Z[l]);
-        const double NextX = A * X[l] + B * Z[l];
-        const double NextZ = C * X[l] + D * Z[l];
-        X[l] = NextX;
-        Z[l] = NextZ;
-      }
-    }
+    WALKLANES(Turn, X, Z, BandsX2, Out);
     for (int l = 0; l < LANES && r + l < Rings; l++) PRINTRING(RingXZ[l], BandsX2, Y[l]);
   }
 }
