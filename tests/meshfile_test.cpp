@@ -1,5 +1,6 @@
 // The file's writers: the fixed-point conversion, the number formatting and
 // the line-end translation, each against an independent reference.
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "digits.h"
+#include "digits4.h"
 #include "meshfile.h"
 #include "outstream.h"
+#include "ringwalk.h"
 #include "runprog.h"
 
 namespace {
@@ -173,6 +176,135 @@ TEST(Writers, FormatVertexLinesAsSnprintfDoesAsHeightsRepeatAndChange) {
     }
   });
   EXPECT_EQ(Got, Want);
+}
+
+TEST(Digits, FourAtOnceMatchOneAtATimeInEveryPlace) {
+  // This build's vector path beside the portable words, each value in each
+  // of the four places beside the others: a prime stride through every
+  // value below 10^8, and every power of ten with its neighbours.
+  std::vector<uint32_t> Values;
+  for (uint32_t U = 0; U < 100000000; U += 9973) Values.push_back(U);
+  for (uint32_t P = 1; P < 100000000; P *= 10)
+    for (uint32_t V : {P - 1, P, P + 1}) Values.push_back(V);
+  Values.push_back(99999999);
+  const size_t N = Values.size();
+  for (size_t k = 0; k < N; k++) {
+    const uint32_t A = Values[k], B = Values[(k + 1) % N], C = Values[(k + 7) % N], D = Values[N - 1 - k];
+    uint64_t Got[4], Want[4];
+    EIGHTDIGITS4(A, B, C, D, Got);
+    EIGHTDIGITS4PORTABLE(A, B, C, D, Want);
+    for (int m = 0; m < 4; m++) ASSERT_EQ(Got[m], Want[m]) << DIGITS4PATH() << " " << A << " " << B << " " << C << " " << D;
+  }
+}
+
+TEST(Writers, FormatRingsAsSnprintfDoesAtEveryPowerOfTen) {
+  // X of every digit count beside Z of every other, two lines at a time and
+  // an odd one at the end, under heights of every length and both signs.
+  const std::vector<int> Edges = DIGITEDGES(1000000000, INT32_MIN, INT32_MAX);
+  std::vector<std::array<int32_t, 2>> XZ;
+  for (size_t k = 0; k < Edges.size(); k++) XZ.push_back({Edges[k], Edges[(k * 7 + 3) % Edges.size()]});
+  XZ.push_back({0, 0});
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    for (double Y : {0.0, -0.0, 1.0, -1.0, 30000.0, -30000.0, 12345.678, -32768.0, 32768.0, 1e-12}) {
+      PRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), Y);
+      for (const auto &P : XZ) {
+        char Line[64];
+        std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", P[0], FIXED1616(Y), P[1]);
+        Want += Line;
+      }
+    }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
+TEST(Writers, FormatFaceRunsAsSnprintfDoesAcrossEveryChangeOfLength) {
+  // Runs that start a little before each power of ten, each limit and the
+  // wrap from 32767 to -32768, with the steps of the caps and the bands, so
+  // that every number gains or loses a digit, or wraps, inside some run.
+  struct Shape {
+    int Corners;
+    int16_t Step[5];
+  } Shapes[] = {{3, {1, 0, 1, 1, 0}}, {4, {1, 1, 1, 1, 1}}, {3, {1, 1, 1, 0, 0}}};
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    for (const Shape &K : Shapes)
+      for (int V : DIGITEDGES(10000, INT16_MIN, INT16_MAX)) {
+        const int16_t Start = static_cast<int16_t>(V - 5);
+        // The numbers apart, so that they cross their edges on different lines.
+        const int16_t First[5] = {Start, static_cast<int16_t>(Start + 3), static_cast<int16_t>(Start + 4),
+                                  static_cast<int16_t>(Start - 2), static_cast<int16_t>(Start + 1)};
+        const int Count = 150;
+        PRINTFACERUN(Count, K.Corners, First, K.Step);
+        for (int n = 0; n < Count; n++) {
+          int F[5];
+          for (int f = 0; f < 5; f++) F[f] = static_cast<int16_t>(First[f] + K.Step[f] * n);
+          char Line[128];
+          if (K.Corners == 3) {
+            std::snprintf(Line, sizeof Line, "static int Face%d[] = {%d,%d,%d};\r\n", F[0], F[1], F[2], F[3]);
+          } else {
+            std::snprintf(Line, sizeof Line, "static int Face%d[] = {%d,%d,%d,%d};\r\n", F[0], F[1], F[2], F[3], F[4]);
+          }
+          Want += Line;
+        }
+      }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
+TEST(Writers, FormatTheListsAsSnprintfDoesThroughEveryWrap) {
+  // The name list past the 16-bit wrap twice over, from a start where the
+  // table is not yet made, and size lists of many lengths.
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    PRINTFACENAMES(-12345, 140000);
+    for (int k = 0; k < 140000; k++) Want += "Face" + std::to_string(static_cast<int16_t>(-12345 + k)) + ",\r\n";
+    for (int Count : {0, 1, 63, 64, 65, 1000}) {
+      PRINTFACESIZES(4, Count);
+      for (int k = 0; k < Count; k++) Want += "4,\r\n";
+      PRINTFACESIZES(3, 1);
+      Want += "3,\r\n";
+    }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
+TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
+  // This build's vector walk beside the plain loop and beside XFORMVEC, for
+  // the step of several band counts, from points of large and small
+  // coordinates, both signs, and +32768.0, which only a pair converted one
+  // by one gets right.
+  for (int Bands : {2, 3, 123, 2000, 16383, -7}) {
+    Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    APPENDROTATIONY(Step, 3.141592653589793 / Bands);
+    const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};
+    const double Start[4][2] = {{-30000 * 0.3, 1234.5}, {32768.0, 0.0}, {1e-12, -1e-12}, {-32767.9, 17.25}};
+    constexpr int Count = 300;
+    static int32_t Got[4][Count][2], Want[4][Count][2];
+    int32_t (*const G[4])[2] = {Got[0], Got[1], Got[2], Got[3]};
+    int32_t (*const W[4])[2] = {Want[0], Want[1], Want[2], Want[3]};
+    double GX[4], GZ[4], WX[4], WZ[4];
+    for (int l = 0; l < 4; l++) {
+      GX[l] = WX[l] = Start[l][0];
+      GZ[l] = WZ[l] = Start[l][1];
+    }
+    WALKLANES(T, GX, GZ, Count, G);
+    WALKLANESPORTABLE(T, WX, WZ, Count, W);
+    for (int l = 0; l < 4; l++) {
+      Point3 P = {Start[l][0], 5.0, Start[l][1], 1.0};
+      for (int j = 0; j < Count; j++) {
+        ASSERT_EQ(Got[l][j][0], Want[l][j][0]) << RINGWALKPATH() << " bands " << Bands << " lane " << l << " step " << j;
+        ASSERT_EQ(Got[l][j][1], Want[l][j][1]) << RINGWALKPATH() << " bands " << Bands << " lane " << l << " step " << j;
+        ASSERT_EQ(Want[l][j][0], FIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
+        ASSERT_EQ(Want[l][j][1], FIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
+        Point3 Next;
+        XFORMVEC(Step, &P, &Next);
+        P = Next;
+      }
+      EXPECT_EQ(GX[l], P.X);
+      EXPECT_EQ(GZ[l], P.Z);
+    }
+  }
 }
 
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
