@@ -159,8 +159,13 @@ PIPEONCE() {
   local T1=$EPOCHREALTIME
   awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
 }
-# The pipe carries the mesh and the prompts before it: check that it is the file.
-"$SG" < "$ToPipe" | tail -c "$Size" | cmp -s - "$Src" || { echo "the pipe did not carry the file" >&2; exit 1; }
+# The pipe carries the mesh and the prompts: the file, whole, at one end.
+"$SG" < "$ToPipe" | cat > "$SCRATCH/piped.c"
+cmp -s <(head -c "$Size" "$SCRATCH/piped.c") "$Src" || cmp -s <(tail -c "$Size" "$SCRATCH/piped.c") "$Src" ||
+  { echo "the pipe did not carry the file" >&2; exit 1; }
+echo "   the pipe carries $(($(stat -c %s "$SCRATCH/piped.c") - Size)) bytes of prompts beside the file, $(
+  cmp -s <(head -c "$Size" "$SCRATCH/piped.c") "$Src" && echo after || echo before) it"
+rm -f "$SCRATCH/piped.c"
 : > "$SCRATCH/pipe.t"
 : > "$SCRATCH/cat.t"
 : > "$SCRATCH/pipebase.t"
