@@ -4,9 +4,10 @@
 // sum rounded to double in that order, and keeps the fixed-point X and Z of
 // every position (FIXED1616). Every path computes exactly these operations
 // on every lane, so the bits are those of the plain loop:
-//   - SSE2 on x86-64, two lanes a register; the conversion truncates to 32
-//     bits in the register, and a pair with a value outside 32 bits (only
-//     +32768.0, of radius -32768) is converted again one by one;
+//   - on x86-64, AVX2 with four lanes a register where the processor has
+//     it, else SSE2 with two; the conversion truncates to 32 bits in the
+//     register, and lanes with a value outside 32 bits (only +32768.0, of
+//     radius -32768) are converted again one by one;
 //   - NEON on 64-bit Arm, two lanes a register, truncating to 64 bits;
 //   - elsewhere, or with SPHEREGEN_PORTABLE, the plain loop.
 // WALKLANESPORTABLE is the last, on every build, for comparison.
@@ -19,7 +20,9 @@
 
 #if !defined(SPHEREGEN_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
 #define SPHEREGEN_RINGWALK_SSE2 1
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#include "cpufeat.h"
 #elif !defined(SPHEREGEN_PORTABLE) && ((defined(__aarch64__) && !defined(__AARCH64EB__)) || defined(_M_ARM64))
 #define SPHEREGEN_RINGWALK_NEON 1
 #include <arm_neon.h>
@@ -88,8 +91,53 @@ inline int32x2_t FIXED1616X2(float64x2_t V) {
 }
 #endif
 
-inline void WALKLANES(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
 #if defined(SPHEREGEN_RINGWALK_SSE2)
+// AVX2, four lanes a register, where the processor has it (HASAVX2): the
+// function alone is built for it, so that the program still runs on any
+// x86-64.
+TARGETAVX2 inline void WALKLANESAVX2(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
+  const __m256d A = _mm256_set1_pd(T.A), B = _mm256_set1_pd(T.B), C = _mm256_set1_pd(T.C), D = _mm256_set1_pd(T.D);
+  const __m256d Scale = _mm256_set1_pd(65536.0), Half = _mm256_set1_pd(0.5), Nought = _mm256_setzero_pd();
+  __m256d VX = _mm256_loadu_pd(X), VZ = _mm256_loadu_pd(Z);
+  for (int j = 0; j < Count; j++) {
+    const __m256d SX = _mm256_mul_pd(VX, Scale), SZ = _mm256_mul_pd(VZ, Scale);
+    const __m128i TX = _mm256_cvttpd_epi32(_mm256_add_pd(SX, Half));
+    const __m128i TZ = _mm256_cvttpd_epi32(_mm256_add_pd(SZ, Half));
+    const __m256d ZX = _mm256_and_pd(_mm256_cmp_pd(SX, Nought, _CMP_GE_OQ), _mm256_cmp_pd(SX, Half, _CMP_LT_OQ));
+    const __m256d ZZ = _mm256_and_pd(_mm256_cmp_pd(SZ, Nought, _CMP_GE_OQ), _mm256_cmp_pd(SZ, Half, _CMP_LT_OQ));
+    // Each 64-bit mask to 32 bits, beside the truncated values.
+    const __m256i Evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m128i MX = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(ZX), Evens));
+    const __m128i MZ = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(ZZ), Evens));
+    const __m128i FX = _mm_andnot_si128(MX, TX), FZ = _mm_andnot_si128(MZ, TZ);
+    const __m128i Min = _mm_set1_epi32(INT32_MIN);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(FX, Min), _mm_cmpeq_epi32(FZ, Min))) == 0) {
+      const __m128i P01 = _mm_unpacklo_epi32(FX, FZ), P23 = _mm_unpackhi_epi32(FX, FZ);
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(Out[0][j]), P01);
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(Out[1][j]), _mm_unpackhi_epi64(P01, P01));
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(Out[2][j]), P23);
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(Out[3][j]), _mm_unpackhi_epi64(P23, P23));
+    } else {
+      double XS[4], ZS[4];
+      _mm256_storeu_pd(XS, VX);
+      _mm256_storeu_pd(ZS, VZ);
+      for (int l = 0; l < 4; l++) {
+        Out[l][j][0] = FIXED1616(XS[l]);
+        Out[l][j][1] = FIXED1616(ZS[l]);
+      }
+    }
+    const __m256d NX = _mm256_add_pd(_mm256_mul_pd(A, VX), _mm256_mul_pd(B, VZ));
+    const __m256d NZ = _mm256_add_pd(_mm256_mul_pd(C, VX), _mm256_mul_pd(D, VZ));
+    VX = NX;
+    VZ = NZ;
+  }
+  _mm256_storeu_pd(X, VX);
+  _mm256_storeu_pd(Z, VZ);
+}
+#endif
+
+#if defined(SPHEREGEN_RINGWALK_SSE2)
+inline void WALKLANESSSE2(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
   const __m128d A = _mm_set1_pd(T.A), B = _mm_set1_pd(T.B), C = _mm_set1_pd(T.C), D = _mm_set1_pd(T.D);
   __m128d X01 = _mm_loadu_pd(X), X23 = _mm_loadu_pd(X + 2);
   __m128d Z01 = _mm_loadu_pd(Z), Z23 = _mm_loadu_pd(Z + 2);
@@ -109,7 +157,11 @@ inline void WALKLANES(const TurnAboutY &T, double X[4], double Z[4], int Count, 
   _mm_storeu_pd(X + 2, X23);
   _mm_storeu_pd(Z, Z01);
   _mm_storeu_pd(Z + 2, Z23);
-#elif defined(SPHEREGEN_RINGWALK_NEON)
+}
+#endif
+
+#if defined(SPHEREGEN_RINGWALK_NEON)
+inline void WALKLANESNEON(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
   float64x2_t X01 = vld1q_f64(X), X23 = vld1q_f64(X + 2);
   float64x2_t Z01 = vld1q_f64(Z), Z23 = vld1q_f64(Z + 2);
   for (int j = 0; j < Count; j++) {
@@ -135,6 +187,19 @@ inline void WALKLANES(const TurnAboutY &T, double X[4], double Z[4], int Count, 
   vst1q_f64(X + 2, X23);
   vst1q_f64(Z, Z01);
   vst1q_f64(Z + 2, Z23);
+}
+#endif
+
+// The path this build and processor take.
+inline void WALKLANES(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
+#if defined(SPHEREGEN_RINGWALK_SSE2)
+  if (HASAVX2()) {
+    WALKLANESAVX2(T, X, Z, Count, Out);
+  } else {
+    WALKLANESSSE2(T, X, Z, Count, Out);
+  }
+#elif defined(SPHEREGEN_RINGWALK_NEON)
+  WALKLANESNEON(T, X, Z, Count, Out);
 #else
   WALKLANESPORTABLE(T, X, Z, Count, Out);
 #endif
@@ -143,7 +208,7 @@ inline void WALKLANES(const TurnAboutY &T, double X[4], double Z[4], int Count, 
 // The name of the path this build takes, for the tests and the benchmark.
 inline const char *RINGWALKPATH() {
 #if defined(SPHEREGEN_RINGWALK_SSE2)
-  return "SSE2";
+  return HASAVX2() ? "AVX2" : "SSE2";
 #elif defined(SPHEREGEN_RINGWALK_NEON)
   return "NEON";
 #else

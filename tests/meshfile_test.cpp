@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -269,42 +270,57 @@ TEST(Writers, FormatTheListsAsSnprintfDoesThroughEveryWrap) {
   EXPECT_EQ(Got, Want);
 }
 
+// Each vector walk this build has that the processor can run, by name.
+using WalkLanes = void (*)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2]);
+std::vector<std::pair<const char *, WalkLanes>> WALKPATHS() {
+  std::vector<std::pair<const char *, WalkLanes>> Paths = {{"dispatched", WALKLANES}};
+#if defined(SPHEREGEN_RINGWALK_SSE2)
+  Paths.push_back({"SSE2", WALKLANESSSE2});
+  if (HASAVX2()) Paths.push_back({"AVX2", WALKLANESAVX2});
+#endif
+#if defined(SPHEREGEN_RINGWALK_NEON)
+  Paths.push_back({"NEON", WALKLANESNEON});
+#endif
+  return Paths;
+}
+
 TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
-  // This build's vector walk beside the plain loop and beside XFORMVEC, for
-  // the step of several band counts, from points of large and small
-  // coordinates, both signs, and +32768.0, which only a pair converted one
-  // by one gets right.
-  for (int Bands : {2, 3, 123, 2000, 16383, -7}) {
-    Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    APPENDROTATIONY(Step, 3.141592653589793 / Bands);
-    const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};
-    const double Start[4][2] = {{-30000 * 0.3, 1234.5}, {32768.0, 0.0}, {1e-12, -1e-12}, {-32767.9, 17.25}};
-    constexpr int Count = 300;
-    static int32_t Got[4][Count][2], Want[4][Count][2];
-    int32_t (*const G[4])[2] = {Got[0], Got[1], Got[2], Got[3]};
-    int32_t (*const W[4])[2] = {Want[0], Want[1], Want[2], Want[3]};
-    double GX[4], GZ[4], WX[4], WZ[4];
-    for (int l = 0; l < 4; l++) {
-      GX[l] = WX[l] = Start[l][0];
-      GZ[l] = WZ[l] = Start[l][1];
-    }
-    WALKLANES(T, GX, GZ, Count, G);
-    WALKLANESPORTABLE(T, WX, WZ, Count, W);
-    for (int l = 0; l < 4; l++) {
-      Point3 P = {Start[l][0], 5.0, Start[l][1], 1.0};
-      for (int j = 0; j < Count; j++) {
-        ASSERT_EQ(Got[l][j][0], Want[l][j][0]) << RINGWALKPATH() << " bands " << Bands << " lane " << l << " step " << j;
-        ASSERT_EQ(Got[l][j][1], Want[l][j][1]) << RINGWALKPATH() << " bands " << Bands << " lane " << l << " step " << j;
-        ASSERT_EQ(Want[l][j][0], FIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
-        ASSERT_EQ(Want[l][j][1], FIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
-        Point3 Next;
-        XFORMVEC(Step, &P, &Next);
-        P = Next;
+  // Each vector walk beside the plain loop and beside XFORMVEC, for the step
+  // of several band counts, from points of large and small coordinates,
+  // both signs, and +32768.0, which only lanes converted one by one get
+  // right (alone in its lane, and at the second step, beside other lanes).
+  for (const auto &[Name, Walk] : WALKPATHS())
+    for (int Bands : {2, 3, 123, 2000, 16383, -7}) {
+      Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+      APPENDROTATIONY(Step, 3.141592653589793 / Bands);
+      const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};
+      const double Start[4][2] = {{-30000 * 0.3, 1234.5}, {32768.0, 0.0}, {1e-12, -1e-12}, {-32767.9, 17.25}};
+      constexpr int Count = 300;
+      static int32_t Got[4][Count][2], Want[4][Count][2];
+      int32_t (*const G[4])[2] = {Got[0], Got[1], Got[2], Got[3]};
+      int32_t (*const W[4])[2] = {Want[0], Want[1], Want[2], Want[3]};
+      double GX[4], GZ[4], WX[4], WZ[4];
+      for (int l = 0; l < 4; l++) {
+        GX[l] = WX[l] = Start[l][0];
+        GZ[l] = WZ[l] = Start[l][1];
       }
-      EXPECT_EQ(GX[l], P.X);
-      EXPECT_EQ(GZ[l], P.Z);
+      Walk(T, GX, GZ, Count, G);
+      WALKLANESPORTABLE(T, WX, WZ, Count, W);
+      for (int l = 0; l < 4; l++) {
+        Point3 P = {Start[l][0], 5.0, Start[l][1], 1.0};
+        for (int j = 0; j < Count; j++) {
+          ASSERT_EQ(Got[l][j][0], Want[l][j][0]) << Name << " bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Got[l][j][1], Want[l][j][1]) << Name << " bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Want[l][j][0], FIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Want[l][j][1], FIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
+          Point3 Next;
+          XFORMVEC(Step, &P, &Next);
+          P = Next;
+        }
+        EXPECT_EQ(GX[l], P.X) << Name;
+        EXPECT_EQ(GZ[l], P.Z) << Name;
+      }
     }
-  }
 }
 
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
