@@ -65,36 +65,21 @@ void PRINTVERTEX(const Point3 *Vec) {
   OSCOMMIT(&OutputFile, At);
 }
 
-// A coordinate's magnitude split for writing: Top the digits above the last
-// eight (0 to 21), Low the last eight.
-struct Split {
-  uint32_t Top;
-  uint32_t Low;
-};
-
-static Split SPLIT(int32_t Value) {
-  const uint32_t N = Value < 0 ? 0u - static_cast<uint32_t>(Value) : static_cast<uint32_t>(Value);
-  const uint32_t Top = N / 100000000;
-  return {Top, N - Top * 100000000};
-}
-
-// Value at At, from its split and the word of the last eight digits of its
-// magnitude (EIGHTDIGITS): the minus sign, then the one or two digits above
-// the eight and the eight, or else the eight less their leading zeros. Each
-// branch is taken or not in long runs along a ring.
-ALWAYSINLINE static char *PUTCOORD(char *At, int32_t Value, Split S, uint64_t Digits) {
+// Value at At, from its split (SPLITDIGITS): the minus sign, then the one
+// or two digits above the last eight and the eight, or else the eight less
+// their leading zeros. Each branch is taken or not in long runs along a ring.
+ALWAYSINLINE static char *PUTCOORD(char *At, int32_t Value, uint32_t Top, uint32_t Low, uint64_t Ascii) {
   *At = '-';
   At += Value < 0;
-  uint64_t Ascii = Digits + 0x3030303030303030;
-  if constexpr (std::endian::native == std::endian::big) Ascii = __builtin_bswap64(Ascii);
-  if (S.Top != 0) {
-    std::memcpy(At, &DigitPairs[2 * S.Top + (S.Top < 10)], 2);
-    At += 1 + (S.Top >= 10);
+  if (Top != 0) {
+    std::memcpy(At, &DigitPairs[2 * Top + (Top < 10)], 2);
+    At += 1 + (Top >= 10);
     std::memcpy(At, &Ascii, 8);
     return At + 8;
   }
-  if (S.Low < 10000) return PUTFOURDIGITS(At, S.Low);
-  const int Count = S.Low < 1000000 ? (S.Low < 100000 ? 5 : 6) : (S.Low < 10000000 ? 7 : 8);
+  if (Low < 10000) return PUTFOURDIGITS(At, Low);
+  const int Count = Low < 1000000 ? (Low < 100000 ? 5 : 6) : (Low < 10000000 ? 7 : 8);
+  // The word's first digit is at its lowest address: drop the leading zeros.
   if constexpr (std::endian::native == std::endian::big) {
     Ascii <<= 8 * (8 - Count);
   } else {
@@ -104,15 +89,8 @@ ALWAYSINLINE static char *PUTCOORD(char *At, int32_t Value, Split S, uint64_t Di
   return At + Count;
 }
 
-ALWAYSINLINE static char *PUTVERTEXLINE(char *At, int32_t X, Split SX, uint64_t DX, const char *Mid, size_t MidLen, int32_t Z,
-                           Split SZ, uint64_t DZ) {
-  *At++ = '{';
-  At = PUTCOORD(At, X, SX, DX);
-  std::memcpy(At, Mid, 16);
-  At += MidLen;
-  At = PUTCOORD(At, Z, SZ, DZ);
-  return PUTTEXT(At, "},\r\n", 4);
-}
+// Lines a ring writer splits the coordinates of at once.
+constexpr int RING_LINES = 64;
 
 void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   // ", Y, " is the same on every line of the ring: one 16-byte copy.
@@ -121,23 +99,22 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   M = PUTDEC(M, FIXED1616(Y));
   M = PUTTEXT(M, ", ", 2);
   const size_t MidLen = static_cast<size_t>(M - Mid);
-  // Two lines at a time: their four coordinates' digits worked out at once.
-  int k = 0;
-  for (; k + 2 <= Count; k += 2) {
-    const int32_t V[4] = {XZ[k][0], XZ[k][1], XZ[k + 1][0], XZ[k + 1][1]};
-    const Split S[4] = {SPLIT(V[0]), SPLIT(V[1]), SPLIT(V[2]), SPLIT(V[3])};
-    uint64_t D[4];
-    EIGHTDIGITS4(S[0].Low, S[1].Low, S[2].Low, S[3].Low, D);
-    char *At = OSRESERVE(&OutputFile, 2 * LINE_MAX);
-    At = PUTVERTEXLINE(At, V[0], S[0], D[0], Mid, MidLen, V[1], S[1], D[1]);
-    At = PUTVERTEXLINE(At, V[2], S[2], D[2], Mid, MidLen, V[3], S[3], D[3]);
-    OSCOMMIT(&OutputFile, At);
-  }
-  for (; k < Count; k++) {
-    const Split SX = SPLIT(XZ[k][0]);
-    const Split SZ = SPLIT(XZ[k][1]);
-    char *At = OSRESERVE(&OutputFile, LINE_MAX);
-    At = PUTVERTEXLINE(At, XZ[k][0], SX, EIGHTDIGITS(SX.Low), Mid, MidLen, XZ[k][1], SZ, EIGHTDIGITS(SZ.Low));
+  for (int k = 0; k < Count; k += RING_LINES) {
+    const int Lines = Count - k < RING_LINES ? Count - k : RING_LINES;
+    // X and Z of each line, in turn.
+    const int32_t *Values = &XZ[k][0];
+    uint32_t Top[2 * RING_LINES], Low[2 * RING_LINES];
+    uint64_t Ascii[2 * RING_LINES];
+    SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_MAX);
+    for (int n = 0; n < 2 * Lines; n += 2) {
+      *At++ = '{';
+      At = PUTCOORD(At, Values[n], Top[n], Low[n], Ascii[n]);
+      std::memcpy(At, Mid, 16);
+      At += MidLen;
+      At = PUTCOORD(At, Values[n + 1], Top[n + 1], Low[n + 1], Ascii[n + 1]);
+      At = PUTTEXT(At, "},\r\n", 4);
+    }
     OSCOMMIT(&OutputFile, At);
   }
 }

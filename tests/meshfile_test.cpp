@@ -179,23 +179,50 @@ TEST(Writers, FormatVertexLinesAsSnprintfDoesAsHeightsRepeatAndChange) {
   EXPECT_EQ(Got, Want);
 }
 
-TEST(Digits, FourAtOnceMatchOneAtATimeInEveryPlace) {
-  // This build's vector path beside the portable words, each value in each
-  // of the four places beside the others: a prime stride through every
-  // value below 10^8, and every power of ten with its neighbours.
-  std::vector<uint32_t> Values;
-  for (uint32_t U = 0; U < 100000000; U += 9973) Values.push_back(U);
-  for (uint32_t P = 1; P < 100000000; P *= 10)
-    for (uint32_t V : {P - 1, P, P + 1}) Values.push_back(V);
-  Values.push_back(99999999);
-  const size_t N = Values.size();
-  for (size_t k = 0; k < N; k++) {
-    const uint32_t A = Values[k], B = Values[(k + 1) % N], C = Values[(k + 7) % N], D = Values[N - 1 - k];
-    uint64_t Got[4], Want[4];
-    EIGHTDIGITS4(A, B, C, D, Got);
-    EIGHTDIGITS4PORTABLE(A, B, C, D, Want);
-    for (int m = 0; m < 4; m++) ASSERT_EQ(Got[m], Want[m]) << DIGITS4PATH() << " " << A << " " << B << " " << C << " " << D;
+// Each vector split this build has that the processor can run, by name.
+using SplitDigits = void (*)(const int32_t *, int, uint32_t *, uint32_t *, uint64_t *);
+std::vector<std::pair<const char *, SplitDigits>> SPLITPATHS() {
+  std::vector<std::pair<const char *, SplitDigits>> Paths = {{"dispatched", SPLITDIGITS}};
+#if defined(SPHEREGEN_DIGITS_SSE2)
+  Paths.push_back({"SSE2", SPLITDIGITSSSE2});
+  if (HASAVX2()) Paths.push_back({"AVX2", SPLITDIGITSAVX2});
+#endif
+#if defined(SPHEREGEN_DIGITS_NEON)
+  Paths.push_back({"NEON", SPLITDIGITSNEON});
+#endif
+  return Paths;
+}
+
+TEST(Digits, SplitsMatchThePortableOnesOnEveryPath) {
+  // Each vector split beside the portable one, and the portable one beside
+  // division and std::to_chars: every power of ten with its neighbours, the
+  // 32-bit limits, and a prime stride through every 32-bit value, each
+  // value in every place of a register, with a count that leaves a tail.
+  std::vector<int32_t> Values;
+  for (int V : DIGITEDGES(1000000000, INT32_MIN, INT32_MAX)) Values.push_back(V);
+  for (uint64_t U = 0; U < (uint64_t{1} << 32); U += 999983) Values.push_back(static_cast<int32_t>(static_cast<uint32_t>(U)));
+  const int N = static_cast<int>(Values.size());
+  std::vector<uint32_t> WantTop(N), WantLow(N), Top(N), Low(N);
+  std::vector<uint64_t> WantAscii(N), Ascii(N);
+  SPLITDIGITSPORTABLE(Values.data(), N, WantTop.data(), WantLow.data(), WantAscii.data());
+  for (int k = 0; k < N; k++) {
+    const uint32_t Mag = Values[k] < 0 ? 0u - static_cast<uint32_t>(Values[k]) : static_cast<uint32_t>(Values[k]);
+    ASSERT_EQ(WantTop[k], Mag / 100000000) << Values[k];
+    ASSERT_EQ(WantLow[k], Mag % 100000000) << Values[k];
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%08u", Mag % 100000000);
+    ASSERT_EQ(std::string(reinterpret_cast<const char *>(&WantAscii[k]), 8), Text) << Values[k];
   }
+  for (const auto &[Name, Split] : SPLITPATHS())
+    for (int Shift = 0; Shift < 8; Shift++) {
+      // Each start moves the values one place in the registers.
+      Split(Values.data() + Shift, N - Shift, Top.data(), Low.data(), Ascii.data());
+      for (int k = 0; k < N - Shift; k++) {
+        ASSERT_EQ(Top[k], WantTop[k + Shift]) << Name << " " << Values[k + Shift];
+        ASSERT_EQ(Low[k], WantLow[k + Shift]) << Name << " " << Values[k + Shift];
+        ASSERT_EQ(Ascii[k], WantAscii[k + Shift]) << Name << " " << Values[k + Shift];
+      }
+    }
 }
 
 TEST(Writers, FormatRingsAsSnprintfDoesAtEveryPowerOfTen) {
