@@ -219,46 +219,36 @@ constexpr int RUN_LINES = 64;
 // Count lines of one layout: every number as long as on the first line, so
 // each at a fixed place in the line; the entries all made. Each number's
 // word carries its comma; the texts after a number are stored after it,
-// over what its word left past its end.
-template <int Corners>
+// over what its word left past its end. Shape gives the steps of the
+// indices, one bit each (bit f - 1 for index f), when they are known to the
+// compiler, -1 when they are read from Step: the caps and the bands have
+// their own copies, so that every entry is read at line number n from its
+// first, with no more registers than the machine has.
+template <int Corners, int Shape>
 static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Count) {
-  int Off[6];
-  Off[0] = 15;
-  Off[1] = Off[0] + DECLEN(First[0]) + 6;
-  for (int f = 1; f <= Corners; f++) Off[f + 1] = Off[f] + DECLEN(First[f]) + 1;
+  const size_t Bracket = 15 + static_cast<size_t>(DECLEN(First[0]));
+  size_t Off[5];
+  Off[1] = Bracket + 6;
+  for (int f = 1; f < Corners; f++) Off[f + 1] = Off[f] + static_cast<size_t>(DECLEN(First[f])) + 1;
   // The last index has no comma after it but "};\r\n".
-  const size_t Close = static_cast<size_t>(Off[Corners + 1] - 1);
-  const size_t LineLen = Close + 4;
-  const size_t Bracket = static_cast<size_t>(Off[1] - 6);
-  // Kept in locals, not read again through the arrays on every line: the
-  // stores into the buffer could be to anything a char pointer reaches.
-  const size_t O1 = static_cast<size_t>(Off[1]), O2 = static_cast<size_t>(Off[2]), O3 = static_cast<size_t>(Off[3]);
-  const size_t O4 = static_cast<size_t>(Off[4]);
-  const DecText *E0 = &Dec16[static_cast<uint16_t>(First[0])];
-  const DecText *E1 = &Dec16[static_cast<uint16_t>(First[1])];
-  const DecText *E2 = &Dec16[static_cast<uint16_t>(First[2])];
-  const DecText *E3 = &Dec16[static_cast<uint16_t>(First[3])];
-  const DecText *E4 = &Dec16[static_cast<uint16_t>(First[4])];
-  const int S1 = Step[1], S2 = Step[2], S3 = Step[3], S4 = Step[4];
+  const size_t Close = Off[Corners] + static_cast<size_t>(DECLEN(First[Corners]));
+  const DecText *E[5];
+  int S[5];
+  for (int f = 0; f <= Corners; f++) {
+    E[f] = &Dec16[static_cast<uint16_t>(First[f])];
+    S[f] = f == 0 ? 1 : Shape < 0 ? Step[f] : (Shape >> (f - 1)) & 1;
+  }
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
     char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
-    for (int k = 0; k < Lines; k++) {
+    for (int n = Done; n < Done + Lines; n++) {
       std::memcpy(At, "static int Face ", 16);
-      std::memcpy(At + 15, E0, 8);
+      std::memcpy(At + 15, E[0] + n, 8);
       std::memcpy(At + Bracket, "[] = {  ", 8);
-      std::memcpy(At + O1, E1, 8);
-      std::memcpy(At + O2, E2, 8);
-      std::memcpy(At + O3, E3, 8);
-      if constexpr (Corners == 4) std::memcpy(At + O4, E4, 8);
+      for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], E[f] + n * S[f], 8);
       std::memcpy(At + Close, "};\r\n", 4);
-      At += LineLen;
-      E0++;
-      E1 += S1;
-      E2 += S2;
-      E3 += S3;
-      E4 += S4;
+      At += Close + 4;
     }
     OSCOMMIT(&OutputFile, At);
     Done += Lines;
@@ -276,10 +266,18 @@ void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t 
       if (Same < Lines) Lines = Same;
     }
     for (int f = 0; f <= Corners; f++) MAKEDEC16RUN(Now[f], Step[f] == 0 ? 1 : Lines);
-    if (Corners == 3) {
-      PUTFACELINES<3>(Now, Step, Lines);
+    // The shapes of the top cap, the bottom cap and the bands.
+    const int Shape = Step[1] | Step[2] << 1 | Step[3] << 2 | (Corners == 4 ? Step[4] << 3 : 0);
+    if (Corners == 3 && Shape == 0b110) {
+      PUTFACELINES<3, 0b110>(Now, Step, Lines);
+    } else if (Corners == 3 && Shape == 0b011) {
+      PUTFACELINES<3, 0b011>(Now, Step, Lines);
+    } else if (Corners == 4 && Shape == 0b1111) {
+      PUTFACELINES<4, 0b1111>(Now, Step, Lines);
+    } else if (Corners == 3) {
+      PUTFACELINES<3, -1>(Now, Step, Lines);
     } else {
-      PUTFACELINES<4>(Now, Step, Lines);
+      PUTFACELINES<4, -1>(Now, Step, Lines);
     }
     for (int f = 0; f <= Corners; f++) Now[f] = static_cast<int16_t>(static_cast<uint16_t>(Now[f] + Step[f] * Lines));
     Count -= Lines;

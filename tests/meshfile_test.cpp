@@ -248,12 +248,14 @@ TEST(Writers, FormatRingsAsSnprintfDoesAtEveryPowerOfTen) {
 
 TEST(Writers, FormatFaceRunsAsSnprintfDoesAcrossEveryChangeOfLength) {
   // Runs that start a little before each power of ten, each limit and the
-  // wrap from 32767 to -32768, with the steps of the caps and the bands, so
-  // that every number gains or loses a digit, or wraps, inside some run.
+  // wrap from 32767 to -32768, with the steps of the caps and the bands (and
+  // two other shapes, which take the general path), so that every number
+  // gains or loses a digit, or wraps, inside some run.
   struct Shape {
     int Corners;
     int16_t Step[5];
-  } Shapes[] = {{3, {1, 0, 1, 1, 0}}, {4, {1, 1, 1, 1, 1}}, {3, {1, 1, 1, 0, 0}}};
+  } Shapes[] = {{3, {1, 0, 1, 1, 0}}, {4, {1, 1, 1, 1, 1}}, {3, {1, 1, 1, 0, 0}}, {3, {1, 1, 0, 1, 0}},
+                {4, {1, 0, 1, 0, 1}}};
   std::string Want;
   const std::string Got = WRITTEN([&] {
     for (const Shape &K : Shapes)
