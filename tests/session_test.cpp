@@ -1,0 +1,287 @@
+// The dialogue through a whole terminal session, on a real pseudo-terminal:
+// keys typed before the program starts, signals and the terminal's settings,
+// stop and continue under an interactive shell, the terminal going away, and
+// characters wider or narrower than one column.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ptyrun.h"
+#include "runprog.h"
+#include "vtscreen.h"
+
+namespace {
+
+const char *const Prompts[] = {"Radius: ", "Bands: ", "Output file: ", "Brief description: "};
+
+void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers) {
+  size_t From = 0;
+  for (size_t i = 0; i < Answers.size(); i++) {
+    ASSERT_TRUE(PTYWAITFOR(Run, Prompts[i], From)) << "no prompt " << Prompts[i] << " in " << Run->Screen;
+    From = Run->Screen.find(Prompts[i], From) + 1;
+    PTYTYPE(Run, Answers[i]);
+  }
+}
+
+std::string FIRSTLINES(const std::string &Path, int Lines) {
+  const std::string Mesh = READFILE(Path);
+  size_t End = 0;
+  for (int i = 0; i < Lines && End != std::string::npos; i++) End = Mesh.find("\r\n", End ? End + 2 : 0);
+  return Mesh.substr(0, End);
+}
+
+off_t FILESIZE(const std::string &Path) {
+  struct stat St;
+  return stat(Path.c_str(), &St) == 0 ? St.st_size : -1;
+}
+
+// Waits until the file has grown past its first block: the write is under way.
+bool WRITING(const std::string &Path) {
+  for (int i = 0; i < 500; i++) {
+    if (FILESIZE(Path) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Radius 30000 and 8000 bands: a file of some gigabytes, seconds of writing.
+const std::vector<std::string> LongWrite = {"30000\r", "8000\r", "big.c\r", "d\r"};
+
+TEST(Session, KeysTypedBeforeTheStartAnswerThePrompts) {
+  Scratch S;
+  PtyOptions Early;
+  Early.TypedBefore = "100\r3\rball.c\rA ball\r";
+  PtyRun Run = PTYSTART(S.Dir, Early);
+  EXPECT_EQ(PTYFINISH(&Run), 0) << Run.Screen;
+  EXPECT_EQ(FIRSTLINES(S / "ball.c", 2), "/* A ball */\r\n/* Created with radius = 100, bands = 3 */");
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+
+  // Half a line typed early goes on after the start; a Ctrl-J typed after
+  // the start is still a character.
+  PtyOptions Half;
+  Half.TypedBefore = "1\r2\rha";
+  PtyRun Rest = PTYSTART(S.Dir, Half);
+  ASSERT_TRUE(PTYWAITFOR(&Rest, "Output file: ha"));
+  PTYTYPE(&Rest, "lf.c\rx\ny\r");
+  EXPECT_EQ(PTYFINISH(&Rest), 0) << Rest.Screen;
+  EXPECT_EQ(FIRSTLINES(S / "half.c", 1), "/* x\r\ny */");
+}
+
+TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
+  Scratch S;
+  for (int Signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+                     SIGABRT, SIGTERM}) {
+    PtyRun Run = PTYSTART(S.Dir);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "s.c\r", "half a li"});
+    ASSERT_TRUE(PTYWAITFOR(&Run, "half a li"));
+    kill(Run.Child, Signal);
+    EXPECT_EQ(PTYFINISH(&Run), 128 + Signal) << strsignal(Signal);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << strsignal(Signal);
+  }
+  // While the file is written, each of them removes it.
+  for (int Signal : {SIGUSR1, SIGALRM, SIGSEGV, SIGABRT}) {
+    PtyRun Run = PTYSTART(S.Dir);
+    ANSWERATPROMPTS(&Run, LongWrite);
+    ASSERT_TRUE(WRITING(S / "big.c"));
+    kill(Run.Child, Signal);
+    EXPECT_EQ(PTYFINISH(&Run), 128 + Signal) << strsignal(Signal);
+    EXPECT_FALSE(FILEEXISTS(S / "big.c")) << strsignal(Signal);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << strsignal(Signal);
+  }
+}
+
+TEST(Session, CtrlCWhileTheFileIsWrittenInterruptsAndRemovesIt) {
+  Scratch S;
+  PtyRun Run = PTYSTART(S.Dir);
+  ANSWERATPROMPTS(&Run, LongWrite);
+  ASSERT_TRUE(WRITING(S / "big.c"));
+  PTYTYPE(&Run, "\x03");
+  EXPECT_EQ(PTYFINISH(&Run), 128 + SIGINT);
+  EXPECT_FALSE(FILEEXISTS(S / "big.c"));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+}
+
+TEST(Session, AFileSizeLimitIsAFailedWrite) {
+  Scratch S;
+  PtyOptions Limited;
+  Limited.FileSizeLimit = 64 * 1024;
+  PtyRun Run = PTYSTART(S.Dir, Limited);
+  ANSWERATPROMPTS(&Run, {"100\r", "200\r", "big.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 1);
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 200\nOutput file: big.c\nBrief description: d\nError");
+  EXPECT_FALSE(FILEEXISTS(S / "big.c"));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+}
+
+TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
+  Scratch S;
+  PtyOptions Nohup;
+  Nohup.Ignored = {SIGHUP, SIGUSR1};
+  PtyRun Run = PTYSTART(S.Dir, Nohup);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r"});
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: "));
+  kill(Run.Child, SIGHUP);
+  kill(Run.Child, SIGUSR1);
+  PTYTYPE(&Run, "n.c\rd\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* d */");
+}
+
+// The pid of the one child of Shell.
+pid_t CHILDOF(pid_t Shell) {
+  for (int i = 0; i < 500; i++) {
+    const std::string Children = READFILE("/proc/" + std::to_string(Shell) + "/task/" + std::to_string(Shell) + "/children");
+    if (Children != "<missing>" && !Children.empty()) return static_cast<pid_t>(std::stol(Children));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
+  Scratch S;
+  PtyOptions Shell;
+  Shell.Argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
+  Shell.Env = {"PS1=$ ", "TERM=dumb"};
+  PtyRun Run = PTYSTART(S.Dir, Shell);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ "));
+  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
+  size_t From = Run.Screen.size();
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
+  PTYTYPE(&Run, "1\r2\rba");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ba", From));
+  const pid_t Tool = CHILDOF(Run.Child);
+  ASSERT_GT(Tool, 0);
+
+  // Stopped by a signal it can catch, then by one it cannot.
+  for (int Stop : {SIGTSTP, SIGSTOP}) {
+    kill(Tool, Stop);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen;
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From)));
+    From = Run.Screen.size();
+    PTYTYPE(&Run, "fg\r");
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ba", From)) << Run.Screen.substr(From);
+    PTYSETTLE(&Run);
+    // The line drawn again, with the cursor after it.
+    const std::string Screen = VTSCREEN(Run.Screen + "#");
+    EXPECT_EQ(Screen.substr(Screen.rfind('\n') + 1), "Output file: ba#") << Stop;
+    From = Run.Screen.size();
+  }
+  PTYTYPE(&Run, "ll.c\rd\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From));
+  PTYTYPE(&Run, "exit\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(FIRSTLINES(S / "ball.c", 1), "/* d */");
+}
+
+TEST(Session, ContinuedWithNoShellItRedrawsInPlace) {
+  Scratch S;
+  PtyRun Run = PTYSTART(S.Dir);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "half"});
+  ASSERT_TRUE(PTYWAITFOR(&Run, "half"));
+  kill(Run.Child, SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(Run.Child, SIGCONT);
+  PTYSETTLE(&Run);
+  EXPECT_EQ(VTSCREEN(Run.Screen + "#"), "Radius: 1\nBands: 2\nOutput file: m.c\nBrief description: half#");
+  PTYTYPE(&Run, "\x7f" "f\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(FIRSTLINES(S / "m.c", 1), "/* half */");
+}
+
+TEST(Session, TheTerminalGoingAwayIsNoAnswer) {
+  Scratch S;
+  for (bool Controlling : {false, true}) {
+    PtyOptions Options;
+    Options.ControllingTerminal = Controlling;
+    PtyRun Run = PTYSTART(S.Dir, Options);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "bal"});
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: bal"));
+    PTYHANGUP(&Run);
+    EXPECT_EQ(PTYFINISH(&Run), 128 + SIGHUP) << Controlling;
+    EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << Controlling;
+  }
+}
+
+TEST(Session, ANonBlockingTerminalWaitsForKeys) {
+  Scratch S;
+  PtyOptions Options;
+  Options.NonBlocking = true;
+  PtyRun Run = PTYSTART(S.Dir, Options);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: "));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "d\x1b"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  PTYTYPE(&Run, "\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0) << Run.Screen;
+  EXPECT_EQ(FIRSTLINES(S / "m.c", 1), "/* d\x1b */");
+}
+
+TEST(Session, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
+  std::string Ri30;
+  for (int i = 0; i < 30; i++) Ri30 += "\xe6\x97\xa5";
+  struct Case {
+    std::string Keys, Held, Shown;
+    const char *Why;
+  } Cases[] = {
+      {"ab\xe6\x97\xa5\xe6\x9c\xac\x7f\x7f\x7fX", "aX", "aX", "wide characters take two columns each"},
+      {"\xf0\x9f\x91\x8d!\x7f\x7f+", "+", "+", "an emoji is two columns"},
+      {"e\xcc\x81" "a\x7f\x7f", "e", "e", "a combining mark is one character and no column"},
+      {"x\xcc\x81", "x\xcc\x81", "x\xcc\x81", "a combining mark stays on its letter"},
+      // 19 columns of prompt and 30 wide characters: the next would stand
+      // alone in the last column, so it starts the next row.
+      {Ri30 + "\xe6\x9c\xac\xe6\x9c\xac\x7f" "Z", Ri30 + "\xe6\x9c\xac" "Z", Ri30 + "\n\xe6\x9c\xac" "Z",
+       "a wide character that does not fit in the row goes to the next"},
+      {Ri30 + "\xe6\x9c\xac\x7f" "Z", Ri30 + "Z", Ri30 + "Z\n", "erased back to the first row"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    PtyOptions Utf8;
+    Utf8.Env = {"LC_ALL=C.UTF-8"};
+    PtyRun Run = PTYSTART(S.Dir, Utf8);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "n.c\r", K.Keys});
+    PTYSETTLE(&Run);
+    const std::string &Held = K.Held, &Shown = K.Shown;
+    // The cursor stands right after the text.
+    EXPECT_EQ(VTSCREEN(Run.Screen + "#"), "Radius: 1\nBands: 2\nOutput file: n.c\nBrief description: " + Shown + "#")
+        << K.Why;
+    PTYTYPE(&Run, "\r");
+    EXPECT_EQ(PTYFINISH(&Run), 0);
+    EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* " + Held + " */") << K.Why;
+  }
+}
+
+TEST(Session, WideCharactersInTheFileName) {
+  Scratch S;
+  PtyOptions Utf8;
+  Utf8.Env = {"LC_ALL=C.UTF-8"};
+  PtyRun Run = PTYSTART(S.Dir, Utf8);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "ab\xe6\x97\xa5\xe6\x9c\xac\x7f\x7f\x7fX\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_TRUE(FILEEXISTS(S / "aX"));
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 1\nBands: 2\nOutput file: aX\nBrief description: d");
+
+  // Outside a UTF-8 locale every character is one column, as before.
+  PtyRun Plain = PTYSTART(S.Dir, PtyOptions{});
+  ANSWERATPROMPTS(&Plain, {"1\r", "2\r", "c\xc3\xa9.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Plain), 0);
+  EXPECT_TRUE(FILEEXISTS(S / "c\xc3\xa9.c"));
+}
+
+TEST(Session, ALongNumberLineReadsAsThroughAPipe) {
+  Scratch S;
+  const std::string Digits = std::string(599, '1') + "7";
+  PtyRun Run = PTYSTART(S.Dir);
+  ANSWERATPROMPTS(&Run, {Digits + "\r", "3\r", "n.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  Scratch P;
+  EXPECT_EQ(RUNSPHEREGEN(Digits + "\n3\nn.c\nd\n", P.Dir).Status, 0);
+  EXPECT_EQ(FIRSTLINES(S / "n.c", 2), FIRSTLINES(P / "n.c", 2));
+}
+
+}  // namespace
