@@ -7,6 +7,7 @@
 #include "meshfile.h"
 #include "numin.h"
 #include "outstream.h"
+#include "platform/platform.h"
 #include "session.h"
 
 [[noreturn]] static void FAIL(int Status) {
@@ -32,6 +33,7 @@ void SPHEREGEN() {
   // Enter is not echoed, so the next line starts here.
   OSPUTS(&StdOut, "\nBrief description: ");
   READCONLINE(Description);
+  PLATFORMGIVEBACK();
   OSPUTS(&StdOut, "\n");
 
   const int16_t BandsX2 = W16(Bands * 2);

@@ -26,6 +26,7 @@ std::string DECODE(const std::string &Bytes, bool Terminal, bool ThenPause = tru
         case KEY_LEFT: Out += 'L'; break;
         case KEY_EXTENDED: Out += 'X'; break;
         case KEY_END: Out += '$'; break;
+        case KEY_REDRAW: Out += 'R'; break;
       }
     }
   };

@@ -70,7 +70,7 @@ TEST(Session, KeysTypedBeforeTheStartAnswerThePrompts) {
   ASSERT_TRUE(PTYWAITFOR(&Rest, "Output file: ha"));
   PTYTYPE(&Rest, "lf.c\rx\ny\r");
   EXPECT_EQ(PTYFINISH(&Rest), 0) << Rest.Screen;
-  EXPECT_EQ(FIRSTLINES(S / "half.c", 1), "/* x\r\ny */");
+  EXPECT_EQ(FIRSTLINES(S / "half.c", 2), "/* x\r\ny */");
 }
 
 TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
@@ -162,7 +162,7 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   for (int Stop : {SIGTSTP, SIGSTOP}) {
     kill(Tool, Stop);
     ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen;
-    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From)));
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen;
     From = Run.Screen.size();
     PTYTYPE(&Run, "fg\r");
     ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ba", From)) << Run.Screen.substr(From);
@@ -173,7 +173,7 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
     From = Run.Screen.size();
   }
   PTYTYPE(&Run, "ll.c\rd\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From));
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From)) << Run.Screen;
   PTYTYPE(&Run, "exit\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(FIRSTLINES(S / "ball.c", 1), "/* d */");
