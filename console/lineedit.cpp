@@ -84,15 +84,21 @@ static int DRAWCHARS(const LineEditor *Editor, int From, int To, char *Echo) {
 }
 
 // A character drawn into the last column leaves the cursor there, waiting
-// to wrap; stepping to the next row at once makes the position certain.
-static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
-  if (Len == 0) return 0;
-  const int Column = COLUMNAT(Editor, Editor->Count);
+// to wrap; stepping to the next row at once makes the position certain. A
+// space wraps it as the text would (CR LF would end the row instead, and a
+// terminal that lays its lines out again at a new width would keep that
+// end), and CR goes back over the space.
+static int STEPROW(const LineEditor *Editor, int Column, char *Echo, int Len) {
   if (Column > 0 && Column % Editor->Width == 0) {
+    Echo[Len++] = ' ';
     Echo[Len++] = '\r';
-    Echo[Len++] = '\n';
   }
   return Len;
+}
+
+static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
+  if (Len == 0) return 0;
+  return STEPROW(Editor, COLUMNAT(Editor, Editor->Count), Echo, Len);
 }
 
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
@@ -203,10 +209,6 @@ int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int Prompt
   // A sequence still owed bytes is drawn once it is whole.
   const int To = Finished ? Editor->Count : LASTCHAR(Editor);
   Len += DRAWCHARS(Editor, 0, To, Echo + Len);
-  if (COLUMNAT(Editor, To) % Editor->Width == 0 && COLUMNAT(Editor, To) > 0) {
-    Echo[Len++] = '\r';
-    Echo[Len++] = '\n';
-  }
-  return Len;
+  return STEPROW(Editor, COLUMNAT(Editor, To), Echo, Len);
 }
 

@@ -3,7 +3,9 @@
 // stop and continue under an interactive shell, the terminal going away, and
 // characters wider or narrower than one column.
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -282,6 +284,108 @@ TEST(Session, ALongNumberLineReadsAsThroughAPipe) {
   Scratch P;
   EXPECT_EQ(RUNSPHEREGEN(Digits + "\n3\nn.c\nd\n", P.Dir).Status, 0);
   EXPECT_EQ(FIRSTLINES(S / "n.c", 2), FIRSTLINES(P / "n.c", 2));
+}
+
+}  // namespace
+
+namespace {
+
+// tmux, a terminal that lays its lines out again when its width changes, on
+// a server of the test's own.
+struct Tmux {
+  std::string Socket;
+  std::string RUN(const std::string &Args) const {
+    std::string Out;
+    FILE *P = popen(("tmux -S " + Socket + " -f /dev/null " + Args + " 2>/dev/null").c_str(), "r");
+    if (!P) return Out;
+    char Buf[4096];
+    size_t Got;
+    while ((Got = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, Got);
+    pclose(P);
+    return Out;
+  }
+  // The screen's rows, trailing blank rows cut, and "#" at the cursor.
+  std::string SCREEN() const {
+    std::string Rows = RUN("capture-pane -p");
+    const std::string Cursor = RUN("display -p '#{cursor_x} #{cursor_y}'");
+    const int X = std::stoi(Cursor), Y = std::stoi(Cursor.substr(Cursor.find(' ')));
+    std::vector<std::string> Lines;
+    for (size_t At = 0; At < Rows.size();) {
+      const size_t End = Rows.find('\n', At);
+      Lines.push_back(Rows.substr(At, End - At));
+      At = End == std::string::npos ? Rows.size() : End + 1;
+    }
+    while (static_cast<int>(Lines.size()) <= Y) Lines.emplace_back();
+    std::string &Row = Lines[static_cast<size_t>(Y)];
+    // Cells to bytes: a wide character takes two cells.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    size_t At = 0;
+    for (int Cell = 0; Cell < X; At++) {
+      if (At >= Row.size()) {
+        Row += ' ';
+        Cell++;
+        continue;
+      }
+      wchar_t W;
+      std::mbstate_t State = {};
+      const size_t Len = std::mbrtowc(&W, Row.data() + At, Row.size() - At, &State);
+      if (Len == 0 || Len > 4) {
+        Cell++;
+        continue;
+      }
+      Cell += wcwidth(W) > 1 ? 2 : 1;
+      At += Len - 1;
+    }
+    Row.insert(At, "#");
+    while (!Lines.empty() && Lines.back().empty()) Lines.pop_back();
+    std::string Out;
+    for (size_t i = 0; i < Lines.size(); i++) Out += (i ? "\n" : "") + Lines[i];
+    return Out;
+  }
+  // Waits until the screen shows Text.
+  bool WAITFOR(const std::string &Text) const {
+    for (int i = 0; i < 300; i++) {
+      if (RUN("capture-pane -p").find(Text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void SETTLE() const { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+};
+
+TEST(Session, AfterTheWidthChangesTheNextKeyDrawsTheLineAgain) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  Scratch S;
+  const Tmux T{S / "tmux.sock"};
+  T.RUN("new-session -d -x 80 -y 24 -c " + S.Dir + " 'env LC_ALL=C.UTF-8 " SPHEREGEN_PATH "; sleep 60'");
+  ASSERT_TRUE(T.WAITFOR("Radius:"));
+  T.RUN("send-keys -l '1\r2\rn.c\r'");
+  ASSERT_TRUE(T.WAITFOR("Brief description:"));
+  // 89 columns typed over two rows at 80; laid out at 50 they break
+  // elsewhere, and the erase crosses a row that is not where it was.
+  T.RUN("send-keys -l " + std::string(70, 'q'));
+  T.SETTLE();
+  T.RUN("resize-window -x 50 -y 24");
+  T.SETTLE();
+  T.RUN("send-keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+  T.SETTLE();
+  const std::string Narrow = T.SCREEN();
+  EXPECT_EQ(Narrow.substr(Narrow.find("Brief")), "Brief description: " + std::string(31, 'q') + "\n" +
+                                                   std::string(29, 'q') + "#");
+  // Wider again, and a wide character typed at the new width.
+  T.RUN("resize-window -x 60 -y 24");
+  T.SETTLE();
+  T.RUN("send-keys -l " + std::string(25, 'w') + "\xe6\x97\xa5");
+  T.SETTLE();
+  const std::string Wide = T.SCREEN();
+  EXPECT_EQ(Wide.substr(Wide.find("Brief")),
+            "Brief description: " + std::string(41, 'q') + "\n" + std::string(19, 'q') + std::string(25, 'w') +
+                "\xe6\x97\xa5#");
+  T.RUN("send-keys Enter");
+  for (int i = 0; i < 300 && !FILEEXISTS(S / "n.c"); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  T.SETTLE();
+  T.RUN("kill-server");
+  EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* " + std::string(60, 'q') + std::string(25, 'w') + "\xe6\x97\xa5 */");
 }
 
 }  // namespace
