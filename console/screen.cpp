@@ -27,7 +27,8 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
       Column = 0;
       ShownLen = ShownColumns = 0;
       continue;
-    } else if (Byte == '\t') {
+    }
+    if (Byte == '\t') {
       Column += 8 - Column % 8;
     } else if (Byte == '\b') {
       Column -= Column > 0;

@@ -176,6 +176,18 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   }
   PTYTYPE(&Run, "ll.c\rd\r");
   ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From)) << Run.Screen;
+
+  // Started in the background, it waits for the foreground.
+  From = Run.Screen.size();
+  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + " &\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  PTYTYPE(&Run, "fg\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From)) << Run.Screen.substr(From);
+  PTYTYPE(&Run, "1\r2\rbg.c\rlater\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "later", From));
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("later", From))) << Run.Screen.substr(From);
+  EXPECT_EQ(FIRSTLINES(S / "bg.c", 1), "/* later */");
   PTYTYPE(&Run, "exit\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(FIRSTLINES(S / "ball.c", 1), "/* d */");

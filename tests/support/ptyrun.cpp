@@ -1,5 +1,6 @@
 #include "ptyrun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -43,11 +44,10 @@ PtyRun PTYSTART(const std::string &Dir, const PtyOptions &Options) {
     PTYTYPE(&Run, Options.TypedBefore);
     PTYSETTLE(&Run);
   }
-  std::vector<char *> Argv;
   std::vector<std::string> Args = Options.Argv;
-  if (Args.empty()) Args.push_back(SPHEREGEN_PATH);
-  for (std::string &Arg : Args) Argv.push_back(Arg.data());
-  Argv.push_back(nullptr);
+  if (Args.empty()) Args.emplace_back(SPHEREGEN_PATH);
+  std::vector<char *> Argv(Args.size() + 1, nullptr);
+  std::transform(Args.begin(), Args.end(), Argv.begin(), [](std::string &Arg) { return Arg.data(); });
   Run.Child = fork();
   if (Run.Child == 0) {
     setsid();

@@ -12,15 +12,16 @@ using Grid = std::vector<std::vector<std::string>>;
 // an empty cell. Writing over either half of one clears the other.
 static void CLEARCELL(Grid &Cells, int Row, int Col, int Width) {
   auto &R = Cells[static_cast<size_t>(Row)];
-  if (R[static_cast<size_t>(Col)].empty() && Col > 0) R[static_cast<size_t>(Col - 1)] = " ";
-  if (Col + 1 < Width && R[static_cast<size_t>(Col + 1)].empty()) R[static_cast<size_t>(Col + 1)] = " ";
-  R[static_cast<size_t>(Col)] = " ";
+  const size_t C = static_cast<size_t>(Col);
+  if (R[C].empty() && C > 0) R[C - 1] = " ";
+  if (Col + 1 < Width && R[C + 1].empty()) R[C + 1] = " ";
+  R[C] = " ";
 }
 
 static void PUT(Grid &Cells, int Row, int Col, const std::string &Char, int Cols, int Width) {
   for (int c = Col; c < Col + Cols; c++) CLEARCELL(Cells, Row, c, Width);
   Cells[static_cast<size_t>(Row)][static_cast<size_t>(Col)] = Char;
-  if (Cols == 2) Cells[static_cast<size_t>(Row)][static_cast<size_t>(Col + 1)] = "";
+  if (Cols == 2) Cells[static_cast<size_t>(Row)][static_cast<size_t>(Col) + 1] = "";
 }
 
 std::string VTSCREEN(const std::string &Bytes, int Width, int Height) {
