@@ -122,6 +122,7 @@ static void ONSTOP(int) {
   sigprocmask(SIG_BLOCK, &Stop, nullptr);
   struct sigaction Action = {};
   Action.sa_handler = ONSTOP;
+  Action.sa_flags = SA_RESTART;
   sigfillset(&Action.sa_mask);
   sigaction(SIGTSTP, &Action, nullptr);
   errno = Saved;
@@ -218,7 +219,10 @@ static void STARTSIGNALS() {
   sigaddset(&Action.sa_mask, SIGTSTP);
   for (int Signal = 1; Signal < NSIG; Signal++)
     if (sigismember(&Handled, Signal) == 1) sigaction(Signal, &Action, nullptr);
+  // These two return: a call they break into goes on (the wait for a key
+  // is broken off all the same, and sees Continued).
   struct sigaction Stop = {};
+  Stop.sa_flags = SA_RESTART;
   sigfillset(&Stop.sa_mask);
   if (StopHandled) {
     Stop.sa_handler = ONSTOP;
