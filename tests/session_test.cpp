@@ -135,6 +135,20 @@ TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* d */");
 }
 
+TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
+  Scratch S;
+  PtyOptions Hooked;
+  const char *Asan = std::getenv("ASAN_OPTIONS");
+  // A sanitizer's runtime would otherwise insist on being loaded first.
+  Hooked.Env = {"LD_PRELOAD=" OPENHOOK_PATH, "SIGNAL_AFTER_OPEN=window.c",
+                "ASAN_OPTIONS=" + std::string(Asan ? Asan : "") + ":verify_asan_link_order=0"};
+  PtyRun Run = PTYSTART(S.Dir, Hooked);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "window.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 128 + SIGTERM) << Run.Screen;
+  EXPECT_FALSE(FILEEXISTS(S / "window.c"));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+}
+
 // The pid of the one child of Shell.
 pid_t CHILDOF(pid_t Shell) {
   for (int i = 0; i < 500; i++) {
