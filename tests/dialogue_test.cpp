@@ -247,10 +247,10 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
   } Cases[] = {
       {{"--help"}, 0, "Usage: spheregen\n", ""},
       {{"--version"}, 0, "spheregen 1.0\n", ""},
-      {{"-x"}, 2, "", "spheregen: unknown argument '-x'; see 'spheregen --help'\n"},
-      {{"m.c"}, 2, "", "spheregen: unknown argument 'm.c'; see 'spheregen --help'\n"},
-      {{""}, 2, "", "spheregen: unknown argument ''; see 'spheregen --help'\n"},
-      {{"--help", "--version"}, 2, "", "spheregen: unknown argument '--version'; see 'spheregen --help'\n"},
+      {{"-x"}, 2, "", "spheregen: unknown argument '-x': try 'spheregen --help'\n"},
+      {{"m.c"}, 2, "", "spheregen: unknown argument 'm.c': try 'spheregen --help'\n"},
+      {{""}, 2, "", "spheregen: unknown argument '': try 'spheregen --help'\n"},
+      {{"--help", "--version"}, 2, "", "spheregen: unknown argument '--version': try 'spheregen --help'\n"},
   };
   for (const Case &K : Cases) {
     Scratch S;
@@ -284,7 +284,7 @@ TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndAnEmptyFile) {
   const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
   EXPECT_EQ(R.Status, 3);
   EXPECT_EQ(R.Err, "Floating point error: Divide by 0.\nAbnormal program termination\n");
-  EXPECT_EQ(R.Out, "") << "nothing is flushed, the prompts included";
+  EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
   EXPECT_EQ(READFILE(S / "m.c"), "");
 }
 
