@@ -1,5 +1,6 @@
 #include "runprog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -55,7 +57,8 @@ RunResult RUN(const RunSpec &Spec) {
       execl("/bin/sh", "sh", "-c", Spec.Shell.c_str(), static_cast<char *>(nullptr));
     } else {
       std::vector<char *> Argv = {const_cast<char *>("spheregen")};
-      for (const std::string &Arg : Spec.Args) Argv.push_back(const_cast<char *>(Arg.c_str()));
+      std::transform(Spec.Args.begin(), Spec.Args.end(), std::back_inserter(Argv),
+                     [](const std::string &Arg) { return const_cast<char *>(Arg.c_str()); });
       Argv.push_back(nullptr);
       execv(SPHEREGEN_PATH, Argv.data());
     }
