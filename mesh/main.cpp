@@ -8,7 +8,7 @@ static const char Usage[] = R"(Usage: spheregen
        spheregen --help | --version
 
 Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
-It asks for four answers, and takes no arguments:
+It takes no other arguments, and asks for four answers:
   Radius:             a decimal integer, the radius in model units (16-bit)
   Bands:              a decimal integer, the bands from pole to pole (16-bit)
   Output file:        the file to create, or to empty and overwrite
