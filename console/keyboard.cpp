@@ -16,6 +16,8 @@ void KEYBOARDSTART(bool Terminal) {
 
 bool KEYBOARDISTERMINAL() { return Decoder.Terminal; }
 
+void KEYBOARDAFTERCR() { Decoder.AfterCR = !Decoder.Terminal; }
+
 Key GETKEY() {
   while (QueueNext == Queued) {
     QueueNext = Queued = 0;

@@ -111,11 +111,9 @@ void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn
 
 int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
   int Len = 0;
-  if (ISCONT(Byte) && Editor->DropCont > 0) {
-    Editor->DropCont--;
-    return 0;
-  }
-  Editor->DropCont = 0;
+  // What is kept is always a prefix of what was typed: past a character
+  // that did not fit, nothing more is taken until an erase makes room.
+  if (Editor->Full) return 0;
   if (ISCONT(Byte) && Editor->ExpectCont > 0) {
     Editor->Text[Editor->Count++] = Byte;
     // A sequence is drawn once whole, so an erase never meets half a glyph.
@@ -125,7 +123,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
   Len += LINEFINISH(Editor, Echo);
   const int Need = SEQLEN(Byte);
   if (Editor->Count + Need > Editor->Cap) {
-    Editor->DropCont = Need - 1;
+    Editor->Full = true;
     return Len;
   }
   Editor->Text[Editor->Count++] = Byte;
@@ -171,7 +169,7 @@ static int ERASEBACK(const LineEditor *Editor, int From, int To, char *Echo) {
 int LINECOLUMN(const LineEditor *Editor) { return COLUMNAT(Editor, Editor->Count); }
 
 int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
-  Editor->DropCont = 0;
+  Editor->Full = false;
   if (Editor->Count == 0) return 0;
   const bool Drawn = Editor->ExpectCont == 0;
   Editor->ExpectCont = 0;

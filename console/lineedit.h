@@ -4,13 +4,14 @@
 // same with or without a terminal and are tested by feeding keys.
 //
 // A character is one byte, or one whole UTF-8 sequence: Backspace removes it
-// whole and the cap never splits it (a sequence that would not fit is
-// dropped, all of its bytes). Control characters other than Tab are drawn in
-// caret form (^C, ^[, ^J). A character takes the columns the terminal gives
-// it (PLATFORMCOLUMNS: two for a wide one, none for a combining mark), and a
-// wide one that would stand alone in a row's last column starts the next
-// row, as terminals place it; so the screen shows what is held, the cursor
-// after it.
+// whole and the cap never splits it. What is held is always a prefix of what
+// was typed: a character that would not fit is dropped, all of its bytes,
+// and so is every character after it until Backspace or Left makes room.
+// Control characters other than Tab are drawn in caret form (^C, ^[, ^J). A
+// character takes the columns the terminal gives it (PLATFORMCOLUMNS: two
+// for a wide one, none for a combining mark), and a wide one that would
+// stand alone in a row's last column starts the next row, as terminals
+// place it; so the screen shows what is held, the cursor after it.
 #ifndef CONSOLE_LINEEDIT_H
 #define CONSOLE_LINEEDIT_H
 
@@ -19,7 +20,7 @@ struct LineEditor {
   int Count;            // bytes held
   int Cap;              // bytes that may be held
   int ExpectCont;       // continuation bytes still due for the last UTF-8 sequence
-  int DropCont;         // continuation bytes of a dropped sequence still to drop
+  bool Full;            // a character did not fit: the rest is dropped until an erase
   int StartColumn;      // screen column of the first byte's echo
   int Width;            // screen width in columns
 };
@@ -30,7 +31,7 @@ constexpr int ECHO_MAX = 1400;
 
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width);
 
-// A character key: keeps it if it fits. Writes what to draw into Echo and
+// A character key: keeps it if it fits and nothing before it was dropped. Writes what to draw into Echo and
 // returns its length.
 int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]);
 

@@ -10,8 +10,12 @@
 // over whatever of it is still unread.
 static unsigned char StdinBuf[512];
 static int StdinLen, StdinPos;
-static bool LineOpen;  // the last piece read did not reach the line's end
+static bool LineOpen;   // the last piece read did not reach the line's end
+static bool EndedAtCR;  // the last line ended in CR: an LF right after it is its own
 static bool StdinEnded;
+
+// LF, CR and CR LF all end a line: a script's lines may end in any of them.
+static bool ISLINEEND(unsigned char Byte) { return Byte == '\n' || Byte == '\r'; }
 
 static void FILLFROMBYTES() {
   StdinLen = StdinPos = 0;
@@ -22,9 +26,12 @@ static void FILLFROMBYTES() {
       break;
     }
     StdinBuf[StdinLen++] = Byte;
-    if (Byte == '\n') break;
+    if (ISLINEEND(Byte)) {
+      EndedAtCR = Byte == '\r';
+      break;
+    }
   }
-  LineOpen = !StdinEnded && StdinBuf[StdinLen - 1] != '\n';
+  LineOpen = !StdinEnded && !ISLINEEND(StdinBuf[StdinLen - 1]);
 }
 
 static void ECHOLINE(const char *Echo, int Len) { DRAWECHO(Echo, static_cast<size_t>(Len)); }
@@ -113,6 +120,8 @@ bool READNUMBER(int16_t *Value) {
   return true;
 }
 
+bool NUMBERINPUTENDED() { return StdinEnded && StdinPos == StdinLen; }
+
 void ENDNUMBERINPUT() {
   // At a terminal the rest of a long line may be still to come: its keys are
   // taken and echoed as the line's, then left.
@@ -120,12 +129,21 @@ void ENDNUMBERINPUT() {
   StdinPos = StdinLen;
   unsigned char Byte;
   while (LineOpen) {
-    if (PLATFORMREADBYTE(&Byte, -1) != 1) StdinEnded = true;
-    LineOpen = !StdinEnded && Byte != '\n';
+    if (PLATFORMREADBYTE(&Byte, -1) != 1) {
+      StdinEnded = true;
+      break;
+    }
+    LineOpen = !ISLINEEND(Byte);
+    EndedAtCR = Byte == '\r';
   }
+  // The LF of a CR LF is still to come; it must not end the file name too.
+  if (EndedAtCR && !StdinEnded) KEYBOARDAFTERCR();
+  EndedAtCR = false;
 }
+
+void ENDSTANDARDINPUT() { PLATFORMENDINPUT(); }
 
 void NUMBERINPUTSTART() {
   StdinLen = StdinPos = 0;
-  LineOpen = StdinEnded = false;
+  LineOpen = EndedAtCR = StdinEnded = false;
 }

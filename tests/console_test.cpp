@@ -134,10 +134,12 @@ TEST(LineEditor, EditsAndDrawsAsAConsoleDoes) {
 
 TEST(LineEditor, KeepsAt126BytesAndNeverSplitsACharacter) {
   // With 125 bytes held a two-byte character does not fit: it is dropped
-  // whole, continuation byte too, while a one-byte key still fits after it.
+  // whole, continuation byte too, and so is all after it, though a one-byte
+  // key would fit: what is kept never holds text that was not typed so.
   const std::string Full(125, 'x');
-  EXPECT_EQ(EDIT(Full + "\xc3\xa9z").Held, Full + "z");
-  EXPECT_EQ(EDIT(Full + "\xc3\xa9zyq").Held, Full + "z");
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9z").Held, Full);
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9zyq").Held, Full);
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9z\x7fyq").Held, Full.substr(1) + "yq") << "an erase makes room again";
   // Once 126 are held keys are dropped silently, and editing keys still work.
   EXPECT_EQ(EDIT(std::string(300, 'a') + "\x7f\x7f" "bcd").Held, std::string(124, 'a') + "bc");
   EXPECT_EQ(EDIT(std::string(130, 'a'), 0, 200).Drawn, std::string(126, 'a'));

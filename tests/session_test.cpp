@@ -116,7 +116,8 @@ TEST(Session, AFileSizeLimitIsAFailedWrite) {
   PtyRun Run = PTYSTART(S.Dir, Limited);
   ANSWERATPROMPTS(&Run, {"100\r", "200\r", "big.c\r", "d\r"});
   EXPECT_EQ(PTYFINISH(&Run), 1);
-  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 200\nOutput file: big.c\nBrief description: d\nError");
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 200\nOutput file: big.c\nBrief description: d\nError\n"
+            "spheregen: writing 'big.c': File too large");
   EXPECT_FALSE(FILEEXISTS(S / "big.c"));
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
 }

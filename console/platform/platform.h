@@ -42,9 +42,13 @@ bool PLATFORMSTDOUTONKEYBOARD();
 // afresh. Keys typed before PLATFORMSTART come as if typed after it (an
 // Enter the system turned into LF comes as CR). A terminal that goes away
 // (its input ends, or fails) ends the run as a hang-up does. Input that
-// would not block for now is waited for. Never reads ahead of the byte
-// returned.
+// would not block for now is waited for. Reads ahead of the byte returned
+// only where it can give the bytes back: from a regular file, in large
+// blocks; a pipe or terminal byte by byte.
 int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
+// Standard input will be read no more: a file read ahead is set back to
+// just after the last byte returned, for whoever reads it next.
+void PLATFORMENDINPUT();
 
 // Draws bytes on the keyboard's terminal at the cursor; the terminal's width
 // in columns (80 when it cannot be told), asked afresh at every call.
@@ -61,9 +65,11 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 
 // Creates Path, or empties it when it exists, as PLATFORM_FILE. False, with
 // nothing created or changed, when it cannot be opened: the file system
-// refuses it, or it is an existing regular file that nobody may write. Until
-// PLATFORMCLOSEFILE succeeds, the file is unfinished: a failure or a signal
-// removes it, if it is a regular file and still the one created.
+// refuses it, it is an existing regular file that nobody may write, or it is
+// the very pipe or FIFO standard input reads from. Until PLATFORMCLOSEFILE
+// succeeds, the file is unfinished: a failure or a signal removes it, if it
+// is a regular file and still the one created (found where a link led, the
+// file itself is removed, never the link).
 bool PLATFORMCREATEFILE(const char *Path);
 // Closes PLATFORM_FILE; false when the close failed (the file is still
 // unfinished then). Either way it is closed.

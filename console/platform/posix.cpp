@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -28,15 +29,48 @@ static int EchoFd = -1;
 // normal mode, which turned each Enter into LF.
 static int TypedAhead;
 
-// The output file while it is unfinished; its path is the caller's and
-// lives for the whole run.
+// The output file while it is unfinished. Its path is where the file itself
+// stands, links followed, so that removing it never removes a link instead.
 static int FileFd = -1;
+static char FileRealPath[PATH_MAX];
 static const char *FilePath;
 static volatile sig_atomic_t FileUnfinished;
 static dev_t FileDev;
 static ino_t FileIno;
 
 static const char *Reason = "";
+
+// A regular file as standard input is read in blocks, and what was not used
+// is given back at the end (PLATFORMENDINPUT): byte by byte, 1 GB of blanks
+// before a number would take a quarter of an hour.
+static bool InputInBlocks;
+static unsigned char InputBlock[1 << 16];
+static size_t InputLen, InputPos;
+
+static bool SEEKABLEINPUT() {
+  struct stat St;
+  return fstat(STDIN_FILENO, &St) == 0 && S_ISREG(St.st_mode) && lseek(STDIN_FILENO, 0, SEEK_CUR) != -1;
+}
+
+static int READFROMBLOCK(unsigned char *Byte) {
+  if (InputPos == InputLen) {
+    ssize_t Got;
+    do {
+      Got = read(STDIN_FILENO, InputBlock, sizeof InputBlock);
+    } while (Got < 0 && errno == EINTR);
+    if (Got <= 0) return 0;
+    InputLen = static_cast<size_t>(Got);
+    InputPos = 0;
+  }
+  *Byte = InputBlock[InputPos++];
+  return 1;
+}
+
+void PLATFORMENDINPUT() {
+  if (InputInBlocks && InputPos < InputLen) lseek(STDIN_FILENO, -static_cast<off_t>(InputLen - InputPos), SEEK_CUR);
+  InputInBlocks = false;
+  InputLen = InputPos = 0;
+}
 
 // Every catchable signal whose default ends the process: each gives the
 // terminal back and removes an unfinished file first. A crash signal runs
@@ -256,6 +290,7 @@ void PLATFORMSTART() {
     OPENECHO();
     SETMODE();
   }
+  InputInBlocks = !Keyboard && SEEKABLEINPUT();
 }
 
 bool PLATFORMKEYBOARD() { return Keyboard; }
@@ -263,6 +298,7 @@ bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
 bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
 
 int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
+  if (InputInBlocks) return READFROMBLOCK(Byte);
   sigset_t Waiting;
   sigprocmask(SIG_SETMASK, nullptr, &Waiting);
   sigdelset(&Waiting, SIGTSTP);
@@ -344,7 +380,23 @@ static bool FAILED() {
 
 static bool ISREADONLY(const struct stat *St) { return S_ISREG(St->st_mode) && (St->st_mode & 0222) == 0; }
 
+// Writing into the pipe that standard input reads would fill it, and the
+// run would wait on itself for ever.
+static bool STANDARDINPUTSPIPE(const struct stat *St) {
+  struct stat In;
+  return S_ISFIFO(St->st_mode) && fstat(STDIN_FILENO, &In) == 0 && In.st_dev == St->st_dev && In.st_ino == St->st_ino;
+}
+
+static bool REFUSED(const char *Why) {
+  Reason = Why;
+  return false;
+}
+
+static const char *const OWNPIPE = "it is standard input";
+
 static bool CREATEFILE(const char *Path) {
+  struct stat Before;
+  if (stat(Path, &Before) == 0 && STANDARDINPUTSPIPE(&Before)) return REFUSED(OWNPIPE);
   const int Flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
   // Create it new if we can; only then do we know it was ours to begin with.
   bool Created = true;
@@ -370,6 +422,10 @@ static bool CREATEFILE(const char *Path) {
     Reason = std::strerror(EACCES);
     return false;
   }
+  if (STANDARDINPUTSPIPE(&St)) {
+    close(Fd);
+    return REFUSED(OWNPIPE);
+  }
   if (!Created && S_ISREG(St.st_mode) && ftruncate(Fd, 0) != 0) {
     FAILED();
     close(Fd);
@@ -380,7 +436,9 @@ static bool CREATEFILE(const char *Path) {
   if (S_ISFIFO(St.st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
 #endif
   FileFd = Fd;
-  FilePath = Path;
+  // Where a link led, the file is removed there; the dev and inode check
+  // then makes sure it is still the one written.
+  FilePath = realpath(Path, FileRealPath) ? FileRealPath : Path;
   FileDev = St.st_dev;
   FileIno = St.st_ino;
   FileUnfinished = S_ISREG(St.st_mode);
