@@ -207,6 +207,7 @@ static void SETMODE() {
   Wanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead are the user's and must stay.
   TAKEMODE();
+  Wanted = ModeSet;
 }
 
 // Echo goes to the terminal itself: standard input when it was opened for
@@ -297,8 +298,32 @@ bool PLATFORMKEYBOARD() { return Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
 bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
 
+// A pipe, or anything else that is not the keyboard: one read a byte, a wait
+// only when asked for or when the descriptor would not block.
+static int READPIPE(unsigned char *Byte, int TimeoutMs) {
+  pollfd P = {STDIN_FILENO, POLLIN, 0};
+  for (;;) {
+    if (TimeoutMs >= 0) {
+      const int Ready = poll(&P, 1, TimeoutMs);
+      if (Ready == 0) return -1;
+      if (Ready < 0 && errno == EINTR) continue;
+      if (Ready < 0) return 0;
+    }
+    // One byte at a time: whatever follows belongs to whoever reads next.
+    const ssize_t Got = read(STDIN_FILENO, Byte, 1);
+    if (Got == 1) return 1;
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (poll(&P, 1, -1) < 0 && errno != EINTR) return 0;
+      continue;
+    }
+    return 0;
+  }
+}
+
 int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
   if (InputInBlocks) return READFROMBLOCK(Byte);
+  if (!Keyboard) return READPIPE(Byte, TimeoutMs);
   sigset_t Waiting;
   sigprocmask(SIG_SETMASK, nullptr, &Waiting);
   sigdelset(&Waiting, SIGTSTP);
@@ -306,7 +331,7 @@ int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
   for (;;) {
     if (Continued) {
       Continued = 0;
-      if (Keyboard && Wanted) {
+      if (Wanted) {
         // Continued in the background, this waits for the foreground.
         TAKEMODE();
         return -2;
@@ -321,7 +346,6 @@ int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
     if (Ready < 0 && errno == EINTR) continue;
     ssize_t Got = -1;
     if (Ready > 0) {
-      // One byte at a time: whatever follows belongs to whoever reads next.
       Got = read(STDIN_FILENO, Byte, 1);
       if (Got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     }
@@ -334,7 +358,7 @@ int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
     }
     // In the tool's mode a terminal has no end of input: nothing more will
     // come from it.
-    if (Keyboard) HANGUP();
+    if (Wanted) HANGUP();
     return 0;
   }
 }
