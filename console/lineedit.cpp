@@ -181,9 +181,11 @@ int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
   if (!Mark) return ERASEBACK(Editor, From, COLUMNAT(Editor, Editor->Count), Echo);
   // A combining mark takes no column of its own: the character it stood on
   // is erased and drawn again without it (and with the marks before it).
-  int Base = 0;
+  int Base = -1;
   for (int At = 0; At < Editor->Count; At += CHARLEN(Editor, At))
     if (CHARCOLUMNS(Editor, At, 0) > 0) Base = At;
+  // Marks with no character under them stand on the prompt: left as drawn.
+  if (Base < 0) return 0;
   const int Len = ERASEBACK(Editor, From, COLUMNAT(Editor, Base), Echo);
   return AFTERDRAW(Editor, Echo, Len + DRAWCHARS(Editor, Base, Editor->Count, Echo + Len));
 }
