@@ -18,7 +18,8 @@ bool KEYBOARDISTERMINAL();
 // right after it is that line's end, not an Enter of its own.
 void KEYBOARDAFTERCR();
 
-// The next key, waiting for it. KEY_END once input has ended, and ever after.
+// The next key, waiting for it. KEY_END once input has ended, and ever after;
+// KEY_REDRAW when the terminal was taken again after a stop and continue.
 Key GETKEY();
 
 #endif

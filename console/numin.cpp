@@ -36,15 +36,20 @@ static void FILLFROMBYTES() {
 
 static void ECHOLINE(const char *Echo, int Len) { DRAWECHO(Echo, static_cast<size_t>(Len)); }
 
-// The terminal's line input: a line of keys, edited, ending in "\n".
+// The terminal's line input: a line of keys, edited, ending in "\n". A line
+// longer than the buffer goes over in pieces, as from a pipe, so it has no
+// limit of its own: each piece is handed over once no other character would
+// fit, and the next one goes on where its echo stopped (Backspace no further).
 static void FILLFROMKEYS() {
   StdinLen = StdinPos = 0;
   LineEditor Editor;
-  LINESTART(&Editor, StdinBuf, static_cast<int>(sizeof StdinBuf) - 1, TERMINALCOLUMN(), TERMINALWIDTH());
+  const int Cap = static_cast<int>(sizeof StdinBuf) - 1;
+  LINESTART(&Editor, StdinBuf, Cap, TERMINALCOLUMN(), TERMINALWIDTH());
   char Echo[ECHO_MAX];
   for (;;) {
     const Key K = GETKEY();
-    if (K.Kind == KEY_END || (K.Kind == KEY_CHAR && K.Byte == 0x04 && Editor.Count == 0)) {
+    SCREENREFRESH(&Editor, K.Kind == KEY_REDRAW);
+    if (K.Kind == KEY_END || (K.Kind == KEY_CHAR && K.Byte == 0x04 && Editor.Count == 0 && !LineOpen)) {
       ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
       StdinEnded = true;
       return;
@@ -54,7 +59,16 @@ static void FILLFROMKEYS() {
       CONSOLEINTERRUPT();
     }
     if (K.Kind == KEY_ENTER) break;
-    if (K.Kind == KEY_CHAR && K.Byte != 0x04) ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));
+    if (K.Kind == KEY_CHAR && K.Byte != 0x04) {
+      ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));
+      // The longest UTF-8 sequence is four bytes.
+      if (Editor.ExpectCont == 0 && Editor.Count > Cap - 4) {
+        TERMINALSETCOLUMN(LINECOLUMN(&Editor));
+        StdinLen = Editor.Count;
+        LineOpen = true;
+        return;
+      }
+    }
     if (K.Kind == KEY_BACKSPACE) ECHOLINE(Echo, LINEERASE(&Editor, Echo));
   }
   ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
@@ -109,6 +123,9 @@ bool READNUMBER(int16_t *Value) {
 bool NUMBERINPUTENDED() { return StdinEnded && StdinPos == StdinLen; }
 
 void ENDNUMBERINPUT() {
+  // At a terminal the rest of a long line may be still to come: its keys are
+  // taken and echoed as the line's, then left.
+  while (KEYBOARDISTERMINAL() && LineOpen && !StdinEnded) FILLFROMKEYS();
   StdinPos = StdinLen;
   unsigned char Byte;
   while (LineOpen) {

@@ -9,6 +9,7 @@
 #include "meshfile.h"
 #include "numin.h"
 #include "outstream.h"
+#include "platform/platform.h"
 #include "session.h"
 
 // "Error" is the dialogue's; the reason goes to standard error after it.
@@ -87,6 +88,7 @@ void SPHEREGEN() {
   // Enter is not echoed, so the next line starts here.
   OSPUTS(&StdOut, "\nBrief description: ");
   READCONLINE(Description);
+  PLATFORMGIVEBACK();
   OSPUTS(&StdOut, "\n");
   ENDSTANDARDINPUT();
 

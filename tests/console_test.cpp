@@ -26,6 +26,7 @@ std::string DECODE(const std::string &Bytes, bool Terminal, bool ThenPause = tru
         case KEY_LEFT: Out += 'L'; break;
         case KEY_EXTENDED: Out += 'X'; break;
         case KEY_END: Out += '$'; break;
+        case KEY_REDRAW: Out += 'R'; break;
       }
     }
   };
@@ -146,10 +147,11 @@ TEST(LineEditor, KeepsAt126BytesAndNeverSplitsACharacter) {
 
 TEST(LineEditor, ErasesAcrossAWrappedRow) {
   // Width 10, starting at column 7: the third character fills row 0, and the
-  // cursor steps to row 1 at once, so erasing it goes back up a row.
-  EXPECT_EQ(EDIT("abc\x7f", 7, 10).Drawn, "abc\r\n\r\x1b[1A\x1b[9C\x1b[J");
-  EXPECT_EQ(EDIT("abcd\x7f", 7, 10).Drawn, "abc\r\nd\b \b");
-  EXPECT_EQ(EDIT("abcd\x7f\x7f", 7, 10).Drawn, "abc\r\nd\b \b\r\x1b[1A\x1b[9C\x1b[J");
+  // cursor steps to row 1 at once (a space wraps it, as text would, and CR
+  // goes back over it), so erasing it goes back up a row.
+  EXPECT_EQ(EDIT("abc\x7f", 7, 10).Drawn, "abc \r\r\x1b[1A\x1b[9C\x1b[J");
+  EXPECT_EQ(EDIT("abcd\x7f", 7, 10).Drawn, "abc \rd\b \b");
+  EXPECT_EQ(EDIT("abcd\x7f\x7f", 7, 10).Drawn, "abc \rd\b \b\r\x1b[1A\x1b[9C\x1b[J");
   EXPECT_EQ(EDIT("ab\x7f", 7, 10).Drawn, "ab\b \b");
 }
 
