@@ -141,8 +141,6 @@ void ENDNUMBERINPUT() {
   EndedAtCR = false;
 }
 
-void ENDSTANDARDINPUT() { PLATFORMENDINPUT(); }
-
 void NUMBERINPUTSTART() {
   StdinLen = StdinPos = 0;
   LineOpen = EndedAtCR = StdinEnded = false;

@@ -26,11 +26,6 @@ bool NUMBERINPUTENDED();
 // keyboard starts at the next line (after the LF of a CR LF, too).
 void ENDNUMBERINPUT();
 
-// The dialogue is over and standard input is read no more: what was read
-// ahead of the last byte taken (a file is read in blocks) is given back, so
-// the next reader of the same input starts right after that byte.
-void ENDSTANDARDINPUT();
-
 // Forgets all that standard input has given, as at the start of the run: for
 // a harness that runs the reader many times in one process (fuzz/).
 void NUMBERINPUTSTART();

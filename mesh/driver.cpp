@@ -9,14 +9,13 @@
 #include "meshfile.h"
 #include "numin.h"
 #include "outstream.h"
-#include "platform/platform.h"
 #include "session.h"
 
 // "Error" is the dialogue's; the reason goes to standard error after it.
 // Standard input is given back first, so a script's next reader gets the
 // rest of it even after a failed run.
 [[noreturn]] static void FAIL(int Status, const char *Doing, const unsigned char *Name, const char *Reason) {
-  ENDSTANDARDINPUT();
+  DIALOGUEOVER();
   OSPUTS(&StdOut, "Error\n");
   OSFLUSH(&StdOut);
   if (Name) {
@@ -88,9 +87,10 @@ void SPHEREGEN() {
   // Enter is not echoed, so the next line starts here.
   OSPUTS(&StdOut, "\nBrief description: ");
   READCONLINE(Description);
-  PLATFORMGIVEBACK();
+  // The terminal is the user's again while the file is written: Ctrl-C then
+  // interrupts as anywhere else.
+  DIALOGUEOVER();
   OSPUTS(&StdOut, "\n");
-  ENDSTANDARDINPUT();
 
   const int16_t BandsX2 = W16(Bands * 2);
 
