@@ -67,26 +67,33 @@ void PRINTVERTEX(const Point3 *Vec) {
 
 // Value at At, from its split (SPLITDIGITS): the minus sign, then the one
 // or two digits above the last eight and the eight, or else the eight less
-// their leading zeros. Each branch is taken or not in long runs along a ring.
-ALWAYSINLINE static char *PUTCOORD(char *At, int32_t Value, uint32_t Top, uint32_t Low, uint64_t Ascii) {
+// their leading zeros. Each branch is taken or not in long runs along a
+// ring. Returns the length, worked out from the value alone, so that where
+// the next text goes waits on nothing but where this one went.
+ALWAYSINLINE static size_t PUTCOORD(char *At, int32_t Value, uint32_t Top, uint32_t Low, uint64_t Ascii) {
+  const size_t Neg = Value < 0;
   *At = '-';
-  At += Value < 0;
+  char *Digits = At + Neg;
   if (Top != 0) {
-    std::memcpy(At, &DigitPairs[2 * Top + (Top < 10)], 2);
-    At += 1 + (Top >= 10);
-    std::memcpy(At, &Ascii, 8);
-    return At + 8;
+    const size_t Two = Top >= 10;
+    std::memcpy(Digits, &DigitPairs[2 * Top + (1 - Two)], 2);
+    std::memcpy(Digits + 1 + Two, &Ascii, 8);
+    return Neg + 9 + Two;
   }
-  if (Low < 10000) return PUTFOURDIGITS(At, Low);
-  const int Count = Low < 1000000 ? (Low < 100000 ? 5 : 6) : (Low < 10000000 ? 7 : 8);
+  size_t Count;
+  if (Low < 10000) {
+    Count = Low < 100 ? (Low < 10 ? 1 : 2) : (Low < 1000 ? 3 : 4);
+  } else {
+    Count = Low < 1000000 ? (Low < 100000 ? 5 : 6) : (Low < 10000000 ? 7 : 8);
+  }
   // The word's first digit is at its lowest address: drop the leading zeros.
   if constexpr (std::endian::native == std::endian::big) {
     Ascii <<= 8 * (8 - Count);
   } else {
     Ascii >>= 8 * (8 - Count);
   }
-  std::memcpy(At, &Ascii, 8);
-  return At + Count;
+  std::memcpy(Digits, &Ascii, 8);
+  return Neg + Count;
 }
 
 // Lines a ring writer splits the coordinates of at once.
@@ -108,12 +115,12 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
     SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
     char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_MAX);
     for (int n = 0; n < 2 * Lines; n += 2) {
-      *At++ = '{';
-      At = PUTCOORD(At, Values[n], Top[n], Low[n], Ascii[n]);
-      std::memcpy(At, Mid, 16);
-      At += MidLen;
-      At = PUTCOORD(At, Values[n + 1], Top[n + 1], Low[n + 1], Ascii[n + 1]);
-      At = PUTTEXT(At, "},\r\n", 4);
+      *At = '{';
+      const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
+      std::memcpy(At + 1 + LenX, Mid, 16);
+      const size_t LenZ = PUTCOORD(At + 1 + LenX + MidLen, Values[n + 1], Top[n + 1], Low[n + 1], Ascii[n + 1]);
+      std::memcpy(At + 1 + LenX + MidLen + LenZ, "},\r\n", 4);
+      At += 5 + MidLen + LenX + LenZ;
     }
     OSCOMMIT(&OutputFile, At);
   }
