@@ -29,9 +29,10 @@ inline bool HASAVX2() {
   }();
   return Has;
 #else
-  // GCC's and Clang's check covers the system's part too.
-  static const bool Has = __builtin_cpu_supports("avx2");
-  return Has;
+  // GCC's and Clang's check covers the system's part too, and is one test of
+  // what the runtime found before main: no guarded static, which would bring
+  // in the C++ runtime library and its start-up time for this alone.
+  return __builtin_cpu_supports("avx2");
 #endif
 }
 
