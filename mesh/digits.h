@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <stdlib.h>
+#endif
 
 // For the small writers of a hot loop that a compiler would otherwise call
 // rather than merge into the loop.
@@ -21,6 +24,16 @@
 #else
 #define ALWAYSINLINE inline
 #endif
+
+// The bytes of V in the other order, for machines whose words keep their
+// first byte high.
+inline uint64_t BYTESWAP64(uint64_t V) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  return _byteswap_uint64(V);
+#else
+  return __builtin_bswap64(V);
+#endif
+}
 
 // Two ASCII digits a pair, "00" to "99".
 inline constexpr char DigitPairs[] =
@@ -68,7 +81,7 @@ inline uint64_t EIGHTDIGITS(uint32_t N) {
 // in their order on a machine of either byte order.
 inline char *PUTLASTDIGITS(char *At, uint32_t N, int Count) {
   uint64_t Ascii = (EIGHTDIGITS(N) + 0x3030303030303030) >> (8 * (8 - Count));
-  if constexpr (std::endian::native == std::endian::big) Ascii = __builtin_bswap64(Ascii);
+  if constexpr (std::endian::native == std::endian::big) Ascii = BYTESWAP64(Ascii);
   std::memcpy(At, &Ascii, 8);
   return At + Count;
 }

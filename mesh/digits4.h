@@ -34,7 +34,7 @@ inline void SPLITDIGITSPORTABLE(const int32_t *Value, int Count, uint32_t *Top, 
     Top[k] = N / 100000000;
     Low[k] = N - Top[k] * 100000000;
     uint64_t Word = EIGHTDIGITS(Low[k]) + 0x3030303030303030;
-    if constexpr (std::endian::native == std::endian::big) Word = __builtin_bswap64(Word);
+    if constexpr (std::endian::native == std::endian::big) Word = BYTESWAP64(Word);
     Ascii[k] = Word;
   }
 }
@@ -80,7 +80,7 @@ inline void SPLITDIGITSSSE2(const int32_t *Value, int Count, uint32_t *Top, uint
       const __m128i Tens = _mm_srli_epi16(_mm_mullo_epi16(Pairs[h], _mm_set1_epi16(103)), 10);
       const __m128i Ones = _mm_sub_epi16(Pairs[h], _mm_mullo_epi16(Tens, _mm_set1_epi16(10)));
       const __m128i Digits = _mm_or_si128(Tens, _mm_slli_epi16(Ones, 8));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(Ascii + k + 2 * h), _mm_add_epi8(Digits, _mm_set1_epi8('0')));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(Ascii + k + size_t{2} * static_cast<size_t>(h)), _mm_add_epi8(Digits, _mm_set1_epi8('0')));
     }
   }
   SPLITDIGITSPORTABLE(Value + k, Count - k, Top + k, Low + k, Ascii + k);
@@ -154,7 +154,7 @@ inline void SPLITDIGITSNEON(const int32_t *Value, int Count, uint32_t *Top, uint
       const uint16x8_t Tens = vshrq_n_u16(vmulq_n_u16(Pairs[h], 103), 10);
       const uint16x8_t Ones = vmlsq_n_u16(Pairs[h], Tens, 10);
       const uint8x16_t Digits = vreinterpretq_u8_u16(vsliq_n_u16(Tens, Ones, 8));
-      vst1q_u64(Ascii + k + 2 * h, vreinterpretq_u64_u8(vaddq_u8(Digits, vdupq_n_u8('0'))));
+      vst1q_u64(Ascii + k + size_t{2} * static_cast<size_t>(h), vreinterpretq_u64_u8(vaddq_u8(Digits, vdupq_n_u8('0'))));
     }
   }
   SPLITDIGITSPORTABLE(Value + k, Count - k, Top + k, Low + k, Ascii + k);

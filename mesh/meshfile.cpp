@@ -76,7 +76,7 @@ ALWAYSINLINE static size_t PUTCOORD(char *At, int32_t Value, uint32_t Top, uint3
   char *Digits = At + Neg;
   if (Top != 0) {
     const size_t Two = Top >= 10;
-    std::memcpy(Digits, &DigitPairs[2 * Top + (1 - Two)], 2);
+    std::memcpy(Digits, &DigitPairs[size_t{2} * Top + (1 - Two)], 2);
     std::memcpy(Digits + 1 + Two, &Ascii, 8);
     return Neg + 9 + Two;
   }
@@ -108,10 +108,11 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   const size_t MidLen = static_cast<size_t>(M - Mid);
   for (int k = 0; k < Count; k += RING_LINES) {
     const int Lines = Count - k < RING_LINES ? Count - k : RING_LINES;
-    // X and Z of each line, in turn.
+    // X and Z of each line, in turn. The split's arrays are static, so that
+    // nothing fills them before the split does.
     const int32_t *Values = &XZ[k][0];
-    uint32_t Top[2 * RING_LINES], Low[2 * RING_LINES];
-    uint64_t Ascii[2 * RING_LINES];
+    static uint32_t Top[2 * RING_LINES], Low[2 * RING_LINES];
+    static uint64_t Ascii[2 * RING_LINES];
     SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
     char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_MAX);
     for (int n = 0; n < 2 * Lines; n += 2) {
@@ -119,7 +120,7 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
       const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
       std::memcpy(At + 1 + LenX, Mid, 16);
       const size_t LenZ = PUTCOORD(At + 1 + LenX + MidLen, Values[n + 1], Top[n + 1], Low[n + 1], Ascii[n + 1]);
-      std::memcpy(At + 1 + LenX + MidLen + LenZ, "},\r\n", 4);
+      PUTTEXT(At + 1 + LenX + MidLen + LenZ, "},\r\n", 4);
       At += 5 + MidLen + LenX + LenZ;
     }
     OSCOMMIT(&OutputFile, At);
@@ -250,11 +251,11 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
     const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
     char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
     for (int n = Done; n < Done + Lines; n++) {
-      std::memcpy(At, "static int Face ", 16);
+      PUTTEXT(At, "static int Face ", 16);
       std::memcpy(At + 15, E[0] + n, 8);
-      std::memcpy(At + Bracket, "[] = {  ", 8);
-      for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], E[f] + n * S[f], 8);
-      std::memcpy(At + Close, "};\r\n", 4);
+      PUTTEXT(At + Bracket, "[] = {  ", 8);
+      for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], E[f] + static_cast<ptrdiff_t>(n) * S[f], 8);
+      PUTTEXT(At + Close, "};\r\n", 4);
       At += Close + 4;
     }
     OSCOMMIT(&OutputFile, At);
@@ -312,9 +313,9 @@ void PRINTFACENAMES(int16_t FaceNum, int Count) {
       const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
       char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
       for (int k = 0; k < Part; k++) {
-        std::memcpy(At, "Face", 4);
+        PUTTEXT(At, "Face", 4);
         std::memcpy(At + 4, Entry + Done + k, 8);
-        std::memcpy(At + 5 + Len, "\r\n", 2);
+        PUTTEXT(At + 5 + Len, "\r\n", 2);
         At += LineLen;
       }
       OSCOMMIT(&OutputFile, At);
@@ -337,7 +338,7 @@ void PRINTFACESIZES(int16_t Size, int Count) {
   char Line[16] = {};
   const DecText *D = DEC16(Size);
   std::memcpy(Line, D, 8);
-  std::memcpy(Line + D->Len + 1, "\r\n", 2);
+  PUTTEXT(Line + D->Len + 1, "\r\n", 2);
   const size_t LineLen = D->Len + 3u;
   while (Count > 0) {
     const int Lines = Count < RUN_LINES ? Count : RUN_LINES;
