@@ -91,6 +91,9 @@ BENCHMARK_CAPTURE(BM_ToChars, Coordinates, COORDINATES());
 
 // Four rings of 4000 positions walked side by side, on one path.
 void BM_WalkLanes(benchmark::State &State, void (*Walk)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2])) {
+#if defined(SPHEREGEN_RINGWALK_SSE2)
+  if (Walk == WALKLANESAVX2 && !HASAVX2()) State.SkipWithError("no AVX2 here");
+#endif
   Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   APPENDROTATIONY(Step, 3.141592653589793 / 2000);
   const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "digits.h"
 #include "digits4.h"
+#include "lattice.h"
 #include "meshfile.h"
 #include "outstream.h"
 #include "ringwalk.h"
@@ -350,6 +352,62 @@ TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
         EXPECT_EQ(GZ[l], P.Z) << Name;
       }
     }
+}
+
+TEST(VertexLattice, WritesTheLinesOfTheWalkByFullMatrixProducts) {
+  // The lattice walks rings side by side with the step's four entries that
+  // are not 0 or 1; the walk it stands for, XFORMVEC of the whole matrix at
+  // every step and PRINTVERTEX, is the reference here. A step of another
+  // form (a trace of Y in its first row) is walked the plain way, and must
+  // agree with the same reference. Rings fill the lanes and leave some
+  // empty; the radius gives every digit count and the 32-bit wrap.
+  struct Case {
+    int Radius, Bands;
+    double Trace;
+  } Cases[] = {{30000, 123, 0}, {-32768, 2, 0}, {-32768, 10, 0}, {32767, 6, 0}, {1, 64, 0}, {100, 3, 0},
+               {-7, 5, 0}, {30000, 123, 1e-300}, {12345, 9, 1e-3}};
+  for (const Case &K : Cases) {
+    const Xform Identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    std::memcpy(YXform, Identity, sizeof YXform);
+    std::memcpy(ZXform, Identity, sizeof ZXform);
+    YXform[0][1] = K.Trace;
+    const int16_t Radius = static_cast<int16_t>(K.Radius), Bands = static_cast<int16_t>(K.Bands);
+    const int16_t BandsX2 = static_cast<int16_t>(2 * K.Bands);
+    const std::string Got = WRITTEN([&] { VERTEXLATTICE(Radius, Bands, BandsX2); });
+
+    // The reference, from the same start.
+    Xform Y, Z;
+    std::memcpy(Y, Identity, sizeof Y);
+    std::memcpy(Z, Identity, sizeof Z);
+    Y[0][1] = K.Trace;
+    APPENDROTATIONY(Y, 3.141592653589793 / K.Bands);
+    APPENDROTATIONZ(Z, 3.141592653589793 / K.Bands);
+    std::string Want;
+    auto Line = [&Want](const Point3 &P) {
+      char Text[64];
+      std::snprintf(Text, sizeof Text, "{%d, %d, %d},\r\n", FIXED1616(P.X), FIXED1616(P.Y), FIXED1616(P.Z));
+      Want += Text;
+    };
+    Point3 Pole = {0.0, static_cast<double>(Radius), 0.0, 1.0}, Band = Pole;
+    Line(Pole);
+    for (int i = 1; i < K.Bands; i++) {
+      Point3 Next;
+      XFORMVEC(Z, &Band, &Next);
+      Band = Next;
+      Point3 P = Band;
+      for (int j = 0; j < 2 * K.Bands; j++) {
+        Line(P);
+        XFORMVEC(Y, &P, &Next);
+        P = Next;
+      }
+    }
+    Pole.Y = static_cast<double>(static_cast<int16_t>(-Radius));
+    Line(Pole);
+    EXPECT_EQ(Got, Want) << "radius " << K.Radius << " bands " << K.Bands << " trace " << K.Trace;
+  }
+  const Xform Identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  std::memcpy(YXform, Identity, sizeof YXform);
+  std::memcpy(ZXform, Identity, sizeof ZXform);
 }
 
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
