@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# spheregen on Windows, run under Wine beside the Linux build:
+#   1. cross-builds spheregen.exe with MinGW-w64 (cmake/mingw-w64.cmake) and
+#      checks that it needs no DLL but Windows' own;
+#   2. through a pipe, every case of tests/data/samebytes-cases.txt and the
+#      cases of the exit statuses: the same status, the same standard output
+#      and error and the same file, byte for byte, as the Linux build;
+#   3. at a console (Wine's, in tmux): dialogues typed key by key, whose
+#      screen (capture-pane) and file must be the Linux build's in the same
+#      tmux, and the expected ones.
+#   tests/windows.sh [WORK_DIR]        (default build-windows)
+# Needs g++-mingw-w64-x86-64-posix, wine64, tmux, cmake and g++. The Wine
+# prefix is $SPHEREGEN_WINEPREFIX (default /tmp/spheregen-wine), made on the
+# first run, which takes a minute or more.
+#
+# Wine's console in a terminal differs from Windows' in two ways these
+# dialogues stay clear of: it takes Ctrl-C as the terminal's interrupt even
+# with processed input off (so the tool gets a Ctrl-C event, not the byte 3),
+# and it takes Escape as Alt held for the next key.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+work=${1:-build-windows}
+mkdir -p "$work"
+work=$(realpath "$work")
+cases=tests/data/samebytes-cases.txt
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wineserver tmux cmake g++; do
+  command -v "$tool" >/dev/null || { echo "windows: $tool is missing" >&2; exit 1; }
+done
+export WINEPREFIX=${SPHEREGEN_WINEPREFIX:-/tmp/spheregen-wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+build() {
+  local name=$1
+  shift
+  cmake -S . -B "$work/$name" -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=Release "$@" >"$work/$name.log"
+  cmake --build "$work/$name" -j "${JOBS:-6}" >>"$work/$name.log" || { tail -n 40 "$work/$name.log"; exit 1; }
+}
+build linux
+build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+linux=$work/linux/mesh/spheregen
+exe=$work/windows/mesh/spheregen.exe
+
+failed=0
+checked=0
+fail() {
+  echo "windows: FAIL: $*"
+  failed=$((failed + 1))
+}
+
+# Only Windows' own DLLs: nothing to ship beside the program.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+for dll in $dlls; do
+  case "$dll" in
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    *) fail "spheregen.exe needs $dll beside it" ;;
+  esac
+done
+echo "windows: spheregen.exe imports $dlls"
+
+# A new prefix takes a while; a broken one is made afresh.
+if ! timeout 900 wine cmd /c exit 0 >/dev/null 2>&1; then
+  rm -rf "$WINEPREFIX"
+  timeout 900 wineboot -i >/dev/null 2>&1
+fi
+timeout 300 wineserver -w
+
+# ---- Through a pipe ----
+
+# Runs one build in a fresh folder set up by $setup (a shell command run
+# there first), with Input on standard input. Leaves in $dir/result:
+# the status, then the sha256 of standard output, standard error and
+# $check (a path in the folder, or "-" for none: the folder's listing).
+runpipe() {
+  local prog=$1 input=$2 setup=$3 check=$4 dir status=0
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  (cd "$dir" && eval "$setup")
+  local runner=()
+  [ "${prog##*.}" = exe ] && runner=(wine)
+  printf '%b' "$input" | (cd "$dir" && "${runner[@]}" "$prog" >"$dir/.out" 2>"$dir/.err") || status=$?
+  {
+    echo "status $status"
+    echo "out $(sha256sum <"$dir/.out" | cut -d' ' -f1) $(head -c 200 "$dir/.out" | od -An -c | tr -s ' \n' ' ')"
+    echo "err $(cat "$dir/.err")"
+    if [ "$check" = - ]; then
+      echo "files $(cd "$dir" && find . -path ./.out -o -path ./.err -o -print | LC_ALL=C sort | tr '\n' ' ')"
+    elif [ -e "$dir/$check" ]; then
+      echo "file $(sha256sum <"$dir/$check" | cut -d' ' -f1)"
+    else
+      echo "file missing"
+    fi
+  }
+  rm -rf "$dir"
+}
+
+# One case on both builds; the Windows run must match the Linux run.
+pipecase() {
+  local why=$1 input=$2 setup=$3 check=$4 want got
+  want=$(runpipe "$linux" "$input" "$setup" "$check")
+  got=$(runpipe "$exe" "$input" "$setup" "$check")
+  checked=$((checked + 1))
+  if [ "$got" != "$want" ]; then
+    fail "$why: Windows gives"$'\n'"$got"$'\n'"where Linux gives"$'\n'"$want"
+  else
+    echo "windows: pipe: $why: ${want%%$'\n'*}"
+  fi
+}
+
+while read -r radius bands why; do
+  case "$radius" in '' | '#'*) continue ;; esac
+  pipecase "Radius $radius Bands $bands ($why)" "$radius\n$bands\nmesh.c\nsame bytes\n" : mesh.c
+done <"$cases"
+
+pipecase "no number: status 2, no file" 'abc\n' : -
+pipecase "input ends before a number: status 2" '' : -
+pipecase "lines ended by CR LF" '1\r\n2\r\nm.c\r\nd\r\n' : m.c
+pipecase "a UTF-8 file name is that name" '1\n2\n\xc3\xa9t\xc3\xa9 \xe2\x82\xac.c\nd\n' : - 
+pipecase "a missing folder: Error, status 1" '1\n2\nno/such/m.c\nd\n' : -
+pipecase "an empty name: Error, status 1" '1\n2\n\nd\n' : -
+pipecase "a folder of that name: Error, status 1" '1\n2\nsub\nd\n' 'mkdir sub' -
+pipecase "a read-only file is left as it was: status 1" '1\n2\nro.c\nd\n' 'echo keep >ro.c; chmod 444 ro.c' ro.c
+pipecase "an existing file is emptied and written" '1\n2\nold.c\nd\n' 'head -c 100000 /dev/zero >old.c' old.c
+pipecase "a device that refuses writes: Error, status 1, the device kept" '1\n2\n/dev/full\nd\n' : -
+pipecase "a description with control bytes and UTF-8" '1\n2\nm.c\nTab\there \x01\x1b[D \xc3\xa9\n' : m.c
+pipecase "Bands 0: the stop's lines on standard error, status 3" '100\n0\nm.c\nd\n' : m.c
+
+# A name that is not UTF-8 names no file on Windows: it is one that cannot
+# be opened (Linux opens it as the bytes it is).
+want=$(runpipe "$linux" '1\n2\nno/such/m.c\nd\n' : -)
+got=$(runpipe "$exe" '1\n2\nbad\xff.c\nd\n' : -)
+checked=$((checked + 1))
+[ "$got" = "$want" ] || fail "a name that is not UTF-8: Windows gives"$'\n'"$got"
+echo "windows: pipe: a name that is not UTF-8: ${got%%$'\n'*}"
+
+# A file system that fills up mid-run (a 1 MB tmpfs, where this may mount one).
+small=$work/small
+mkdir -p "$small"
+if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
+  for bands in 80 300; do
+    pipecase "a full disk at Bands $bands: Error, status 1, no file left" "100\n$bands\n$small/m.c\nd\n" : -
+    [ -z "$(ls -A "$small")" ] || fail "a full disk at Bands $bands leaves $(ls -A "$small")"
+  done
+  umount "$small"
+else
+  echo "windows: skipped the full disk (cannot mount a tmpfs here)"
+fi
+
+# Ended by an interrupt while writing (Wine turns SIGINT into Ctrl-C):
+# STATUS_CONTROL_C_EXIT, whose low byte 0x3A is what Wine hands on, and
+# the unfinished file removed.
+dir=$(mktemp -d "$work/run.XXXXXX")
+mkfifo "$dir/in"
+(cd "$dir" && exec wine "$exe" <in >/dev/null 2>&1) &
+pid=$!
+printf '30000\n4000\nbig.c\nd\n' >"$dir/in"
+for _ in $(seq 300); do
+  [ "$(stat -c %s "$dir/big.c" 2>/dev/null || echo 0)" -gt 1000000 ] && break
+  sleep 0.1
+done
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+checked=$((checked + 1))
+if [ "$status" != $((0xC000013A & 0xFF)) ] || [ -e "$dir/big.c" ]; then
+  fail "an interrupt while writing: status $status, files: $(ls "$dir")"
+else
+  echo "windows: pipe: an interrupt while writing: status $status, the file removed"
+fi
+rm -rf "$dir"
+
+# ---- At a console, in tmux ----
+
+sock=spheregen-windows-$$
+tmx() { tmux -L "$sock" "$@"; }
+trap 'tmx kill-server 2>/dev/null || true' EXIT
+
+# The screen of a session, trailing blank lines dropped.
+screen() { tmx capture-pane -p -t "$1" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+
+# Waits for text on the screen (capture-pane drops the spaces that end a line).
+waitscreen() {
+  local session=$1 text=${2% }
+  for _ in $(seq 600); do
+    screen "$session" | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  echo "windows: no \"$text\" on the screen of $session:" >&2
+  screen "$session" >&2
+  return 1
+}
+
+# Starts a build in a tmux window of Width columns, in a fresh folder.
+start() {
+  local session=$1 prog=$2 width=$3 dir=$work/console-$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  local runner=
+  [ "${prog##*.}" = exe ] && runner=wine
+  tmx new-session -d -s "$session" -x "$width" -y 20 \
+    "cd '$dir' && $runner '$prog'; echo \$? >'$dir/.status'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
+  waitscreen "$session" "Radius: "
+}
+
+finish() {
+  local session=$1
+  timeout 60 tmux -L "$sock" wait-for "$session" || { echo "windows: $session did not end" >&2; screen "$session" >&2; }
+  screen "$session" >"$work/console-$session/.screen"
+  tmx kill-session -t "$session"
+}
+
+# Keys for each dialogue: Radius, Bands and the file name typed ahead at
+# once (a Backspace among them, an Up that is ignored), then the description
+# once its prompt shows (Left erases, Ctrl-A is kept and shown as ^A).
+typeball() {
+  tmx send-keys -t "$1" 100 Enter 3 Enter bx BSpace all.c Up Enter
+  waitscreen "$1" "Brief description: "
+  tmx send-keys -t "$1" -l 'A ballz'
+  tmx send-keys -t "$1" Left
+  tmx send-keys -t "$1" -l ' é€'
+  tmx send-keys -t "$1" C-a Enter
+}
+# A name that wraps past the right edge of 30 columns, then erased back
+# across the edge with Backspace and Left.
+typewrap() {
+  tmx send-keys -t "$1" 1 Enter 2 Enter
+  tmx send-keys -t "$1" -l 'abcdefghijklmnopqrstuvwxyz.c'
+  tmx send-keys -t "$1" BSpace BSpace Left Left Left Left Left Left Left Left Left Left Left Left Enter
+  waitscreen "$1" "Brief description: "
+  tmx send-keys -t "$1" w Enter
+}
+# Ctrl-C at the Bands prompt ends the run, no file made.
+typeinterrupt() {
+  tmx send-keys -t "$1" 1 Enter 2
+  waitscreen "$1" "Bands: 2"
+  tmx send-keys -t "$1" C-c
+}
+
+# name, keys, width, file, expected screen, expected status (Linux, Windows)
+dialogue() {
+  local name=$1 keys=$2 width=$3 file=$4 expect=$5 linuxstatus=$6 winstatus=$7
+  start "$name-linux" "$linux" "$width"
+  "$keys" "$name-linux"
+  finish "$name-linux"
+  start "$name-windows" "$exe" "$width"
+  "$keys" "$name-windows"
+  finish "$name-windows"
+  local l=$work/console-$name-linux w=$work/console-$name-windows
+  checked=$((checked + 1))
+  local before=$failed
+  [ "$(cat "$w/.screen")" = "$expect" ] ||
+    fail "$name: the Windows screen is"$'\n'"$(cat "$w/.screen")"$'\n'"not"$'\n'"$expect"
+  [ "$(cat "$l/.screen")" = "$expect" ] ||
+    fail "$name: the Linux screen is"$'\n'"$(cat "$l/.screen")"$'\n'"not"$'\n'"$expect"
+  [ "$(cat "$l/.status") $(cat "$w/.status")" = "$linuxstatus $winstatus" ] ||
+    fail "$name: status $(cat "$w/.status") on Windows, $(cat "$l/.status") on Linux"
+  if [ "$file" = - ]; then
+    [ -z "$(ls "$w")" ] || fail "$name: Windows left $(ls "$w")"
+  else
+    cmp -s "$l/$file" "$w/$file" || fail "$name: the Windows $file is not the Linux one"
+  fi
+  [ "$failed" -gt "$before" ] || echo "windows: console: $name: the screen, status and file of Linux"
+}
+
+dialogue ball typeball 80 ball.c "Radius: 100
+Bands: 3
+Output file: ball.c
+Brief description: A ball é€^A" 0 0
+head -n 1 "$work/console-ball-windows/ball.c" | cmp -s - <(printf '/* A ball \xc3\xa9\xe2\x82\xac\x01 */\r\n') ||
+  fail "ball: the description line of ball.c is $(head -n 1 "$work/console-ball-windows/ball.c" | od -c)"
+
+dialogue wrap typewrap 30 abcdefghijklmn "Radius: 1
+Bands: 2
+Output file: abcdefghijklmn
+Brief description: w" 0 0
+
+dialogue interrupt typeinterrupt 80 - "Radius: 1
+Bands: 2" 130 $((0xC000013A & 0xFF))
+
+echo "windows: $checked checks, $failed failures"
+[ "$failed" -eq 0 ]
