@@ -33,6 +33,7 @@ build() {
   local name=$1
   shift
   cmake -S . -B "$work/$name" -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
     -DCMAKE_BUILD_TYPE=Release "$@" >"$work/$name.log"
   cmake --build "$work/$name" -j "${JOBS:-6}" >>"$work/$name.log" || { tail -n 40 "$work/$name.log"; exit 1; }
 }
