@@ -1,158 +1,8 @@
 #include "conline.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "keyboard.h"
 #include "numin.h"
-#include "terminal.h"
-
-static bool ISCONT(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
-
-// Length of the UTF-8 sequence a lead byte opens; 1 for every other byte.
-static int SEQLEN(unsigned char Byte) {
-  if (Byte >= 0xC2 && Byte <= 0xDF) return 2;
-  if (Byte >= 0xE0 && Byte <= 0xEF) return 3;
-  if (Byte >= 0xF0 && Byte <= 0xF4) return 4;
-  return 1;
-}
-
-// Length of the character that starts at Text[At]: a lead byte and the
-// continuation bytes that follow it (all it is owed, or fewer if the
-// sequence was cut short), or else one byte.
-static int CHARLEN(const LineEditor *Editor, int At) {
-  const int Want = SEQLEN(Editor->Text[At]);
-  int Len = 1;
-  while (Len < Want && At + Len < Editor->Count && ISCONT(Editor->Text[At + Len])) Len++;
-  return Len;
-}
-
-// Where the last character starts.
-static int LASTCHAR(const LineEditor *Editor) {
-  int At = 0, Last = 0;
-  while (At < Editor->Count) {
-    Last = At;
-    At += CHARLEN(Editor, At);
-  }
-  return Last;
-}
-
-static int CHARCOLUMNS(unsigned char Byte, int Column) {
-  if (Byte == '\t') return 8 - Column % 8;
-  if (Byte < 0x20) return 2;
-  return 1;
-}
-
-// The screen column after the first Count bytes.
-static int COLUMNAT(const LineEditor *Editor, int Count) {
-  int Column = Editor->StartColumn;
-  for (int At = 0; At < Count; At += CHARLEN(Editor, At)) Column += CHARCOLUMNS(Editor->Text[At], Column);
-  return Column;
-}
-
-static int DRAWCHARS(const LineEditor *Editor, int From, int To, char *Echo) {
-  int Len = 0;
-  for (int At = From; At < To; At++) {
-    const unsigned char Byte = Editor->Text[At];
-    if (Byte < 0x20 && Byte != '\t') {
-      Echo[Len++] = '^';
-      Echo[Len++] = static_cast<char>(Byte + 0x40);
-    } else {
-      Echo[Len++] = static_cast<char>(Byte);
-    }
-  }
-  return Len;
-}
-
-// A character drawn into the last column leaves the cursor there, waiting
-// to wrap; stepping to the next row at once makes the position certain.
-static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
-  if (Len == 0) return 0;
-  const int Column = COLUMNAT(Editor, Editor->Count);
-  if (Column > 0 && Column % Editor->Width == 0) {
-    Echo[Len++] = '\r';
-    Echo[Len++] = '\n';
-  }
-  return Len;
-}
-
-void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
-  *Editor = LineEditor{};
-  Editor->Text = Text;
-  Editor->Cap = Cap;
-  Editor->StartColumn = StartColumn;
-  Editor->Width = Width > 0 ? Width : 80;
-}
-
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
-  int Len = 0;
-  if (ISCONT(Byte) && Editor->DropCont > 0) {
-    Editor->DropCont--;
-    return 0;
-  }
-  Editor->DropCont = 0;
-  if (ISCONT(Byte) && Editor->ExpectCont > 0) {
-    Editor->Text[Editor->Count++] = Byte;
-    // A sequence is drawn once whole, so an erase never meets half a glyph.
-    if (--Editor->ExpectCont == 0) Len = DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo);
-    return AFTERDRAW(Editor, Echo, Len);
-  }
-  Len += LINEFINISH(Editor, Echo);
-  const int Need = SEQLEN(Byte);
-  if (Editor->Count + Need > Editor->Cap) {
-    Editor->DropCont = Need - 1;
-    return Len;
-  }
-  Editor->Text[Editor->Count++] = Byte;
-  if (Need > 1) {
-    Editor->ExpectCont = Need - 1;
-  } else {
-    Len += DRAWCHARS(Editor, Editor->Count - 1, Editor->Count, Echo + Len);
-  }
-  return AFTERDRAW(Editor, Echo, Len);
-}
-
-int LINEFINISH(LineEditor *Editor, char Echo[ECHO_MAX]) {
-  if (Editor->ExpectCont == 0) return 0;
-  Editor->ExpectCont = 0;
-  return AFTERDRAW(Editor, Echo, DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo));
-}
-
-// Moves the cursor back from column From to column To of the same line and
-// clears what stands after it. Within one screen row that is the classic
-// backspace, space, backspace; across a wrapped row it is cursor movement.
-// Column c of the line stands at row c / Width, column c % Width (AFTERDRAW
-// keeps it so at the right edge).
-static int ERASEBACK(const LineEditor *Editor, int From, int To, char *Echo) {
-  const int W = Editor->Width;
-  const int Cols = From - To;
-  const int FromRow = From / W;
-  if (To / W == FromRow) {
-    int Len = 0;
-    for (int i = 0; i < Cols; i++) Echo[Len++] = '\b';
-    for (int i = 0; i < Cols; i++) Echo[Len++] = ' ';
-    for (int i = 0; i < Cols; i++) Echo[Len++] = '\b';
-    return Len;
-  }
-  int Len = 0;
-  Echo[Len++] = '\r';
-  const int Up = FromRow - To / W;
-  if (Up > 0) Len += std::snprintf(Echo + Len, 16, "\x1b[%dA", Up);
-  if (To % W > 0) Len += std::snprintf(Echo + Len, 16, "\x1b[%dC", To % W);
-  Len += std::snprintf(Echo + Len, 8, "\x1b[J");
-  return Len;
-}
-
-int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
-  Editor->DropCont = 0;
-  if (Editor->Count == 0) return 0;
-  const bool Drawn = Editor->ExpectCont == 0;
-  Editor->ExpectCont = 0;
-  const int From = COLUMNAT(Editor, Editor->Count);
-  Editor->Count = LASTCHAR(Editor);
-  if (!Drawn) return 0;
-  return ERASEBACK(Editor, From, COLUMNAT(Editor, Editor->Count), Echo);
-}
+#include "screen.h"
 
 void READCONLINE(unsigned char Line[CONLINE_SIZE]) {
   // The line of the last number stays with standard input: none of it is a key.
@@ -172,7 +22,7 @@ void READCONLINE(unsigned char Line[CONLINE_SIZE]) {
     if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) Len = LINEERASE(&Editor, Echo);
     DRAWECHO(Echo, Len);
   }
-  TERMINALSETCOLUMN(COLUMNAT(&Editor, Editor.Count));
+  TERMINALSETCOLUMN(LINECOLUMN(&Editor));
   Line[1] = static_cast<unsigned char>(Editor.Count);
   Line[2 + Editor.Count] = 0;
 }

@@ -1,10 +1,10 @@
 #include "numin.h"
 
-#include <csignal>
-
-#include "conline.h"
 #include "keyboard.h"
-#include "terminal.h"
+#include "lineedit.h"
+#include "platform/platform.h"
+#include "screen.h"
+#include "session.h"
 
 // A line longer than the buffer is taken in pieces; ENDNUMBERINPUT passes
 // over whatever of it is still unread.
@@ -17,7 +17,7 @@ static void FILLFROMBYTES() {
   StdinLen = StdinPos = 0;
   unsigned char Byte;
   while (StdinLen < static_cast<int>(sizeof StdinBuf)) {
-    if (READBYTE(&Byte, -1) != 1) {
+    if (PLATFORMREADBYTE(&Byte, -1) != 1) {
       StdinEnded = true;
       break;
     }
@@ -44,7 +44,7 @@ static void FILLFROMKEYS() {
     }
     if (K.Kind == KEY_CHAR && K.Byte == 0x03) {
       ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
-      TERMINALINTERRUPT();
+      CONSOLEINTERRUPT();
     }
     if (K.Kind == KEY_ENTER) break;
     if (K.Kind == KEY_CHAR && K.Byte != 0x04) ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));
@@ -103,7 +103,7 @@ void ENDNUMBERINPUT() {
   StdinPos = StdinLen;
   unsigned char Byte;
   while (LineOpen) {
-    if (READBYTE(&Byte, -1) != 1) StdinEnded = true;
+    if (PLATFORMREADBYTE(&Byte, -1) != 1) StdinEnded = true;
     LineOpen = !StdinEnded && Byte != '\n';
   }
 }

@@ -1,22 +1,21 @@
-// Output streams: a file descriptor behind a fixed buffer that its owner
-// provides (nothing is allocated). Two exist: StdOut, for the dialogue, and
+// Output streams: one of the platform's streams behind a fixed buffer that
+// its owner provides (nothing is allocated). Two exist: StdOut, for the dialogue, and
 // the mesh file (mesh/meshfile.h).
 //
 // A stream that translates line ends writes every LF as CR LF and nothing
 // else differently. Bytes reach the descriptor only when the buffer is full
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
-// run at once: the file is removed if it is a regular file the stream
-// opened, "Error" goes to standard output, and the status is 1. On StdOut a
+// run at once: the unfinished file is removed (platform/platform.h),
+// "Error" goes to standard output, and the status is 1. On StdOut a
 // failed write loses the text and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H
 #define CONSOLE_OUTSTREAM_H
 
 #include <cstddef>
-#include <sys/types.h>
 
 struct OutStream {
-  int Fd;
+  int Stream;           // the platform's stream: PLATFORM_STDOUT or PLATFORM_FILE
   char *Buf;
   size_t Cap;
   size_t Len;
@@ -24,11 +23,6 @@ struct OutStream {
   bool Unbuffered;      // flush after every write
   bool Checked;         // a failed write ends the run with "Error"
   bool OnTerminal;      // what is written moves the terminal's cursor
-  const char *Path;     // the file opened, for its removal after a failure
-  bool Regular;         // the stream opened a regular file: removable
-  bool Closed;          // closed cleanly: the file is complete
-  dev_t Dev;
-  ino_t Ino;
 };
 
 extern OutStream StdOut;
@@ -37,9 +31,10 @@ extern OutStream StdOut;
 void OSSTARTSTDOUT(bool Terminal, bool SameTerminalAsKeyboard);
 
 // Creates Path, or truncates it when it exists, as a checked stream through
-// Buf. False, with nothing created or changed, when it cannot be opened: the
-// file system refuses it, or it is an existing regular file that nobody may
-// write (refused even to a user the system would let through).
+// Buf (the platform's output file). False, with nothing created or changed,
+// when it cannot be opened: the file system refuses it, or it is an existing
+// regular file that nobody may write (refused even to a user the system
+// would let through).
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
 
 // Writes Len bytes, translating line ends if the stream does.
@@ -51,10 +46,6 @@ void OSFLUSH(OutStream *Stream);
 
 // Flushes and closes; on a checked stream the close is checked too.
 void OSCLOSE(OutStream *Stream);
-
-// Removes the file of a stream that never closed cleanly. Safe in a signal
-// handler.
-void OSDISCARD(const OutStream *Stream);
 
 // Room for N bytes at the end of the buffer (N no more than Cap), for
 // writers that format in place; OSCOMMIT then takes the bytes up to End.

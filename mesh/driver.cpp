@@ -7,7 +7,7 @@
 #include "meshfile.h"
 #include "numin.h"
 #include "outstream.h"
-#include "terminal.h"
+#include "session.h"
 
 [[noreturn]] static void FAIL(int Status) {
   OSPUTS(&StdOut, "Error\n");
@@ -20,7 +20,7 @@ void SPHEREGEN() {
   unsigned char OutputFilename[CONLINE_SIZE];
   unsigned char Description[CONLINE_SIZE];
 
-  PLATFORMSTART();
+  CONSOLESTART();
 
   // A prompt answered with no number ends the run before any file is touched.
   OSPUTS(&StdOut, "Radius: ");

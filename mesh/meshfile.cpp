@@ -4,16 +4,13 @@
 #include <limits>
 
 #include "digits.h"
-#include "terminal.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
 static char MeshBuf[1 << 18];
 OutStream OutputFile;
 
 bool OPENMESHFILE(const char *Path) {
-  if (!OSOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, true)) return false;
-  SIGNALDISCARDS(&OutputFile);
-  return true;
+  return OSOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, true);
 }
 
 void MESHPUTS(const char *Text, size_t Len) { OSWRITE(&OutputFile, Text, Len); }

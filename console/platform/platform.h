@@ -1,0 +1,78 @@
+// The platform: everything the tool asks of the operating system, behind one
+// interface. posix.cpp and windows.cpp each carry it out for one system;
+// nothing above this header includes a system header.
+//
+// It owns the state that must be put back or cleaned up, and every way out
+// of the run: the terminal's (or console's) settings as found, the signal
+// or console-control handlers, and the one output file while it is
+// unfinished. Every way out (PLATFORMEXIT, PLATFORMINTERRUPT, PLATFORMABORT
+// and each signal that ends the process) gives the terminal back; all but
+// PLATFORMEXIT and PLATFORMABORT also remove an unfinished output file.
+//
+// Streams are named by number: PLATFORM_STDOUT and PLATFORM_STDERR are the
+// process's own, PLATFORM_FILE the output file once created. Keys are bytes:
+// a terminal's as it sends them; a console's key events as the same bytes a
+// terminal would send (UTF-8 text, CR for Enter, ESC [ D for Left).
+#ifndef CONSOLE_PLATFORM_PLATFORM_H
+#define CONSOLE_PLATFORM_PLATFORM_H
+
+#include <cstddef>
+
+enum PlatformStream { PLATFORM_STDOUT = 1, PLATFORM_STDERR = 2, PLATFORM_FILE = 3 };
+
+// Before anything else: the standard streams made sure to exist, the ways
+// out registered, and standard input, when it is a terminal, put into the
+// tool's own mode (no echo or line editing by the system, no signal keys).
+void PLATFORMSTART();
+
+// Standard input is a terminal: keys are read one at a time and the tool
+// draws its own echo.
+bool PLATFORMKEYBOARD();
+// Standard output is a terminal (written unbuffered), and whether it is the
+// keyboard's own (what it shows moves the echo's cursor).
+bool PLATFORMSTDOUTTERMINAL();
+bool PLATFORMSTDOUTONKEYBOARD();
+
+// One byte of standard input: 1 and the byte; 0 at the end of input (or a
+// read error); -1 when TimeoutMs passed first (TimeoutMs < 0 waits for ever).
+// Never reads ahead of the byte returned.
+int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
+
+// Draws bytes on the keyboard's terminal at the cursor; the terminal's width
+// in columns (80 when it cannot be told).
+void PLATFORMDRAW(const char *Bytes, size_t Len);
+int PLATFORMWIDTH();
+
+// Writes all Len bytes to a stream; false when the system refused (the
+// reason then stands in PLATFORMREASON()).
+bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
+
+// Creates Path, or empties it when it exists, as PLATFORM_FILE. False, with
+// nothing created or changed, when it cannot be opened: the file system
+// refuses it, or it is an existing regular file that nobody may write. Until
+// PLATFORMCLOSEFILE succeeds, the file is unfinished: a failure or a signal
+// removes it, if it is a regular file and still the one created.
+bool PLATFORMCREATEFILE(const char *Path);
+// Closes PLATFORM_FILE; false when the close failed (the file is still
+// unfinished then). Either way it is closed.
+bool PLATFORMCLOSEFILE();
+// Removes the unfinished output file, if there is one. Safe in a signal
+// handler.
+void PLATFORMDISCARDFILE();
+
+// Why the last call above failed, in the system's words.
+const char *PLATFORMREASON();
+
+// The terminal's settings put back as found; nothing else. Safe in a signal
+// handler, and harmless when there is nothing to put back.
+void PLATFORMGIVEBACK();
+
+// Ends the run normally with Status (the terminal given back first).
+[[noreturn]] void PLATFORMEXIT(int Status);
+// Ends the run as an interrupt (Ctrl-C) does: the unfinished file removed,
+// the terminal given back, the process ended by the interrupt.
+[[noreturn]] void PLATFORMINTERRUPT();
+// Ends the run at once with Status, flushing nothing (the terminal given back).
+[[noreturn]] void PLATFORMABORT(int Status);
+
+#endif

@@ -1,0 +1,22 @@
+// The keyboard's terminal as the tool draws on it: echo written at the
+// cursor, and the cursor's column on its line as far as the tool has moved
+// it (by echo, or by standard output when that shows on the same terminal).
+// With no terminal nothing is drawn.
+#ifndef CONSOLE_SCREEN_H
+#define CONSOLE_SCREEN_H
+
+#include <cstddef>
+
+// Draws Len bytes at the cursor.
+void DRAWECHO(const char *Bytes, size_t Len);
+
+// The cursor's column, as tracked.
+int TERMINALCOLUMN();
+void TERMINALSETCOLUMN(int Column);
+// Moves the tracked column over bytes shown on the terminal.
+void TERMINALTRACK(const char *Bytes, size_t Len);
+
+// The terminal's width in columns.
+int TERMINALWIDTH();
+
+#endif
