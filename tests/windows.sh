@@ -34,8 +34,8 @@ build() {
   shift
   cmake -S . -B "$work/$name" -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_WERROR=ON \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DCMAKE_BUILD_TYPE=Release "$@" >"$work/$name.log"
-  cmake --build "$work/$name" -j "${JOBS:-6}" >>"$work/$name.log" || { tail -n 40 "$work/$name.log"; exit 1; }
+    -DCMAKE_BUILD_TYPE=Release "$@" >"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; exit 1; }
+  cmake --build "$work/$name" -j "${JOBS:-6}" >>"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; exit 1; }
 }
 build linux
 build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
