@@ -277,5 +277,35 @@ Brief description: w" 0 0
 dialogue interrupt typeinterrupt 80 - "Radius: 1
 Bands: 2" 130 $((0xC000013A & 0xFF))
 
+# The console's modes before spheregen and after each way out of it, shown
+# by a small probe run on either side in one console (cmd /c), must match.
+# (An interrupt is left out: Wine hands the terminal's Ctrl-C to cmd too.)
+conmode=$work/conmode.exe
+x86_64-w64-mingw32-g++-posix -O2 -static -Wall -Wextra -Werror -o "$conmode" tests/windows/conmode.cpp
+chain="$(winepath -w "$conmode") & $(winepath -w "$exe") & $(winepath -w "$conmode")"
+modes() {
+  local name=$1 dir=$work/console-modes-$1 session=modes-$1
+  shift
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  tmx new-session -d -s "$session" -x 80 -y 20 \
+    "cd '$dir' && wine cmd /c '$chain'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
+  waitscreen "$session" "Radius: "
+  tmx send-keys -t "$session" "$@"
+  finish "$session"
+  local probes
+  probes=$(grep '^console modes:' "$dir/.screen" | uniq)
+  checked=$((checked + 1))
+  if [ "$(echo "$probes" | wc -l)" = 1 ] && [ "$(grep -c '^console modes:' "$dir/.screen")" = 2 ]; then
+    echo "windows: console: the modes come back after $name: ${probes#console modes: }"
+  else
+    fail "the console's modes after $name:"$'\n'"$(cat "$dir/.screen")"
+  fi
+}
+modes "a complete file" 1 Enter 2 Enter m.c Enter d Enter
+modes "no number (status 2)" C-d
+modes "a file that cannot be opened (status 1)" 1 Enter 2 Enter Enter d Enter
+modes "the floating-point stop (status 3)" 1 Enter 0 Enter m.c Enter d Enter
+
 echo "windows: $checked checks, $failed failures"
 [ "$failed" -eq 0 ]
