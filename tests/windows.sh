@@ -229,6 +229,15 @@ typewrap() {
   waitscreen "$1" "Brief description: "
   tmx send-keys -t "$1" w Enter
 }
+# A name of 130 keys keeps 126; a Tab in the description moves to the
+# next tab stop.
+typecap() {
+  tmx send-keys -t "$1" 1 Enter 2 Enter
+  tmx send-keys -t "$1" -l "$(printf 'n%.0s' $(seq 130))"
+  tmx send-keys -t "$1" Enter
+  waitscreen "$1" "Brief description: "
+  tmx send-keys -t "$1" x Tab y Enter
+}
 # Ctrl-C at the Bands prompt ends the run, no file made.
 typeinterrupt() {
   tmx send-keys -t "$1" 1 Enter 2
@@ -273,6 +282,13 @@ dialogue wrap typewrap 30 abcdefghijklmn "Radius: 1
 Bands: 2
 Output file: abcdefghijklmn
 Brief description: w" 0 0
+
+n126=$(printf 'n%.0s' $(seq 126))
+dialogue cap typecap 80 "$n126" "Radius: 1
+Bands: 2
+Output file: ${n126:0:67}
+${n126:67}
+Brief description: x    y" 0 0
 
 dialogue interrupt typeinterrupt 80 - "Radius: 1
 Bands: 2" 130 $((0xC000013A & 0xFF))

@@ -64,7 +64,8 @@ static void SETREASON(DWORD Code) {
   WCHAR Text[256];
   const DWORD Len = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
                                    Text, sizeof Text / sizeof Text[0], nullptr);
-  int Got = Len > 0 ? WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Len), Reason, sizeof Reason - 1,
+  int Got = Len > 0 ? WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Len), Reason,
+                                          static_cast<int>(sizeof Reason) - 1,
                                           nullptr, nullptr)
                     : 0;
   // The system's words end in a full stop and a line end; strerror's end in neither.
