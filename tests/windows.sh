@@ -137,11 +137,13 @@ echo "windows: pipe: a name that is not UTF-8: ${got%%$'\n'*}"
 small=$work/small
 mkdir -p "$small"
 if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
+  trap 'umount "$small"' EXIT
   for bands in 80 300; do
     pipecase "a full disk at Bands $bands: Error, status 1, no file left" "100\n$bands\n$small/m.c\nd\n" : -
     [ -z "$(ls -A "$small")" ] || fail "a full disk at Bands $bands leaves $(ls -A "$small")"
   done
   umount "$small"
+  trap - EXIT
 else
   echo "windows: skipped the full disk (cannot mount a tmpfs here)"
 fi
@@ -292,6 +294,22 @@ Brief description: x    y" 0 0
 
 dialogue interrupt typeinterrupt 80 - "Radius: 1
 Bands: 2" 130 $((0xC000013A & 0xFF))
+
+# A key beyond UTF-16's first plane comes as a surrogate pair and is kept
+# as one 4-byte UTF-8 character. (Wine draws each half as a replacement
+# character, so only the file is compared.)
+start pair "$exe" 80
+tmx send-keys -t pair 1 Enter 2 Enter p.c Enter
+waitscreen pair "Brief description: "
+tmx send-keys -t pair -l $'\U0001F600x'
+tmx send-keys -t pair Enter
+finish pair
+checked=$((checked + 1))
+if head -n 1 "$work/console-pair/p.c" | cmp -s - <(printf '/* \xf0\x9f\x98\x80x */\r\n'); then
+  echo "windows: console: a surrogate pair is kept as one UTF-8 character"
+else
+  fail "a surrogate pair: the description line is $(head -n 1 "$work/console-pair/p.c" | od -An -c)"
+fi
 
 # The console's modes before spheregen and after each way out of it, shown
 # by a small probe run on either side in one console (cmd /c), must match.
