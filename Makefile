@@ -1,27 +1,40 @@
-# The two commands of the README, in front of CMake.
+# The commands of the README, in front of CMake.
+#   make run      builds the program alone and starts the dialogue
+#   make test     builds everything (GoogleTest needed) and runs every test
+#   make build    builds everything
+#   make install  installs the program, stripped, and its man page
+# CMAKE_FLAGS given on the command line are applied to the build folder,
+# new or existing.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test install clean
+.PHONY: all configure build program run test install clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
+configure:
+ifneq ($(strip $(CMAKE_FLAGS)),)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+else
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+endif
 
-build: $(BUILD)/CMakeCache.txt
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target spheregen
+
+run: program
 	@$(BUILD)/mesh/spheregen
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-install: build
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+install: program
+	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD)

@@ -13,6 +13,7 @@ void READCONLINE(unsigned char Line[CONLINE_SIZE]) {
   char Echo[ECHO_MAX];
   for (;;) {
     const Key K = GETKEY();
+    SCREENREFRESH(&Editor, K.Kind == KEY_REDRAW);
     int Len = 0;
     if (K.Kind == KEY_ENTER || K.Kind == KEY_END) {
       DRAWECHO(Echo, LINEFINISH(&Editor, Echo));

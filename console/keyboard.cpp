@@ -16,6 +16,8 @@ void KEYBOARDSTART(bool Terminal) {
 
 bool KEYBOARDISTERMINAL() { return Decoder.Terminal; }
 
+void KEYBOARDAFTERCR() { Decoder.AfterCR = !Decoder.Terminal; }
+
 Key GETKEY() {
   while (QueueNext == Queued) {
     QueueNext = Queued = 0;
@@ -24,6 +26,9 @@ Key GETKEY() {
     const int Got = PLATFORMREADBYTE(&Byte, Decoder.Terminal && DECODEPENDING(&Decoder) ? ESCAPE_WAIT_MS : -1);
     if (Got == 1) {
       Queued = DECODEBYTE(&Decoder, Byte, Queue);
+    } else if (Got == -2) {
+      Queue[0] = Key{KEY_REDRAW, 0};
+      Queued = 1;
     } else {
       Queued = DECODEPAUSE(&Decoder, Queue);
       if (Got == 0) InputEnded = true;

@@ -14,7 +14,12 @@ constexpr int ESCAPE_WAIT_MS = 50;
 void KEYBOARDSTART(bool Terminal);
 bool KEYBOARDISTERMINAL();
 
-// The next key, waiting for it. KEY_END once input has ended, and ever after.
+// With no terminal: the number reader's last line ended in CR, so an LF
+// right after it is that line's end, not an Enter of its own.
+void KEYBOARDAFTERCR();
+
+// The next key, waiting for it. KEY_END once input has ended, and ever after;
+// KEY_REDRAW when the terminal was taken again after a stop and continue.
 Key GETKEY();
 
 #endif

@@ -16,7 +16,9 @@
 #ifndef CONSOLE_KEYS_H
 #define CONSOLE_KEYS_H
 
-enum KeyKind : unsigned char { KEY_CHAR, KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_EXTENDED, KEY_END };
+// KEY_REDRAW is no key but the keyboard's news that the screen may have
+// lost the line (the run was stopped and continued): draw it afresh.
+enum KeyKind : unsigned char { KEY_CHAR, KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_EXTENDED, KEY_END, KEY_REDRAW };
 
 struct Key {
   KeyKind Kind;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+
 static bool ISCONT(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
 // Length of the UTF-8 sequence a lead byte opens; 1 for every other byte.
@@ -32,16 +34,38 @@ static int LASTCHAR(const LineEditor *Editor) {
   return Last;
 }
 
-static int CHARCOLUMNS(unsigned char Byte, int Column) {
+// The code point of a whole UTF-8 sequence of Len bytes at Text.
+static unsigned long CODEPOINT(const unsigned char *Text, int Len) {
+  static const unsigned char LeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  unsigned long Point = Text[0] & LeadBits[Len];
+  for (int i = 1; i < Len; i++) Point = Point << 6 | (Text[i] & 0x3Fu);
+  return Point;
+}
+
+// The columns the character at Text[At] takes: a Tab to the next tab stop,
+// another control character two (its caret form), a whole UTF-8 sequence
+// what the terminal gives it, anything else one.
+static int CHARCOLUMNS(const LineEditor *Editor, int At, int Column) {
+  const unsigned char Byte = Editor->Text[At];
   if (Byte == '\t') return 8 - Column % 8;
   if (Byte < 0x20) return 2;
+  const int Len = CHARLEN(Editor, At);
+  if (Len > 1 && Len == SEQLEN(Byte)) return PLATFORMCOLUMNS(CODEPOINT(Editor->Text + At, Len));
   return 1;
+}
+
+// The column after a character of Cols columns drawn at Column: a wide one
+// that would stand alone in a row's last column starts the next row.
+static int STEP(const LineEditor *Editor, int Column, int Cols) {
+  const int W = Editor->Width;
+  if (Cols == 2 && W >= 2 && Column % W == W - 1) Column++;
+  return Column + Cols;
 }
 
 // The screen column after the first Count bytes.
 static int COLUMNAT(const LineEditor *Editor, int Count) {
   int Column = Editor->StartColumn;
-  for (int At = 0; At < Count; At += CHARLEN(Editor, At)) Column += CHARCOLUMNS(Editor->Text[At], Column);
+  for (int At = 0; At < Count; At += CHARLEN(Editor, At)) Column = STEP(Editor, Column, CHARCOLUMNS(Editor, At, Column));
   return Column;
 }
 
@@ -60,15 +84,21 @@ static int DRAWCHARS(const LineEditor *Editor, int From, int To, char *Echo) {
 }
 
 // A character drawn into the last column leaves the cursor there, waiting
-// to wrap; stepping to the next row at once makes the position certain.
-static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
-  if (Len == 0) return 0;
-  const int Column = COLUMNAT(Editor, Editor->Count);
+// to wrap; stepping to the next row at once makes the position certain. A
+// space wraps it as the text would (CR LF would end the row instead, and a
+// terminal that lays its lines out again at a new width would keep that
+// end), and CR goes back over the space.
+static int STEPROW(const LineEditor *Editor, int Column, char *Echo, int Len) {
   if (Column > 0 && Column % Editor->Width == 0) {
+    Echo[Len++] = ' ';
     Echo[Len++] = '\r';
-    Echo[Len++] = '\n';
   }
   return Len;
+}
+
+static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
+  if (Len == 0) return 0;
+  return STEPROW(Editor, COLUMNAT(Editor, Editor->Count), Echo, Len);
 }
 
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
@@ -81,11 +111,9 @@ void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn
 
 int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
   int Len = 0;
-  if (ISCONT(Byte) && Editor->DropCont > 0) {
-    Editor->DropCont--;
-    return 0;
-  }
-  Editor->DropCont = 0;
+  // What is kept is always a prefix of what was typed: past a character
+  // that did not fit, nothing more is taken until an erase makes room.
+  if (Editor->Full) return 0;
   if (ISCONT(Byte) && Editor->ExpectCont > 0) {
     Editor->Text[Editor->Count++] = Byte;
     // A sequence is drawn once whole, so an erase never meets half a glyph.
@@ -95,7 +123,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
   Len += LINEFINISH(Editor, Echo);
   const int Need = SEQLEN(Byte);
   if (Editor->Count + Need > Editor->Cap) {
-    Editor->DropCont = Need - 1;
+    Editor->Full = true;
     return Len;
   }
   Editor->Text[Editor->Count++] = Byte;
@@ -141,13 +169,46 @@ static int ERASEBACK(const LineEditor *Editor, int From, int To, char *Echo) {
 int LINECOLUMN(const LineEditor *Editor) { return COLUMNAT(Editor, Editor->Count); }
 
 int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
-  Editor->DropCont = 0;
+  Editor->Full = false;
   if (Editor->Count == 0) return 0;
   const bool Drawn = Editor->ExpectCont == 0;
   Editor->ExpectCont = 0;
   const int From = COLUMNAT(Editor, Editor->Count);
-  Editor->Count = LASTCHAR(Editor);
+  const int Last = LASTCHAR(Editor);
+  const bool Mark = Drawn && CHARCOLUMNS(Editor, Last, 0) == 0;
+  Editor->Count = Last;
   if (!Drawn) return 0;
-  return ERASEBACK(Editor, From, COLUMNAT(Editor, Editor->Count), Echo);
+  if (!Mark) return ERASEBACK(Editor, From, COLUMNAT(Editor, Editor->Count), Echo);
+  // A combining mark takes no column of its own: the character it stood on
+  // is erased and drawn again without it (and with the marks before it).
+  int Base = -1;
+  for (int At = 0; At < Editor->Count; At += CHARLEN(Editor, At))
+    if (CHARCOLUMNS(Editor, At, 0) > 0) Base = At;
+  // Marks with no character under them stand on the prompt: left as drawn.
+  if (Base < 0) return 0;
+  const int Len = ERASEBACK(Editor, From, COLUMNAT(Editor, Base), Echo);
+  return AFTERDRAW(Editor, Echo, Len + DRAWCHARS(Editor, Base, Editor->Count, Echo + Len));
+}
+
+int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
+               char Echo[ECHO_MAX]) {
+  int Len = 0;
+  Echo[Len++] = '\r';
+  if (InPlace) {
+    // The terminal has laid the line out again in its new width, as
+    // terminals that rewrap do: the cursor stands where the new width puts it.
+    Editor->Width = Width > 0 ? Width : 80;
+    const int Up = COLUMNAT(Editor, Editor->Count) / Editor->Width;
+    if (Up > 0) Len += std::snprintf(Echo + Len, 16, "\x1b[%dA", Up);
+  }
+  Len += std::snprintf(Echo + Len, 8, "\x1b[J");
+  Editor->Width = Width > 0 ? Width : 80;
+  for (int i = 0; i < PromptLen && Len < ECHO_MAX - 1; i++) Echo[Len++] = Prompt[i];
+  Editor->StartColumn = PromptColumns;
+  const bool Finished = Editor->ExpectCont == 0;
+  // A sequence still owed bytes is drawn once it is whole.
+  const int To = Finished ? Editor->Count : LASTCHAR(Editor);
+  Len += DRAWCHARS(Editor, 0, To, Echo + Len);
+  return STEPROW(Editor, COLUMNAT(Editor, To), Echo, Len);
 }
 

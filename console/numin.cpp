@@ -10,8 +10,12 @@
 // over whatever of it is still unread.
 static unsigned char StdinBuf[512];
 static int StdinLen, StdinPos;
-static bool LineOpen;  // the last piece read did not reach the line's end
+static bool LineOpen;   // the last piece read did not reach the line's end
+static bool EndedAtCR;  // the last line ended in CR: an LF right after it is its own
 static bool StdinEnded;
+
+// LF, CR and CR LF all end a line: a script's lines may end in any of them.
+static bool ISLINEEND(unsigned char Byte) { return Byte == '\n' || Byte == '\r'; }
 
 static void FILLFROMBYTES() {
   StdinLen = StdinPos = 0;
@@ -22,22 +26,30 @@ static void FILLFROMBYTES() {
       break;
     }
     StdinBuf[StdinLen++] = Byte;
-    if (Byte == '\n') break;
+    if (ISLINEEND(Byte)) {
+      EndedAtCR = Byte == '\r';
+      break;
+    }
   }
-  LineOpen = !StdinEnded && StdinBuf[StdinLen - 1] != '\n';
+  LineOpen = !StdinEnded && !ISLINEEND(StdinBuf[StdinLen - 1]);
 }
 
 static void ECHOLINE(const char *Echo, int Len) { DRAWECHO(Echo, static_cast<size_t>(Len)); }
 
-// The terminal's line input: a line of keys, edited, ending in "\n".
+// The terminal's line input: a line of keys, edited, ending in "\n". A line
+// longer than the buffer goes over in pieces, as from a pipe, so it has no
+// limit of its own: each piece is handed over once no other character would
+// fit, and the next one goes on where its echo stopped (Backspace no further).
 static void FILLFROMKEYS() {
   StdinLen = StdinPos = 0;
   LineEditor Editor;
-  LINESTART(&Editor, StdinBuf, static_cast<int>(sizeof StdinBuf) - 1, TERMINALCOLUMN(), TERMINALWIDTH());
+  const int Cap = static_cast<int>(sizeof StdinBuf) - 1;
+  LINESTART(&Editor, StdinBuf, Cap, TERMINALCOLUMN(), TERMINALWIDTH());
   char Echo[ECHO_MAX];
   for (;;) {
     const Key K = GETKEY();
-    if (K.Kind == KEY_END || (K.Kind == KEY_CHAR && K.Byte == 0x04 && Editor.Count == 0)) {
+    SCREENREFRESH(&Editor, K.Kind == KEY_REDRAW);
+    if (K.Kind == KEY_END || (K.Kind == KEY_CHAR && K.Byte == 0x04 && Editor.Count == 0 && !LineOpen)) {
       ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
       StdinEnded = true;
       return;
@@ -47,7 +59,16 @@ static void FILLFROMKEYS() {
       CONSOLEINTERRUPT();
     }
     if (K.Kind == KEY_ENTER) break;
-    if (K.Kind == KEY_CHAR && K.Byte != 0x04) ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));
+    if (K.Kind == KEY_CHAR && K.Byte != 0x04) {
+      ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));
+      // The longest UTF-8 sequence is four bytes.
+      if (Editor.ExpectCont == 0 && Editor.Count > Cap - 4) {
+        TERMINALSETCOLUMN(LINECOLUMN(&Editor));
+        StdinLen = Editor.Count;
+        LineOpen = true;
+        return;
+      }
+    }
     if (K.Kind == KEY_BACKSPACE) ECHOLINE(Echo, LINEERASE(&Editor, Echo));
   }
   ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
@@ -99,16 +120,28 @@ bool READNUMBER(int16_t *Value) {
   return true;
 }
 
+bool NUMBERINPUTENDED() { return StdinEnded && StdinPos == StdinLen; }
+
 void ENDNUMBERINPUT() {
+  // At a terminal the rest of a long line may be still to come: its keys are
+  // taken and echoed as the line's, then left.
+  while (KEYBOARDISTERMINAL() && LineOpen && !StdinEnded) FILLFROMKEYS();
   StdinPos = StdinLen;
   unsigned char Byte;
   while (LineOpen) {
-    if (PLATFORMREADBYTE(&Byte, -1) != 1) StdinEnded = true;
-    LineOpen = !StdinEnded && Byte != '\n';
+    if (PLATFORMREADBYTE(&Byte, -1) != 1) {
+      StdinEnded = true;
+      break;
+    }
+    LineOpen = !ISLINEEND(Byte);
+    EndedAtCR = Byte == '\r';
   }
+  // The LF of a CR LF is still to come; it must not end the file name too.
+  if (EndedAtCR && !StdinEnded) KEYBOARDAFTERCR();
+  EndedAtCR = false;
 }
 
 void NUMBERINPUTSTART() {
   StdinLen = StdinPos = 0;
-  LineOpen = StdinEnded = false;
+  LineOpen = EndedAtCR = StdinEnded = false;
 }

@@ -2,7 +2,8 @@
 // numbers read from it as "%d" reads them.
 //
 // The buffer is filled one line at a time and never past the line's end:
-// with no terminal straight from standard input's bytes; at a terminal by
+// with no terminal straight from standard input's bytes, a line ending in
+// LF, CR or CR LF; at a terminal by
 // the tool's own line input (each key echoed, Backspace erasing, Enter
 // ending the line, Ctrl-D on an empty line the end of input, Ctrl-C an
 // interrupt). What a number read leaves on its line stays in the buffer for
@@ -18,8 +19,11 @@
 // digit stands there or input ends first.
 bool READNUMBER(int16_t *Value);
 
+// READNUMBER found no number because standard input had ended.
+bool NUMBERINPUTENDED();
+
 // Number input is over: the rest of the current line is left behind, so the
-// keyboard starts at the next line.
+// keyboard starts at the next line (after the LF of a CR LF, too).
 void ENDNUMBERINPUT();
 
 // Forgets all that standard input has given, as at the start of the run: for

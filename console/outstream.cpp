@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "complain.h"
 #include "platform/platform.h"
 #include "screen.h"
 
@@ -25,14 +26,20 @@ bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool
   Stream->Cap = Cap;
   Stream->CrLf = CrLf;
   Stream->Checked = true;
+  Stream->Path = Path;
   return true;
 }
 
+const char *OSREASON() { return PLATFORMREASON(); }
+
 [[noreturn]] static void OSFAILED(OutStream *Stream) {
+  // Taken first: what follows may fail for reasons of its own.
+  const char *Reason = PLATFORMREASON();
   PLATFORMDISCARDFILE();
   Stream->Len = 0;
   OSPUTS(&StdOut, "Error\n");
   OSFLUSH(&StdOut);
+  COMPLAINABOUT("writing", Stream->Path, std::strlen(Stream->Path), Reason);
   PLATFORMEXIT(1);
 }
 

@@ -7,7 +7,8 @@
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
 // run at once: the unfinished file is removed (platform/platform.h),
-// "Error" goes to standard output, and the status is 1. On StdOut a
+// "Error" goes to standard output and the reason to standard error
+// ("spheregen: writing 'NAME': REASON"), and the status is 1. On StdOut a
 // failed write loses the text and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H
 #define CONSOLE_OUTSTREAM_H
@@ -23,6 +24,7 @@ struct OutStream {
   bool Unbuffered;      // flush after every write
   bool Checked;         // a failed write ends the run with "Error"
   bool OnTerminal;      // what is written moves the terminal's cursor
+  const char *Path;     // the file's name as given, for telling what failed
 };
 
 extern OutStream StdOut;
@@ -34,8 +36,11 @@ void OSSTARTSTDOUT(bool Terminal, bool SameTerminalAsKeyboard);
 // Buf (the platform's output file). False, with nothing created or changed,
 // when it cannot be opened: the file system refuses it, or it is an existing
 // regular file that nobody may write (refused even to a user the system
-// would let through).
+// would let through). Path lives as long as the stream.
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
+
+// Why the last open, write or close failed, in the system's words.
+const char *OSREASON();
 
 // Writes Len bytes, translating line ends if the stream does.
 void OSWRITE(OutStream *Stream, const char *Text, size_t Len);

@@ -3,27 +3,51 @@
 #include "platform/platform.h"
 
 static int Column;
+// What standard output showed on the cursor's row (the prompt), kept to
+// draw it again; a longer prompt keeps its start.
+static char Shown[256];
+static int ShownLen, ShownColumns;
 
 void DRAWECHO(const char *Bytes, size_t Len) {
   if (PLATFORMKEYBOARD()) PLATFORMDRAW(Bytes, Len);
 }
 
 int TERMINALCOLUMN() { return Column; }
-void TERMINALSETCOLUMN(int NewColumn) { Column = NewColumn; }
+void TERMINALSETCOLUMN(int NewColumn) {
+  Column = NewColumn;
+  // At the start of a row nothing of standard output's stands on it.
+  if (Column == 0) ShownLen = ShownColumns = 0;
+}
 
 void TERMINALTRACK(const char *Bytes, size_t Len) {
   for (size_t i = 0; i < Len; i++) {
     const unsigned char Byte = static_cast<unsigned char>(Bytes[i]);
+    const int Before = Column;
     if (Byte == '\n' || Byte == '\r') {
       Column = 0;
-    } else if (Byte == '\t') {
+      ShownLen = ShownColumns = 0;
+      continue;
+    }
+    if (Byte == '\t') {
       Column += 8 - Column % 8;
     } else if (Byte == '\b') {
       Column -= Column > 0;
     } else if (Byte >= 0x20 && (Byte & 0xC0) != 0x80) {
       Column++;
     }
+    if (ShownLen < static_cast<int>(sizeof Shown)) {
+      Shown[ShownLen++] = static_cast<char>(Byte);
+      ShownColumns += Column - Before;
+    }
   }
 }
 
 int TERMINALWIDTH() { return PLATFORMWIDTH(); }
+
+void SCREENREFRESH(LineEditor *Editor, bool Lost) {
+  if (!PLATFORMKEYBOARD()) return;
+  const int Width = TERMINALWIDTH();
+  if (!Lost && Width == Editor->Width) return;
+  char Echo[ECHO_MAX];
+  DRAWECHO(Echo, static_cast<size_t>(LINEREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
+}

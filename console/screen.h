@@ -1,11 +1,14 @@
 // The keyboard's terminal as the tool draws on it: echo written at the
 // cursor, and the cursor's column on its line as far as the tool has moved
-// it (by echo, or by standard output when that shows on the same terminal).
-// With no terminal nothing is drawn.
+// it (by echo, or by standard output when that shows on the same terminal),
+// with the text standard output put on that line, to draw it again. With no
+// terminal nothing is drawn.
 #ifndef CONSOLE_SCREEN_H
 #define CONSOLE_SCREEN_H
 
 #include <cstddef>
+
+#include "lineedit.h"
 
 // Draws Len bytes at the cursor.
 void DRAWECHO(const char *Bytes, size_t Len);
@@ -18,5 +21,10 @@ void TERMINALTRACK(const char *Bytes, size_t Len);
 
 // The terminal's width in columns.
 int TERMINALWIDTH();
+
+// Before a key of the line in Editor is drawn: the line, its prompt first,
+// drawn afresh when the terminal was taken again (Lost) or its width is not
+// the one the line was drawn for.
+void SCREENREFRESH(LineEditor *Editor, bool Lost);
 
 #endif

@@ -8,6 +8,12 @@
 // Before the first prompt.
 void CONSOLESTART();
 
+// The dialogue is over, by its last answer or a failure: the terminal given
+// back for good, and standard input read no more, what was read ahead of
+// the last byte taken given back (a file is read in blocks), so the next
+// reader of the same input starts right after that byte.
+void DIALOGUEOVER();
+
 // Flushes standard output, gives the terminal back and ends with Status.
 [[noreturn]] void PROCESSEXIT(int Status);
 

@@ -8,7 +8,8 @@
 // reference model: the keys read from the bytes by the decoding table,
 // Backspace and Left taking the last whole character (one byte, or a UTF-8
 // sequence, cut short or not), a character that would pass 126 bytes dropped
-// with all its bytes. And when the characters typed were valid UTF-8, so is
+// with all its bytes and every character after it until Backspace or Left,
+// so that what is held is a prefix of what was typed. And when the characters typed were valid UTF-8, so is
 // the line: none is ever split.
 #include <string>
 #include <vector>
@@ -96,30 +97,28 @@ size_t LASTSTART(const std::string &Held) {
 struct ModelLine {
   std::string Held;
   int Owed = 0;      // continuation bytes the last character still expects
-  int Dropping = 0;  // continuation bytes of a dropped character still to come
+  bool Full = false;  // a character did not fit: all after it is dropped until an erase
 };
 
 void MODELKEY(ModelLine *Line, Key K) {
   if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) {
-    Line->Owed = Line->Dropping = 0;
+    Line->Owed = 0;
+    Line->Full = false;
     Line->Held.resize(LASTSTART(Line->Held));
     return;
   }
   if (K.Kind != KEY_CHAR) return;  // every other extended key is ignored
+  if (Line->Full) return;          // what is held stays a prefix of what was typed
   if (CONTINUATION(K.Byte) && Line->Owed > 0) {
     Line->Held += static_cast<char>(K.Byte);
     Line->Owed--;
     return;
   }
-  if (CONTINUATION(K.Byte) && Line->Dropping > 0) {
-    Line->Dropping--;
-    return;
-  }
-  Line->Owed = Line->Dropping = 0;
+  Line->Owed = 0;
   // Room is kept for the whole sequence a lead byte opens, or none is taken.
   const int Length = SEQUENCELENGTH(K.Byte);
   if (static_cast<int>(Line->Held.size()) + Length > HELD_MAX) {
-    Line->Dropping = Length - 1;
+    Line->Full = true;
     return;
   }
   Line->Held += static_cast<char>(K.Byte);

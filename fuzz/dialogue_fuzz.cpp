@@ -8,6 +8,7 @@
 //   1  nothing ("Error": the name could not be opened, or a write failed)
 //   2  nothing ("Error": the answers hold no number where one is due)
 //   3  one empty file, and the floating-point message on standard error
+// and, with 1 and 2, one line on standard error that says what failed.
 // with the prompts on standard output as far as the run got. The numbers
 // the answers hold are known from a model of the "%d" read (fuzzcheck.h).
 //
@@ -177,9 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
          "status 2: no file, Error at the prompt with no number");
   } else {
     MUST(Bands.Value == 0, "status 3 only for Bands 0");
-    MUST(OneFile && Mesh.empty() && R.Out.empty(), "Bands 0 leaves one empty file and flushes nothing");
+    MUST(OneFile && Mesh.empty() && R.Out == Prompts, "Bands 0 leaves one empty file and only the prompts");
     MUST(R.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n", "the floating-point message");
   }
+  if (R.Status == 1 || R.Status == 2)
+    MUST(R.Err.rfind("spheregen: ", 0) == 0 && R.Err.find('\n') == R.Err.size() - 1,
+         "statuses 1 and 2: one line on standard error says what failed");
   MUST(R.Status == 1 || R.Status == 2 || !Numbers || (Bands.Value == 0) == (R.Status == 3),
        "Bands 0 stops with status 3 once the file is open");
   std::filesystem::remove_all(Dir);

@@ -6,7 +6,6 @@
 //
 // The bytes reach the reader as they do in a run: through a pipe on
 // descriptor 0, closed after them.
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -49,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
 
   ENDNUMBERINPUT();
-  const void *LineEnd = Stop < Size ? std::memchr(Data + Stop, '\n', Size - Stop) : nullptr;
-  const size_t Next = LineEnd ? static_cast<size_t>(static_cast<const uint8_t *>(LineEnd) - Data) + 1 : Size;
+  // The line ends at its LF or CR (the LF of a CR LF is the keyboard's to pass over).
+  size_t Next = Stop;
+  while (Next < Size && Data[Next] != '\n' && Data[Next] != '\r') Next++;
+  if (Next < Size) Next++;
   const std::string Rest = RESTOFSTDIN();
   MUST(Rest == std::string(reinterpret_cast<const char *>(Data) + Next, Size - Next),
        "the keyboard starts right after the line the last read stopped on");

@@ -1,7 +1,9 @@
 #include "driver.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "complain.h"
 #include "conline.h"
 #include "lattice.h"
 #include "meshfile.h"
@@ -9,9 +11,63 @@
 #include "outstream.h"
 #include "session.h"
 
-[[noreturn]] static void FAIL(int Status) {
+// "Error" is the dialogue's; the reason goes to standard error after it.
+// Standard input is given back first, so a script's next reader gets the
+// rest of it even after a failed run.
+[[noreturn]] static void FAIL(int Status, const char *Doing, const unsigned char *Name, const char *Reason) {
+  DIALOGUEOVER();
   OSPUTS(&StdOut, "Error\n");
+  OSFLUSH(&StdOut);
+  if (Name) {
+    COMPLAINABOUT(Doing, reinterpret_cast<const char *>(Name + 2), Name[1], Reason);
+  } else {
+    COMPLAIN(Doing);
+  }
   PROCESSEXIT(Status);
+}
+
+static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber) {
+  // A prompt answered with no number ends the run before any file is touched.
+  if (!READNUMBER(Value)) FAIL(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, nullptr);
+}
+
+// Length of the line splice at Text[At], or 0: a C compiler joins a line
+// that ends in a backslash (or its trigraph ??/), blanks allowed before the
+// line end, to the next before it looks for a comment's end.
+static size_t SPLICEAT(const unsigned char *Text, size_t Len, size_t At) {
+  size_t i = At;
+  if (i < Len && Text[i] == '\\') {
+    i++;
+  } else if (i + 2 < Len && Text[i] == '?' && Text[i + 1] == '?' && Text[i + 2] == '/') {
+    i += 3;
+  } else {
+    return 0;
+  }
+  while (i < Len && (Text[i] == ' ' || Text[i] == '\t' || Text[i] == '\v' || Text[i] == '\f')) i++;
+  if (i < Len && Text[i] == '\r') i++;
+  return i < Len && Text[i] == '\n' ? i + 1 - At : 0;
+}
+
+// The description is the text of a C comment, so it must not end that
+// comment: code after a "*/" in it would compile into the program that
+// includes the file. Every "*/" is written "* /" (one that a line splice
+// makes too); NUL bytes, which C text cannot hold, are left out. Nothing
+// else changes.
+static void PUTDESCRIPTION(const unsigned char Description[CONLINE_SIZE]) {
+  unsigned char Text[CONLINE_SIZE];
+  size_t Len = 0;
+  for (int i = 0; i < Description[1]; i++)
+    if (Description[2 + i] != 0) Text[Len++] = Description[2 + i];
+  char Out[2 * CONLINE_SIZE];
+  size_t OutLen = 0;
+  for (size_t i = 0; i < Len; i++) {
+    Out[OutLen++] = static_cast<char>(Text[i]);
+    if (Text[i] != '*') continue;
+    size_t Next = i + 1;
+    for (size_t Splice; (Splice = SPLICEAT(Text, Len, Next)) > 0;) Next += Splice;
+    if (Next < Len && Text[Next] == '/') Out[OutLen++] = ' ';
+  }
+  MESHPUTS(Out, OutLen);
 }
 
 void SPHEREGEN() {
@@ -22,23 +78,32 @@ void SPHEREGEN() {
 
   CONSOLESTART();
 
-  // A prompt answered with no number ends the run before any file is touched.
   OSPUTS(&StdOut, "Radius: ");
-  if (!READNUMBER(&Radius)) FAIL(2);
+  READANSWER(&Radius, "Radius: input ended", "Radius: not a number");
   OSPUTS(&StdOut, "Bands: ");
-  if (!READNUMBER(&Bands)) FAIL(2);
+  READANSWER(&Bands, "Bands: input ended", "Bands: not a number");
   OSPUTS(&StdOut, "Output file: ");
   READCONLINE(OutputFilename);
   // Enter is not echoed, so the next line starts here.
   OSPUTS(&StdOut, "\nBrief description: ");
   READCONLINE(Description);
+  // The terminal is the user's again while the file is written: Ctrl-C then
+  // interrupts as anywhere else.
+  DIALOGUEOVER();
   OSPUTS(&StdOut, "\n");
 
   const int16_t BandsX2 = W16(Bands * 2);
 
-  if (!OPENMESHFILE(reinterpret_cast<const char *>(OutputFilename + 2))) FAIL(1);
+  // A NUL would end the name early, and another file would be made.
+  if (std::memchr(OutputFilename + 2, 0, OutputFilename[1]))
+    FAIL(1, "cannot create", OutputFilename, "the name holds a NUL byte");
+  // Every prompt out before the file is opened: the file may be standard
+  // output itself (/dev/stdout), and nothing may land on the mesh after.
+  OSFLUSH(&StdOut);
+  if (!OPENMESHFILE(reinterpret_cast<const char *>(OutputFilename + 2)))
+    FAIL(1, "cannot create", OutputFilename, OSREASON());
   MESHPUTS("/* ");
-  MESHPUTS(reinterpret_cast<const char *>(Description + 2));
+  PUTDESCRIPTION(Description);
   MESHPUTS(" */\n");
   MESHPRINTD("/* Created with radius = %d", Radius);
   MESHPRINTD(", bands = %d */\n", Bands);

@@ -5,6 +5,7 @@
 //   1  the output file could not be opened, or writing it failed ("Error")
 //   2  a number prompt was answered with no number, or input ended ("Error")
 //   3  a floating-point error: Bands 0 (message on standard error)
+// With 1 and 2, one line on standard error says what failed.
 #ifndef MESH_DRIVER_H
 #define MESH_DRIVER_H
 

@@ -26,6 +26,7 @@ std::string DECODE(const std::string &Bytes, bool Terminal, bool ThenPause = tru
         case KEY_LEFT: Out += 'L'; break;
         case KEY_EXTENDED: Out += 'X'; break;
         case KEY_END: Out += '$'; break;
+        case KEY_REDRAW: Out += 'R'; break;
       }
     }
   };
@@ -133,10 +134,12 @@ TEST(LineEditor, EditsAndDrawsAsAConsoleDoes) {
 
 TEST(LineEditor, KeepsAt126BytesAndNeverSplitsACharacter) {
   // With 125 bytes held a two-byte character does not fit: it is dropped
-  // whole, continuation byte too, while a one-byte key still fits after it.
+  // whole, continuation byte too, and so is all after it, though a one-byte
+  // key would fit: what is kept never holds text that was not typed so.
   const std::string Full(125, 'x');
-  EXPECT_EQ(EDIT(Full + "\xc3\xa9z").Held, Full + "z");
-  EXPECT_EQ(EDIT(Full + "\xc3\xa9zyq").Held, Full + "z");
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9z").Held, Full);
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9zyq").Held, Full);
+  EXPECT_EQ(EDIT(Full + "\xc3\xa9z\x7fyq").Held, Full.substr(1) + "yq") << "an erase makes room again";
   // Once 126 are held keys are dropped silently, and editing keys still work.
   EXPECT_EQ(EDIT(std::string(300, 'a') + "\x7f\x7f" "bcd").Held, std::string(124, 'a') + "bc");
   EXPECT_EQ(EDIT(std::string(130, 'a'), 0, 200).Drawn, std::string(126, 'a'));
@@ -144,10 +147,11 @@ TEST(LineEditor, KeepsAt126BytesAndNeverSplitsACharacter) {
 
 TEST(LineEditor, ErasesAcrossAWrappedRow) {
   // Width 10, starting at column 7: the third character fills row 0, and the
-  // cursor steps to row 1 at once, so erasing it goes back up a row.
-  EXPECT_EQ(EDIT("abc\x7f", 7, 10).Drawn, "abc\r\n\r\x1b[1A\x1b[9C\x1b[J");
-  EXPECT_EQ(EDIT("abcd\x7f", 7, 10).Drawn, "abc\r\nd\b \b");
-  EXPECT_EQ(EDIT("abcd\x7f\x7f", 7, 10).Drawn, "abc\r\nd\b \b\r\x1b[1A\x1b[9C\x1b[J");
+  // cursor steps to row 1 at once (a space wraps it, as text would, and CR
+  // goes back over it), so erasing it goes back up a row.
+  EXPECT_EQ(EDIT("abc\x7f", 7, 10).Drawn, "abc \r\r\x1b[1A\x1b[9C\x1b[J");
+  EXPECT_EQ(EDIT("abcd\x7f", 7, 10).Drawn, "abc \rd\b \b");
+  EXPECT_EQ(EDIT("abcd\x7f\x7f", 7, 10).Drawn, "abc \rd\b \b\r\x1b[1A\x1b[9C\x1b[J");
   EXPECT_EQ(EDIT("ab\x7f", 7, 10).Drawn, "ab\b \b");
 }
 

@@ -1,5 +1,7 @@
 // The dialogue as a script meets it: the built program with its standard
-// input a pipe, run in a scratch folder, its files read back from disk.
+// input a pipe, run in a scratch folder, its files read back from disk; and
+// the description's own road into the file, at a terminal too.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ptyrun.h"
 #include "runprog.h"
 
 namespace {
@@ -54,7 +57,10 @@ TEST(Dialogue, TakesTheFileNameAndDescriptionFromTheLinesAfterTheNumbers) {
   } Cases[] = {
       {"1 2 m.c\nm.c\nd\n", "m.c", "d", "nothing left on a number's line reaches the keyboard"},
       {"1\n2\nn.c\rd\r\n", "n.c", "d", "CR and CR LF end a console line"},
-      {"1\n2\rn.c\nm.c\nd", "m.c", "d", "standard input's lines end at LF alone"},
+      {"100\r3\rball.c\rA ball\r", "ball.c", "A ball", "a lone CR ends every line, a number's too"},
+      {"100\n3\rout.c\nD\n", "out.c", "D", "a number's line ends at its CR"},
+      {"1\r\n2\r\nn.c\r\nd\r\n", "n.c", "d", "CR LF after a number is one line end, not an empty name"},
+      {"1\n2   \r\nn.c\nd", "n.c", "d", "and so after what a number leaves on its line"},
       {"1\n2\nabx\x7fy.c\nab\x08\x08" "cd\x1b[De\n", "aby.c", "ce", "Backspace, DEL and Left edit the line"},
       {"1\n2\nm.c\n\x1b[A\x1b[1;5Cx\x1b" "y\n", "m.c", "x\x1by", "other sequences are ignored, a lone ESC kept"},
       {"1\n2\nm.c\n\t\x03\x1a\n", "m.c", "\t\x03\x1a", "control characters are stored"},
@@ -65,6 +71,11 @@ TEST(Dialogue, TakesTheFileNameAndDescriptionFromTheLinesAfterTheNumbers) {
        "of a longer line the first 126"},
       {"1\n2\nm.c\n" + std::string(125, 'd') + "\xc3\xa9\n", "m.c", std::string(125, 'd'),
        "a UTF-8 character that does not fit is dropped whole"},
+      {"1\n2\nm.c\n" + std::string(125, 'd') + "\xc3\xa9z\n", "m.c", std::string(125, 'd'),
+       "once a character does not fit, the rest of the line is dropped: the text kept is a prefix"},
+      {"1\n2\nm.c\n" + std::string(125, 'd') + "\xc3\xa9z\x7fy\n", "m.c", std::string(124, 'd') + "y",
+       "until Backspace makes room"},
+      {"1\n2\nm.c\n" + std::string("\0a\0\0b\0", 6) + "\n", "m.c", "ab", "NUL bytes are dropped from the description"},
   };
   for (const Case &K : Cases) {
     Scratch S;
@@ -75,26 +86,72 @@ TEST(Dialogue, TakesTheFileNameAndDescriptionFromTheLinesAfterTheNumbers) {
   }
 }
 
-TEST(Dialogue, DescriptionLineFeedReachesTheFileAsCrLf) {
-  // Ctrl-J cannot be typed into a piped line (LF ends it), so this is the
-  // description's own text path: any LF in it is written as CR LF.
-  Scratch S;
-  const RunResult R = RUNSPHEREGEN("1\n2\nm.c\n*/ x /*\n", S.Dir);
-  ASSERT_EQ(R.Status, 0);
-  EXPECT_EQ(READFILE(S / "m.c").substr(0, 14), "/* */ x /* */\r");
+// Compiles a mesh file as a consumer would, beside a function of the consumer's
+// own named injected: it fails if the file defines one too.
+int COMPILEBESIDEINJECTED(const Scratch &S, const std::string &Mesh) {
+  WRITEFILE(S / "use.c", "typedef struct { int X, Y, Z; } Point3;\n#include \"" + Mesh +
+                             "\"\nint injected(void) { return 7; }\n");
+  const std::string Cmd = "cd '" + S.Dir + "' && cc -std=c99 -pedantic-errors -c -o use.o use.c";
+  return std::system(Cmd.c_str());
+}
+
+TEST(Dialogue, TheDescriptionCannotEndItsCommentEarly) {
+  struct Case {
+    std::string Description, Written;
+    const char *Why;
+  } Cases[] = {
+      {"x */ int injected(void) { return 42; } /* y", "x * / int injected(void) { return 42; } /* y",
+       "code after a comment end would compile into the consumer"},
+      {"A */ x", "A * / x", "and text would break the file"},
+      {"*/", "* /", "the whole description a comment end"},
+      {"**/*/", "** /* /", "every one of them, side by side"},
+      {"a * / b /* c", "a * / b /* c", "nothing else changes"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNSPHEREGEN("1\n2\nm.c\n" + K.Description + "\n", S.Dir);
+    ASSERT_EQ(R.Status, 0) << K.Why;
+    const std::string Mesh = READFILE(S / "m.c");
+    EXPECT_EQ(Mesh.substr(0, Mesh.find("\r\n")), "/* " + K.Written + " */") << K.Why;
+    EXPECT_EQ(COMPILEBESIDEINJECTED(S, "m.c"), 0) << K.Why;
+  }
+}
+
+TEST(Dialogue, AtATerminalALineSpliceCannotMakeACommentEndEither) {
+  // Ctrl-J can be typed at a terminal, and a C compiler joins a line ending
+  // in a backslash (or its trigraph ??/, spaces after it allowed) to the
+  // next before it looks for the comment's end.
+  struct Case {
+    std::string Typed, Written;
+  } Cases[] = {
+      {"x *\\\n/ int injected(void) { return 42; } /* y", "x * \\\r\n/ int injected(void) { return 42; } /* y"},
+      {"x *?\?/  \n\\\n/ int injected(void) { return 42; }", "x * ?\?/  \r\n\\\r\n/ int injected(void) { return 42; }"},
+      {"x *\\\ny/", "x *\\\r\ny/"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    PtyRun Run = PTYSTART(S.Dir);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: "));
+    PTYTYPE(&Run, "1\r2\rm.c\r" + K.Typed + "\r");
+    ASSERT_EQ(PTYFINISH(&Run), 0) << K.Typed;
+    const std::string Mesh = READFILE(S / "m.c");
+    EXPECT_EQ(Mesh.substr(0, Mesh.find(" */\r\n/* Created")), "/* " + K.Written) << K.Typed;
+    EXPECT_EQ(COMPILEBESIDEINJECTED(S, "m.c"), 0) << K.Typed;
+  }
 }
 
 TEST(Dialogue, NoNumberEndsTheRunWithStatus2AndTouchesNoFile) {
   struct Case {
-    std::string Input, Out;
+    std::string Input, Out, Err;
   } Cases[] = {
-      {"", "Radius: Error\n"},
-      {"abc\n3\nm.c\nd\n", "Radius: Error\n"},
-      {"- 5\n3\nm.c\nd\n", "Radius: Error\n"},
-      {"+-5\n", "Radius: Error\n"},
-      {"100\n", "Radius: Bands: Error\n"},
-      {"100\n\n\n", "Radius: Bands: Error\n"},
-      {"100 x 3\nm.c\nd\n", "Radius: Bands: Error\n"},
+      {"", "Radius: Error\n", "spheregen: Radius: input ended\n"},
+      {"abc\n3\nm.c\nd\n", "Radius: Error\n", "spheregen: Radius: not a number\n"},
+      {"- 5\n3\nm.c\nd\n", "Radius: Error\n", "spheregen: Radius: not a number\n"},
+      {"+-5\n", "Radius: Error\n", "spheregen: Radius: not a number\n"},
+      {"+", "Radius: Error\n", "spheregen: Radius: input ended\n"},
+      {"100\n", "Radius: Bands: Error\n", "spheregen: Bands: input ended\n"},
+      {"100\n\n\n", "Radius: Bands: Error\n", "spheregen: Bands: input ended\n"},
+      {"100 x 3\nm.c\nd\n", "Radius: Bands: Error\n", "spheregen: Bands: not a number\n"},
   };
   for (const Case &K : Cases) {
     Scratch S;
@@ -102,31 +159,123 @@ TEST(Dialogue, NoNumberEndsTheRunWithStatus2AndTouchesNoFile) {
     const RunResult R = RUNSPHEREGEN(K.Input, S.Dir);
     EXPECT_EQ(R.Status, 2) << K.Input;
     EXPECT_EQ(R.Out, K.Out) << K.Input;
+    EXPECT_EQ(R.Err, K.Err) << K.Input;
     EXPECT_EQ(READFILE(S / "m.c"), "keep") << K.Input;
   }
 }
 
-TEST(Dialogue, AFileThatCannotBeOpenedIsAnErrorWithStatus1) {
+TEST(Dialogue, AFileThatCannotBeOpenedIsAnErrorWithStatus1AndItsReason) {
   Scratch S;
   std::filesystem::create_directory(S / "dir");
   WRITEFILE(S / "ro.c", "read-only");
   chmod((S / "ro.c").c_str(), 0444);
-  for (const std::string &Name : {std::string(""), S / "missing/m.c", S / "dir", S / "ro.c"}) {
-    const RunResult R = RUNSPHEREGEN("1\n2\n" + Name + "\nd\n", S.Dir);
-    EXPECT_EQ(R.Status, 1) << Name;
-    EXPECT_EQ(R.Out, Prompts + "Error\n") << Name;
+  struct Case {
+    std::string Name, Err;
+  } Cases[] = {
+      {"", "spheregen: cannot create '': No such file or directory\n"},
+      {"/nonexistent/x.c", "spheregen: cannot create '/nonexistent/x.c': No such file or directory\n"},
+      {"dir", "spheregen: cannot create 'dir': Is a directory\n"},
+      {"ro.c", "spheregen: cannot create 'ro.c': Permission denied\n"},
+      // A NUL would cut the name short: "ab" must not be what is made.
+      {std::string("ab\0cd.c", 7), "spheregen: cannot create 'ab^@cd.c': the name holds a NUL byte\n"},
+      // Told in caret form: a name's bytes never drive the terminal that shows the reason.
+      {"no/\x1b]2;x\x07", "spheregen: cannot create 'no/^[]2;x^G': No such file or directory\n"},
+  };
+  for (const Case &K : Cases) {
+    const RunResult R = RUNSPHEREGEN("1\n2\n" + K.Name + "\nd\n", S.Dir);
+    EXPECT_EQ(R.Status, 1) << K.Name;
+    EXPECT_EQ(R.Out, Prompts + "Error\n") << K.Name;
+    EXPECT_EQ(R.Err, K.Err) << K.Name;
   }
   EXPECT_EQ(READFILE(S / "ro.c"), "read-only");
-  EXPECT_FALSE(FILEEXISTS(S / "missing"));
+  EXPECT_FALSE(FILEEXISTS(S / "ab"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(S / "dir"), {}), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(S.Dir), {}), 2);
 }
 
-TEST(Dialogue, AFailedWriteIsAnErrorWithStatus1) {
+TEST(Dialogue, AFailedWriteIsAnErrorWithStatus1AndItsReason) {
   Scratch S;
   const RunResult R = RUNSPHEREGEN("100\n20\n/dev/full\nd\n", S.Dir);
   EXPECT_EQ(R.Status, 1);
   EXPECT_EQ(R.Out, Prompts + "Error\n");
+  EXPECT_EQ(R.Err, "spheregen: writing '/dev/full': No space left on device\n");
   EXPECT_TRUE(FILEEXISTS("/dev/full")) << "a device is never removed";
+}
+
+TEST(Dialogue, StandardOutputAsTheFileHoldsExactlyTheMesh) {
+  // The prompts go out before the file is opened: none lands on the mesh.
+  Scratch S;
+  RunSpec Spec;
+  Spec.Shell = "\"$SPHEREGEN\" > out.c";
+  Spec.Input = "1\n2\n/dev/stdout\ntest\n";
+  Spec.Dir = S.Dir;
+  const RunResult R = RUN(Spec);
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(READFILE(S / "out.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+}
+
+TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
+  // Writing into the pipe the run reads from would fill it and hang for ever.
+  Scratch S;
+  RunSpec Pipe;
+  Pipe.Input = "100\n100\n/dev/stdin\nd\n";
+  Pipe.Dir = S.Dir;
+  Pipe.TimeoutSeconds = 20;
+  RunSpec Fifo;
+  Fifo.Shell = "mkfifo f && { printf '100\\n100\\nf\\nd\\n' > f & } && \"$SPHEREGEN\" < f";
+  Fifo.Dir = S.Dir;
+  Fifo.TimeoutSeconds = 20;
+  const std::pair<RunSpec, std::string> Cases[] = {
+      {Pipe, "spheregen: cannot create '/dev/stdin': it is standard input\n"},
+      {Fifo, "spheregen: cannot create 'f': it is standard input\n"},
+  };
+  for (const auto &[Spec, Err] : Cases) {
+    const RunResult R = RUN(Spec);
+    EXPECT_FALSE(R.TimedOut) << Err;
+    EXPECT_EQ(R.Status, 1) << Err;
+    EXPECT_EQ(R.Out, Prompts + "Error\n") << Err;
+    EXPECT_EQ(R.Err, Err);
+  }
+}
+
+TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
+  const std::string Answers = "1\n2\nm.c\nd\n";
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string OutStart, Err;
+  } Cases[] = {
+      {{"--help"}, 0, "Usage: spheregen\n", ""},
+      {{"--version"}, 0, "spheregen 1.0\n", ""},
+      {{"-x"}, 2, "", "spheregen: unknown argument '-x': try 'spheregen --help'\n"},
+      {{"m.c"}, 2, "", "spheregen: unknown argument 'm.c': try 'spheregen --help'\n"},
+      {{""}, 2, "", "spheregen: unknown argument '': try 'spheregen --help'\n"},
+      {{"--help", "--version"}, 2, "", "spheregen: unknown argument '--version': try 'spheregen --help'\n"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    RunSpec Spec;
+    Spec.Args = K.Args;
+    Spec.Input = Answers;
+    Spec.Dir = S.Dir;
+    const RunResult R = RUN(Spec);
+    EXPECT_EQ(R.Status, K.Status) << K.Args[0];
+    EXPECT_EQ(R.Out.substr(0, K.OutStart.size()), K.OutStart) << K.Args[0];
+    if (K.OutStart.empty()) {
+      EXPECT_EQ(R.Out, "") << "no prompt: " << K.Args[0];
+    }
+    EXPECT_EQ(R.Err, K.Err) << K.Args[0];
+    EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << "no dialogue: " << K.Args[0];
+  }
+  Scratch S;
+  RunSpec Help;
+  Help.Args = {"--help"};
+  Help.Dir = S.Dir;
+  const std::string Usage = RUN(Help).Out;
+  // What it asks, the keys, the statuses and a pipe example.
+  for (const char *Part : {"Radius", "Bands", "Output file", "description", "Backspace", "Ctrl-C", "0 ", "1 ", "2 ",
+                           "3 ", "printf '100\\n3\\nball.c\\nA ball\\n' | spheregen"})
+    EXPECT_NE(Usage.find(Part), std::string::npos) << Part << " in\n" << Usage;
 }
 
 TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndAnEmptyFile) {
@@ -135,7 +284,7 @@ TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndAnEmptyFile) {
   const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
   EXPECT_EQ(R.Status, 3);
   EXPECT_EQ(R.Err, "Floating point error: Divide by 0.\nAbnormal program termination\n");
-  EXPECT_EQ(R.Out, "") << "nothing is flushed, the prompts included";
+  EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
   EXPECT_EQ(READFILE(S / "m.c"), "");
 }
 

@@ -2,10 +2,16 @@
 // program through a pipe, run in a scratch folder, what it leaves read back
 // from disk.
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,8 +116,60 @@ TEST(HostileInput, AFileSystemThatFillsUpMidRunIsAnErrorAndLeavesNoFile) {
     const RunResult R = RUNSPHEREGEN("100\n" + std::to_string(K.Bands) + "\nsmall/m.c\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 1) << K.Why;
     EXPECT_EQ(R.Out, Prompts + "Error\n") << K.Why;
+    EXPECT_EQ(R.Err, "spheregen: writing 'small/m.c': No space left on device\n") << K.Why;
     EXPECT_TRUE(ENTRIES(Small.Dir).empty()) << K.Why;
   }
+}
+
+TEST(HostileInput, ThroughALinkAFullFileSystemLeavesNoPartialTargetAndTheLinkStays) {
+  struct Case {
+    bool TargetExists;
+    const char *Why;
+  } Cases[] = {
+      {false, "a link to nowhere: the file it names is made, then removed"},
+      {true, "a link to a file: that file is emptied and written, then removed"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const SmallFileSystem Small(S.Dir + "/small");
+    if (Small.Error != 0)
+      GTEST_SKIP() << "cannot mount a 1 MB tmpfs to fill (it needs root, or CAP_SYS_ADMIN): " << std::strerror(Small.Error);
+    if (K.TargetExists) WRITEFILE(Small.Dir + "/m.c", "earlier");
+    ASSERT_EQ(symlink("small/m.c", (S / "link.c").c_str()), 0);
+    const RunResult R = RUNSPHEREGEN("100\n90\nlink.c\nd\n", S.Dir);
+    EXPECT_EQ(R.Status, 1) << K.Why;
+    EXPECT_EQ(R.Err, "spheregen: writing 'link.c': No space left on device\n") << K.Why;
+    EXPECT_TRUE(ENTRIES(Small.Dir).empty()) << K.Why;
+    EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c")) << K.Why;
+  }
+}
+
+// Starts the program writing a large file, and sends Signal once the file
+// has its first bytes.
+int SIGNALMIDWRITE(const std::string &Dir, const std::string &Name, const std::string &Watch, int Signal) {
+  WRITEFILE(Dir + "/answers", "100\n4000\n" + Name + "\nd\n");
+  const pid_t Child = fork();
+  if (Child == 0) {
+    if (chdir(Dir.c_str()) != 0 || !freopen("answers", "r", stdin) || !freopen("/dev/null", "w", stdout)) _exit(126);
+    execl(SPHEREGEN_PATH, "spheregen", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  struct stat St;
+  for (int Waited = 0; Waited < 20000 && !(stat(Watch.c_str(), &St) == 0 && St.st_size > 0); Waited++)
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  kill(Child, Signal);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFSIGNALED(Status) ? 128 + WTERMSIG(Status) : WEXITSTATUS(Status);
+}
+
+TEST(HostileInput, ASignalMidWriteThroughALinkRemovesTheTargetNeverTheLink) {
+  Scratch S;
+  std::filesystem::create_directory(S / "real");
+  ASSERT_EQ(symlink("real/m.c", (S / "link.c").c_str()), 0);
+  EXPECT_EQ(SIGNALMIDWRITE(S.Dir, "link.c", S / "real/m.c", SIGTERM), 128 + SIGTERM);
+  EXPECT_TRUE(ENTRIES(S / "real").empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c"));
 }
 
 }  // namespace

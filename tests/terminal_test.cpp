@@ -114,7 +114,7 @@ TEST(Terminal, CtrlDAndCtrlCAtANumberPromptEndTheRunWithNoFile) {
   PtyRun Eof = PTYSTART(S.Dir);
   ANSWERATPROMPTS(&Eof, {"\x04"});
   EXPECT_EQ(PTYFINISH(&Eof), 2);
-  EXPECT_EQ(VTSCREEN(Eof.Screen), "Radius: Error");
+  EXPECT_EQ(VTSCREEN(Eof.Screen), "Radius: Error\nspheregen: Radius: input ended");
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Eof));
 
   PtyRun Interrupt = PTYSTART(S.Dir);

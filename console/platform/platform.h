@@ -23,6 +23,8 @@ enum PlatformStream { PLATFORM_STDOUT = 1, PLATFORM_STDERR = 2, PLATFORM_FILE = 
 // Before anything else: the standard streams made sure to exist, the ways
 // out registered, and standard input, when it is a terminal, put into the
 // tool's own mode (no echo or line editing by the system, no signal keys).
+// A stop gives the terminal back and a continue takes it again, until
+// PLATFORMGIVEBACK. A signal ignored at the start stays ignored.
 void PLATFORMSTART();
 
 // Standard input is a terminal: keys are read one at a time and the tool
@@ -34,14 +36,28 @@ bool PLATFORMSTDOUTTERMINAL();
 bool PLATFORMSTDOUTONKEYBOARD();
 
 // One byte of standard input: 1 and the byte; 0 at the end of input (or a
-// read error); -1 when TimeoutMs passed first (TimeoutMs < 0 waits for ever).
-// Never reads ahead of the byte returned.
+// read error); -1 when TimeoutMs passed first (TimeoutMs < 0 waits for ever);
+// -2 when the terminal was taken again after the run was stopped and
+// continued, so what the tool drew may be gone: the line must be drawn
+// afresh. Keys typed before PLATFORMSTART come as if typed after it (an
+// Enter the system turned into LF comes as CR). A terminal that goes away
+// (its input ends, or fails) ends the run as a hang-up does. Input that
+// would not block for now is waited for. Reads ahead of the byte returned
+// only where it can give the bytes back: from a regular file, in large
+// blocks; a pipe or terminal byte by byte.
 int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
+// Standard input will be read no more: a file read ahead is set back to
+// just after the last byte returned, for whoever reads it next.
+void PLATFORMENDINPUT();
 
 // Draws bytes on the keyboard's terminal at the cursor; the terminal's width
-// in columns (80 when it cannot be told).
+// in columns (80 when it cannot be told), asked afresh at every call.
 void PLATFORMDRAW(const char *Bytes, size_t Len);
 int PLATFORMWIDTH();
+// The columns the character CodePoint takes on that terminal under the
+// user's locale: 2 for a wide one, 0 for a combining mark, else 1; 1 for
+// every character when the locale's characters are not UTF-8.
+int PLATFORMCOLUMNS(unsigned long CodePoint);
 
 // Writes all Len bytes to a stream; false when the system refused (the
 // reason then stands in PLATFORMREASON()).
@@ -49,9 +65,11 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 
 // Creates Path, or empties it when it exists, as PLATFORM_FILE. False, with
 // nothing created or changed, when it cannot be opened: the file system
-// refuses it, or it is an existing regular file that nobody may write. Until
-// PLATFORMCLOSEFILE succeeds, the file is unfinished: a failure or a signal
-// removes it, if it is a regular file and still the one created.
+// refuses it, it is an existing regular file that nobody may write, or it is
+// the very pipe or FIFO standard input reads from. Until PLATFORMCLOSEFILE
+// succeeds, the file is unfinished: a failure or a signal removes it, if it
+// is a regular file and still the one created (found where a link led, the
+// file itself is removed, never the link).
 bool PLATFORMCREATEFILE(const char *Path);
 // Closes PLATFORM_FILE; false when the close failed (the file is still
 // unfinished then). Either way it is closed.
@@ -63,7 +81,8 @@ void PLATFORMDISCARDFILE();
 // Why the last call above failed, in the system's words.
 const char *PLATFORMREASON();
 
-// The terminal's settings put back as found; nothing else. Safe in a signal
+// The dialogue is over: the terminal's settings put back as found, for good
+// (a stop and a continue after it leave them alone). Safe in a signal
 // handler, and harmless when there is nothing to put back.
 void PLATFORMGIVEBACK();
 

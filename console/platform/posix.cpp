@@ -3,24 +3,36 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <climits>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
-static termios Found;
-static volatile sig_atomic_t ModeSet;
-static bool Keyboard, StdoutTerminal, StdoutOnKeyboard;
+// The terminal: its settings as found and the tool's own mode. ModeSet says
+// the tool's mode is on now; Wanted that the dialogue is not over, so a
+// continue after a stop takes the terminal again.
+static termios Found, Mode;
+static volatile sig_atomic_t ModeSet, Wanted;
+static volatile sig_atomic_t Continued;
+static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, Utf8;
 static int EchoFd = -1;
+// Bytes already queued when the tool took the terminal: typed into its
+// normal mode, which turned each Enter into LF.
+static int TypedAhead;
 
-// The output file while it is unfinished; its path is the caller's and
-// lives for the whole run.
+// The output file while it is unfinished. Its path is where the file itself
+// stands, links followed, so that removing it never removes a link instead.
 static int FileFd = -1;
+static char FileRealPath[PATH_MAX];
 static const char *FilePath;
 static volatile sig_atomic_t FileUnfinished;
 static dev_t FileDev;
@@ -28,13 +40,88 @@ static ino_t FileIno;
 
 static const char *Reason = "";
 
-static const int Signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// A regular file as standard input is read in blocks, and what was not used
+// is given back at the end (PLATFORMENDINPUT): byte by byte, 1 GB of blanks
+// before a number would take a quarter of an hour.
+static bool InputInBlocks;
+static unsigned char InputBlock[1 << 16];
+static size_t InputLen, InputPos;
 
-void PLATFORMGIVEBACK() {
+static bool SEEKABLEINPUT() {
+  struct stat St;
+  return fstat(STDIN_FILENO, &St) == 0 && S_ISREG(St.st_mode) && lseek(STDIN_FILENO, 0, SEEK_CUR) != -1;
+}
+
+static int READFROMBLOCK(unsigned char *Byte) {
+  if (InputPos == InputLen) {
+    ssize_t Got;
+    do {
+      Got = read(STDIN_FILENO, InputBlock, sizeof InputBlock);
+    } while (Got < 0 && errno == EINTR);
+    if (Got <= 0) return 0;
+    InputLen = static_cast<size_t>(Got);
+    InputPos = 0;
+  }
+  *Byte = InputBlock[InputPos++];
+  return 1;
+}
+
+void PLATFORMENDINPUT() {
+  if (InputInBlocks && InputPos < InputLen) lseek(STDIN_FILENO, -static_cast<off_t>(InputLen - InputPos), SEEK_CUR);
+  InputInBlocks = false;
+  InputLen = InputPos = 0;
+}
+
+// Every catchable signal whose default ends the process: each gives the
+// terminal back and removes an unfinished file first. A crash signal runs
+// its handler on a stack of its own, so a stack overflow is caught too.
+static const int Signals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
+    SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+static sigset_t Handled;   // the signals above that the tool handles, and TSTP
+static sigset_t StopKeys;  // TSTP and CONT: taken only while waiting for a key
+static bool StopHandled;
+static char AltStack[1 << 16];
+
+// The terminal's settings put back, the dialogue not yet over.
+static void RESTOREMODE() {
   if (ModeSet) {
     tcsetattr(STDIN_FILENO, TCSANOW, &Found);
     ModeSet = 0;
   }
+}
+
+// Whoever had the terminal while the run was stopped (a shell, after a
+// SIGSTOP that could not be caught) may have set it back: it is set anew.
+static void TAKEMODE() {
+  if (Wanted && tcsetattr(STDIN_FILENO, TCSANOW, &Mode) == 0) ModeSet = 1;
+}
+
+void PLATFORMGIVEBACK() {
+  Wanted = 0;
+  RESTOREMODE();
+  // The dialogue is over: a stop is an ordinary stop from here on.
+  if (StopHandled) {
+    signal(SIGTSTP, SIG_DFL);
+    StopHandled = false;
+  }
+  sigprocmask(SIG_UNBLOCK, &StopKeys, nullptr);
 }
 
 void PLATFORMDISCARDFILE() {
@@ -47,11 +134,48 @@ void PLATFORMDISCARDFILE() {
 
 static void ONSIGNAL(int Signal) {
   const int Saved = errno;
-  PLATFORMGIVEBACK();
+  RESTOREMODE();
   PLATFORMDISCARDFILE();
   errno = Saved;
-  // The handler was reset on entry: the signal, once unblocked, ends us.
+  // The handler was reset on entry: the signal, once unblocked, ends us (a
+  // fault comes again once the handler returns, and ends us as well).
   raise(Signal);
+}
+
+static void ONSTOP(int) {
+  const int Saved = errno;
+  RESTOREMODE();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t Stop;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
+  // Stopped here. Continued, the handler is ours again; the continue's own
+  // handler has the key reader take the terminal back and draw afresh.
+  sigprocmask(SIG_BLOCK, &Stop, nullptr);
+  struct sigaction Action = {};
+  Action.sa_handler = ONSTOP;
+  Action.sa_flags = SA_RESTART;
+  sigfillset(&Action.sa_mask);
+  sigaction(SIGTSTP, &Action, nullptr);
+  errno = Saved;
+}
+
+static void ONCONTINUE(int) { Continued = 1; }
+
+// The terminal went away: the run ends as a hang-up ends it, the terminal
+// given back in case it is still there.
+[[noreturn]] static void HANGUP() {
+  RESTOREMODE();
+  PLATFORMDISCARDFILE();
+  signal(SIGHUP, SIG_DFL);
+  sigset_t Hup;
+  sigemptyset(&Hup);
+  sigaddset(&Hup, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &Hup, nullptr);
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);
 }
 
 static void KEEPOPEN(int Fd) {
@@ -70,13 +194,20 @@ static bool SAMETERMINAL(int A, int B) {
 
 static void SETMODE() {
   if (tcgetattr(STDIN_FILENO, &Found) != 0) return;
-  termios Mode = Found;
+  // What was typed before now passed through the found settings: there, an
+  // Enter became LF when they turn CR into LF.
+  int Queued = 0;
+  if ((Found.c_iflag & ICRNL) && !(Found.c_iflag & IGNCR) && ioctl(STDIN_FILENO, FIONREAD, &Queued) == 0)
+    TypedAhead = Queued;
+  Mode = Found;
   Mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   Mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK);
   Mode.c_cc[VMIN] = 1;
   Mode.c_cc[VTIME] = 0;
+  Wanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead are the user's and must stay.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &Mode) == 0) ModeSet = 1;
+  TAKEMODE();
+  Wanted = ModeSet;
 }
 
 // Echo goes to the terminal itself: standard input when it was opened for
@@ -91,46 +222,143 @@ static void OPENECHO() {
   EchoFd = Name ? open(Name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
 }
 
+static bool IGNORED(int Signal) {
+  struct sigaction Now;
+  return sigaction(Signal, nullptr, &Now) == 0 && Now.sa_handler == SIG_IGN;
+}
+
+// A signal ignored when the run started stays ignored (nohup).
+static void STARTSIGNALS() {
+  stack_t Stack = {};
+  Stack.ss_sp = AltStack;
+  Stack.ss_size = sizeof AltStack;
+  sigaltstack(&Stack, nullptr);
+  sigemptyset(&Handled);
+  for (int Signal : Signals)
+    if (!IGNORED(Signal)) sigaddset(&Handled, Signal);
+#ifdef SIGRTMIN
+  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; Signal++)
+    if (!IGNORED(Signal)) sigaddset(&Handled, Signal);
+#endif
+  StopHandled = !IGNORED(SIGTSTP);
+  sigemptyset(&StopKeys);
+  sigaddset(&StopKeys, SIGTSTP);
+  sigaddset(&StopKeys, SIGCONT);
+
+  struct sigaction Action = {};
+  Action.sa_handler = ONSIGNAL;
+  Action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  // One handler at a time: a second signal waits, and ends us once the
+  // first one's handler lets it through.
+  Action.sa_mask = Handled;
+  sigaddset(&Action.sa_mask, SIGTSTP);
+  for (int Signal = 1; Signal < NSIG; Signal++)
+    if (sigismember(&Handled, Signal) == 1) sigaction(Signal, &Action, nullptr);
+  // These two return: a call they break into goes on (the wait for a key
+  // is broken off all the same, and sees Continued).
+  struct sigaction Stop = {};
+  Stop.sa_flags = SA_RESTART;
+  sigfillset(&Stop.sa_mask);
+  if (StopHandled) {
+    Stop.sa_handler = ONSTOP;
+    sigaction(SIGTSTP, &Stop, nullptr);
+    sigaddset(&Handled, SIGTSTP);
+  }
+  Stop.sa_handler = ONCONTINUE;
+  sigaction(SIGCONT, &Stop, nullptr);
+}
+
 void PLATFORMSTART() {
   // With 0, 1 or 2 closed, the output file could become one of them.
   KEEPOPEN(STDIN_FILENO);
   KEEPOPEN(STDOUT_FILENO);
   KEEPOPEN(STDERR_FILENO);
-  // A reader that went away is a failed write, not a silent death.
+  // A reader that went away, or a file-size limit, is a failed write, not a
+  // silent death.
   signal(SIGPIPE, SIG_IGN);
-  struct sigaction Action = {};
-  Action.sa_handler = ONSIGNAL;
-  Action.sa_flags = SA_RESETHAND;
-  sigemptyset(&Action.sa_mask);
-  for (int Signal : Signals) sigaddset(&Action.sa_mask, Signal);
-  for (int Signal : Signals) sigaction(Signal, &Action, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
+  STARTSIGNALS();
 
   Keyboard = isatty(STDIN_FILENO);
   StdoutTerminal = isatty(STDOUT_FILENO);
   StdoutOnKeyboard = Keyboard && SAMETERMINAL(STDIN_FILENO, STDOUT_FILENO);
   if (Keyboard) {
+    // Characters are measured as the user's locale has them.
+    std::setlocale(LC_CTYPE, "");
+    Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // A stop or a continue is taken while the tool waits for a key.
+    sigprocmask(SIG_BLOCK, &StopKeys, nullptr);
     OPENECHO();
     SETMODE();
   }
+  InputInBlocks = !Keyboard && SEEKABLEINPUT();
 }
 
 bool PLATFORMKEYBOARD() { return Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
 bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
 
-int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
+// A pipe, or anything else that is not the keyboard: one read a byte, a wait
+// only when asked for or when the descriptor would not block.
+static int READPIPE(unsigned char *Byte, int TimeoutMs) {
+  pollfd P = {STDIN_FILENO, POLLIN, 0};
   for (;;) {
     if (TimeoutMs >= 0) {
-      pollfd P = {STDIN_FILENO, POLLIN, 0};
       const int Ready = poll(&P, 1, TimeoutMs);
       if (Ready == 0) return -1;
-      if (Ready < 0 && errno != EINTR) return 0;
-      if (Ready < 0) continue;
+      if (Ready < 0 && errno == EINTR) continue;
+      if (Ready < 0) return 0;
     }
     // One byte at a time: whatever follows belongs to whoever reads next.
     const ssize_t Got = read(STDIN_FILENO, Byte, 1);
     if (Got == 1) return 1;
     if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (poll(&P, 1, -1) < 0 && errno != EINTR) return 0;
+      continue;
+    }
+    return 0;
+  }
+}
+
+int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
+  if (InputInBlocks) return READFROMBLOCK(Byte);
+  if (!Keyboard) return READPIPE(Byte, TimeoutMs);
+  sigset_t Waiting;
+  sigprocmask(SIG_SETMASK, nullptr, &Waiting);
+  sigdelset(&Waiting, SIGTSTP);
+  sigdelset(&Waiting, SIGCONT);
+  for (;;) {
+    if (Continued) {
+      Continued = 0;
+      if (Wanted) {
+        // Continued in the background, this waits for the foreground.
+        TAKEMODE();
+        return -2;
+      }
+    }
+    // The wait is where a stop or a continue comes in; a descriptor that
+    // does not block waits here too.
+    pollfd P = {STDIN_FILENO, POLLIN, 0};
+    const timespec Timeout = {TimeoutMs / 1000, (TimeoutMs % 1000) * 1000000L};
+    const int Ready = ppoll(&P, 1, TimeoutMs >= 0 ? &Timeout : nullptr, &Waiting);
+    if (Ready == 0) return -1;
+    if (Ready < 0 && errno == EINTR) continue;
+    ssize_t Got = -1;
+    if (Ready > 0) {
+      Got = read(STDIN_FILENO, Byte, 1);
+      if (Got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    }
+    if (Got == 1) {
+      if (TypedAhead > 0) {
+        TypedAhead--;
+        if (*Byte == '\n') *Byte = '\r';
+      }
+      return 1;
+    }
+    // In the tool's mode a terminal has no end of input: nothing more will
+    // come from it.
+    if (Wanted) HANGUP();
     return 0;
   }
 }
@@ -153,6 +381,12 @@ void PLATFORMDRAW(const char *Bytes, size_t Len) {
   if (EchoFd >= 0) WRITEALL(EchoFd, Bytes, Len);
 }
 
+int PLATFORMCOLUMNS(unsigned long CodePoint) {
+  if (!Utf8) return 1;
+  const int Columns = wcwidth(static_cast<wchar_t>(CodePoint));
+  return Columns < 0 ? 1 : Columns;
+}
+
 int PLATFORMWIDTH() {
   winsize Size = {};
   if (EchoFd >= 0 && ioctl(EchoFd, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0) return Size.ws_col;
@@ -170,7 +404,23 @@ static bool FAILED() {
 
 static bool ISREADONLY(const struct stat *St) { return S_ISREG(St->st_mode) && (St->st_mode & 0222) == 0; }
 
-bool PLATFORMCREATEFILE(const char *Path) {
+// Writing into the pipe that standard input reads would fill it, and the
+// run would wait on itself for ever.
+static bool STANDARDINPUTSPIPE(const struct stat *St) {
+  struct stat In;
+  return S_ISFIFO(St->st_mode) && fstat(STDIN_FILENO, &In) == 0 && In.st_dev == St->st_dev && In.st_ino == St->st_ino;
+}
+
+static bool REFUSED(const char *Why) {
+  Reason = Why;
+  return false;
+}
+
+static const char *const OWNPIPE = "it is standard input";
+
+static bool CREATEFILE(const char *Path) {
+  struct stat Before;
+  if (stat(Path, &Before) == 0 && STANDARDINPUTSPIPE(&Before)) return REFUSED(OWNPIPE);
   const int Flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
   // Create it new if we can; only then do we know it was ours to begin with.
   bool Created = true;
@@ -196,6 +446,10 @@ bool PLATFORMCREATEFILE(const char *Path) {
     Reason = std::strerror(EACCES);
     return false;
   }
+  if (STANDARDINPUTSPIPE(&St)) {
+    close(Fd);
+    return REFUSED(OWNPIPE);
+  }
   if (!Created && S_ISREG(St.st_mode) && ftruncate(Fd, 0) != 0) {
     FAILED();
     close(Fd);
@@ -206,11 +460,23 @@ bool PLATFORMCREATEFILE(const char *Path) {
   if (S_ISFIFO(St.st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
 #endif
   FileFd = Fd;
-  FilePath = Path;
+  // Where a link led, the file is removed there; the dev and inode check
+  // then makes sure it is still the one written.
+  FilePath = realpath(Path, FileRealPath) ? FileRealPath : Path;
   FileDev = St.st_dev;
   FileIno = St.st_ino;
   FileUnfinished = S_ISREG(St.st_mode);
   return true;
+}
+
+bool PLATFORMCREATEFILE(const char *Path) {
+  // From the file's creation until its removal is registered a signal
+  // would leave it behind: it waits until then.
+  sigset_t Before;
+  sigprocmask(SIG_BLOCK, &Handled, &Before);
+  const bool Made = CREATEFILE(Path);
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+  return Made;
 }
 
 bool PLATFORMCLOSEFILE() {

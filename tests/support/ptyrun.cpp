@@ -1,55 +1,21 @@
 #include "ptyrun.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-PtyRun PTYSTART(const std::string &Dir, const std::string &StdoutPath) {
-  PtyRun Run;
-  winsize Size = {};
-  Size.ws_row = 24;
-  Size.ws_col = 80;
-  if (openpty(&Run.Master, &Run.Slave, nullptr, nullptr, &Size) != 0) std::abort();
-  tcgetattr(Run.Slave, &Run.Before);
-  Run.Child = fork();
-  if (Run.Child == 0) {
-    setsid();
-    ioctl(Run.Slave, TIOCSCTTY, 0);
-    dup2(Run.Slave, 0);
-    dup2(Run.Slave, 2);
-    if (StdoutPath.empty()) {
-      dup2(Run.Slave, 1);
-    } else {
-      const int Out = open(StdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(Out, 1);
-      close(Out);
-    }
-    close(Run.Master);
-    close(Run.Slave);
-    if (chdir(Dir.c_str()) != 0) _exit(126);
-    execl(SPHEREGEN_PATH, "spheregen", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  return Run;
-}
-
-void PTYTYPE(PtyRun *Run, const std::string &Keys) {
-  size_t Sent = 0;
-  while (Sent < Keys.size()) {
-    const ssize_t Put = write(Run->Master, Keys.data() + Sent, Keys.size() - Sent);
-    if (Put <= 0) return;
-    Sent += static_cast<size_t>(Put);
-  }
-}
-
 // Reads what is there within TimeoutMs; false when nothing came.
 static bool READSOME(PtyRun *Run, int TimeoutMs) {
+  if (Run->Master < 0) return false;
   pollfd P = {Run->Master, POLLIN, 0};
   if (poll(&P, 1, TimeoutMs) <= 0) return false;
   char Buf[4096];
@@ -57,6 +23,67 @@ static bool READSOME(PtyRun *Run, int TimeoutMs) {
   if (Got <= 0) return false;
   Run->Screen.append(Buf, static_cast<size_t>(Got));
   return true;
+}
+
+PtyRun PTYSTART(const std::string &Dir, const std::string &StdoutPath) {
+  PtyOptions Options;
+  Options.StdoutPath = StdoutPath;
+  return PTYSTART(Dir, Options);
+}
+
+PtyRun PTYSTART(const std::string &Dir, const PtyOptions &Options) {
+  PtyRun Run;
+  winsize Size = {};
+  Size.ws_row = 24;
+  Size.ws_col = 80;
+  if (openpty(&Run.Master, &Run.Slave, nullptr, nullptr, &Size) != 0) std::abort();
+  tcgetattr(Run.Slave, &Run.Before);
+  if (!Options.TypedBefore.empty()) {
+    // Typed into the terminal's normal mode, which echoes them and turns
+    // each CR into LF, before the program is there to read them.
+    PTYTYPE(&Run, Options.TypedBefore);
+    PTYSETTLE(&Run);
+  }
+  std::vector<std::string> Args = Options.Argv;
+  if (Args.empty()) Args.emplace_back(SPHEREGEN_PATH);
+  std::vector<char *> Argv(Args.size() + 1, nullptr);
+  std::transform(Args.begin(), Args.end(), Argv.begin(), [](std::string &Arg) { return Arg.data(); });
+  Run.Child = fork();
+  if (Run.Child == 0) {
+    setsid();
+    if (Options.ControllingTerminal) ioctl(Run.Slave, TIOCSCTTY, 0);
+    dup2(Run.Slave, 0);
+    dup2(Run.Slave, 2);
+    if (Options.StdoutPath.empty()) {
+      dup2(Run.Slave, 1);
+    } else {
+      const int Out = open(Options.StdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(Out, 1);
+      close(Out);
+    }
+    close(Run.Master);
+    close(Run.Slave);
+    if (Options.NonBlocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+    if (Options.FileSizeLimit >= 0) {
+      const rlimit Limit = {static_cast<rlim_t>(Options.FileSizeLimit), static_cast<rlim_t>(Options.FileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &Limit);
+    }
+    for (int Signal : Options.Ignored) signal(Signal, SIG_IGN);
+    for (const std::string &Var : Options.Env) putenv(strdup(Var.c_str()));
+    if (chdir(Dir.c_str()) != 0) _exit(126);
+    execv(Argv[0], Argv.data());
+    _exit(127);
+  }
+  return Run;
+}
+
+void PTYTYPE(PtyRun *Run, const std::string &Keys) {
+  size_t Sent = 0;
+  while (Run->Master >= 0 && Sent < Keys.size()) {
+    const ssize_t Put = write(Run->Master, Keys.data() + Sent, Keys.size() - Sent);
+    if (Put <= 0) return;
+    Sent += static_cast<size_t>(Put);
+  }
 }
 
 bool PTYWAITFOR(PtyRun *Run, const std::string &Text, size_t From, int TimeoutMs) {
@@ -69,6 +96,17 @@ bool PTYWAITFOR(PtyRun *Run, const std::string &Text, size_t From, int TimeoutMs
   return true;
 }
 
+void PTYSETTLE(PtyRun *Run, int QuietMs) {
+  while (READSOME(Run, QuietMs)) {
+  }
+}
+
+void PTYHANGUP(PtyRun *Run) {
+  PTYSETTLE(Run, 20);
+  close(Run->Master);
+  Run->Master = -1;
+}
+
 int PTYFINISH(PtyRun *Run) {
   int Status = 0;
   for (int Waited = 0; waitpid(Run->Child, &Status, WNOHANG) == 0; Waited++) {
@@ -77,7 +115,7 @@ int PTYFINISH(PtyRun *Run) {
       waitpid(Run->Child, &Status, 0);
       break;
     }
-    READSOME(Run, 10);
+    if (!READSOME(Run, 10) && Run->Master < 0) usleep(10000);
   }
   while (READSOME(Run, 20)) {
   }

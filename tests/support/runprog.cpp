@@ -1,11 +1,14 @@
 #include "runprog.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -21,19 +24,47 @@ std::string SCRATCHDIR() {
 
 Scratch::~Scratch() { std::filesystem::remove_all(Dir); }
 
-RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
+// The read system calls of a process that has ended but is not yet reaped.
+static long READCALLS(pid_t Child) {
+  std::ifstream Io("/proc/" + std::to_string(Child) + "/io");
+  std::string Name;
+  long Value;
+  while (Io >> Name >> Value)
+    if (Name == "syscr:") return Value;
+  return -1;
+}
+
+RunResult RUN(const RunSpec &Spec) {
   int In[2], Out[2], Err[2];
   if (pipe(In) || pipe(Out) || pipe(Err)) std::abort();
   const pid_t Child = fork();
   if (Child == 0) {
-    dup2(In[0], 0);
+    setpgid(0, 0);
+    if (Spec.StdinPath.empty()) {
+      dup2(In[0], 0);
+    } else {
+      const int File = open(Spec.StdinPath.c_str(), O_RDONLY);
+      if (File < 0) _exit(125);
+      dup2(File, 0);
+      close(File);
+    }
     dup2(Out[1], 1);
     dup2(Err[1], 2);
     for (int Fd : {In[0], In[1], Out[0], Out[1], Err[0], Err[1]}) close(Fd);
-    if (chdir(Dir.c_str()) != 0) _exit(126);
-    execl(SPHEREGEN_PATH, "spheregen", static_cast<char *>(nullptr));
+    if (chdir(Spec.Dir.c_str()) != 0) _exit(126);
+    setenv("SPHEREGEN", SPHEREGEN_PATH, 1);
+    if (!Spec.Shell.empty()) {
+      execl("/bin/sh", "sh", "-c", Spec.Shell.c_str(), static_cast<char *>(nullptr));
+    } else {
+      std::vector<char *> Argv = {const_cast<char *>("spheregen")};
+      std::transform(Spec.Args.begin(), Spec.Args.end(), std::back_inserter(Argv),
+                     [](const std::string &Arg) { return const_cast<char *>(Arg.c_str()); });
+      Argv.push_back(nullptr);
+      execv(SPHEREGEN_PATH, Argv.data());
+    }
     _exit(127);
   }
+  setpgid(Child, Child);
   close(In[0]);
   close(Out[1]);
   close(Err[1]);
@@ -41,14 +72,22 @@ RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
   RunResult Result;
   size_t Sent = 0;
   bool InOpen = true;
-  if (Input.empty()) {
+  if (Spec.Input.empty()) {
     close(In[1]);
     InOpen = false;
   }
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Spec.TimeoutSeconds);
   int Open = 2;
   while (Open > 0 || InOpen) {
     pollfd P[3] = {{Out[0], POLLIN, 0}, {Err[0], POLLIN, 0}, {InOpen ? In[1] : -1, POLLOUT, 0}};
-    if (poll(P, 3, -1) < 0) {
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    const int Ready = Left.count() > 0 ? poll(P, 3, static_cast<int>(Left.count())) : 0;
+    if (Ready == 0) {
+      Result.TimedOut = true;
+      kill(-Child, SIGKILL);
+      break;
+    }
+    if (Ready < 0) {
       if (errno == EINTR) continue;
       std::abort();
     }
@@ -65,18 +104,30 @@ RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
       }
     }
     if (InOpen && (P[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t Put = write(In[1], Input.data() + Sent, Input.size() - Sent);
+      const ssize_t Put = write(In[1], Spec.Input.data() + Sent, Spec.Input.size() - Sent);
       if (Put > 0) Sent += static_cast<size_t>(Put);
-      if (Put < 0 || Sent == Input.size()) {
+      if (Put < 0 || Sent == Spec.Input.size()) {
         close(In[1]);
         InOpen = false;
       }
     }
   }
+  for (int Fd : {Out[0], Err[0], InOpen ? In[1] : -1})
+    if (Fd >= 0) close(Fd);
+  siginfo_t Info = {};
+  waitid(P_PID, static_cast<id_t>(Child), &Info, WEXITED | WNOWAIT);
+  Result.ReadCalls = READCALLS(Child);
   int Status = 0;
   waitpid(Child, &Status, 0);
   Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
   return Result;
+}
+
+RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
+  RunSpec Spec;
+  Spec.Input = Input;
+  Spec.Dir = Dir;
+  return RUN(Spec);
 }
 
 std::string READFILE(const std::string &Path) {

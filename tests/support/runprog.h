@@ -5,12 +5,30 @@
 #define TESTS_RUNPROG_H
 
 #include <string>
+#include <vector>
 
 struct RunResult {
-  int Status = -1;   // exit status, or 128 + signal
-  std::string Out;   // standard output
-  std::string Err;   // standard error
+  int Status = -1;      // exit status, or 128 + signal
+  std::string Out;      // standard output
+  std::string Err;      // standard error
+  long ReadCalls = -1;  // read system calls the process made (-1: unknown)
+  bool TimedOut = false;
 };
+
+// How to run a program: spheregen with Args, or a shell command line (which
+// finds the built program in $SPHEREGEN), in Dir, with standard input a pipe
+// fed with Input or the file StdinPath. Killed, with every process it
+// started, after TimeoutSeconds: a hang fails the test instead of stopping it.
+struct RunSpec {
+  std::vector<std::string> Args;
+  std::string Shell;
+  std::string Input;
+  std::string StdinPath;
+  std::string Dir;
+  int TimeoutSeconds = 120;
+};
+
+RunResult RUN(const RunSpec &Spec);
 
 // A fresh, empty folder under the system's temporary folder.
 std::string SCRATCHDIR();

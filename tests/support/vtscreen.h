@@ -1,5 +1,7 @@
 // A small model of a terminal's screen, enough to show what a person sees
-// after a run: printable text (a UTF-8 character in one cell), CR, LF,
+// after a run: printable text (a UTF-8 character in the cells it takes under
+// a UTF-8 locale: two for a wide one, which wraps whole at the right edge;
+// none for a combining mark, which joins the cell before), CR, LF,
 // backspace, tab stops every 8 columns, a cursor that waits at the right
 // edge before it wraps, and the CSI sequences A, B, C, D, J and K.
 #ifndef TESTS_VTSCREEN_H

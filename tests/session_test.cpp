@@ -1,0 +1,418 @@
+// The dialogue through a whole terminal session, on a real pseudo-terminal:
+// keys typed before the program starts, signals and the terminal's settings,
+// stop and continue under an interactive shell, the terminal going away, and
+// characters wider or narrower than one column.
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cwchar>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ptyrun.h"
+#include "runprog.h"
+#include "vtscreen.h"
+
+namespace {
+
+const char *const Prompts[] = {"Radius: ", "Bands: ", "Output file: ", "Brief description: "};
+
+void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers) {
+  size_t From = 0;
+  for (size_t i = 0; i < Answers.size(); i++) {
+    ASSERT_TRUE(PTYWAITFOR(Run, Prompts[i], From)) << "no prompt " << Prompts[i] << " in " << Run->Screen;
+    From = Run->Screen.find(Prompts[i], From) + 1;
+    PTYTYPE(Run, Answers[i]);
+  }
+}
+
+std::string FIRSTLINES(const std::string &Path, int Lines) {
+  const std::string Mesh = READFILE(Path);
+  size_t End = 0;
+  for (int i = 0; i < Lines && End != std::string::npos; i++) End = Mesh.find("\r\n", End ? End + 2 : 0);
+  return Mesh.substr(0, End);
+}
+
+off_t FILESIZE(const std::string &Path) {
+  struct stat St;
+  return stat(Path.c_str(), &St) == 0 ? St.st_size : -1;
+}
+
+// Waits until the file has grown past its first block: the write is under way.
+bool WRITING(const std::string &Path) {
+  for (int i = 0; i < 500; i++) {
+    if (FILESIZE(Path) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Radius 30000 and 8000 bands: a file of some gigabytes, seconds of writing.
+const std::vector<std::string> LongWrite = {"30000\r", "8000\r", "big.c\r", "d\r"};
+
+TEST(Session, KeysTypedBeforeTheStartAnswerThePrompts) {
+  Scratch S;
+  PtyOptions Early;
+  Early.TypedBefore = "100\r3\rball.c\rA ball\r";
+  PtyRun Run = PTYSTART(S.Dir, Early);
+  EXPECT_EQ(PTYFINISH(&Run), 0) << Run.Screen;
+  EXPECT_EQ(FIRSTLINES(S / "ball.c", 2), "/* A ball */\r\n/* Created with radius = 100, bands = 3 */");
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+
+  // Half a line typed early goes on after the start; a Ctrl-J typed after
+  // the start is still a character.
+  PtyOptions Half;
+  Half.TypedBefore = "1\r2\rha";
+  PtyRun Rest = PTYSTART(S.Dir, Half);
+  ASSERT_TRUE(PTYWAITFOR(&Rest, "Output file: ha"));
+  PTYTYPE(&Rest, "lf.c\rx\ny\r");
+  EXPECT_EQ(PTYFINISH(&Rest), 0) << Rest.Screen;
+  EXPECT_EQ(FIRSTLINES(S / "half.c", 2), "/* x\r\ny */");
+}
+
+TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
+  Scratch S;
+  for (int Signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+                     SIGABRT, SIGTERM}) {
+    PtyRun Run = PTYSTART(S.Dir);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "s.c\r", "half a li"});
+    ASSERT_TRUE(PTYWAITFOR(&Run, "half a li"));
+    kill(Run.Child, Signal);
+    EXPECT_EQ(PTYFINISH(&Run), 128 + Signal) << strsignal(Signal);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << strsignal(Signal);
+  }
+  // While the file is written, each of them removes it.
+  for (int Signal : {SIGUSR1, SIGALRM, SIGSEGV, SIGABRT}) {
+    PtyRun Run = PTYSTART(S.Dir);
+    ANSWERATPROMPTS(&Run, LongWrite);
+    ASSERT_TRUE(WRITING(S / "big.c"));
+    kill(Run.Child, Signal);
+    EXPECT_EQ(PTYFINISH(&Run), 128 + Signal) << strsignal(Signal);
+    EXPECT_FALSE(FILEEXISTS(S / "big.c")) << strsignal(Signal);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << strsignal(Signal);
+  }
+}
+
+TEST(Session, CtrlCWhileTheFileIsWrittenInterruptsAndRemovesIt) {
+  Scratch S;
+  PtyRun Run = PTYSTART(S.Dir);
+  ANSWERATPROMPTS(&Run, LongWrite);
+  ASSERT_TRUE(WRITING(S / "big.c"));
+  PTYTYPE(&Run, "\x03");
+  EXPECT_EQ(PTYFINISH(&Run), 128 + SIGINT);
+  EXPECT_FALSE(FILEEXISTS(S / "big.c"));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+}
+
+TEST(Session, AFileSizeLimitIsAFailedWrite) {
+  Scratch S;
+  PtyOptions Limited;
+  Limited.FileSizeLimit = 64 * 1024;
+  PtyRun Run = PTYSTART(S.Dir, Limited);
+  ANSWERATPROMPTS(&Run, {"100\r", "200\r", "big.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 1);
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 200\nOutput file: big.c\nBrief description: d\nError\n"
+            "spheregen: writing 'big.c': File too large");
+  EXPECT_FALSE(FILEEXISTS(S / "big.c"));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+}
+
+TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
+  Scratch S;
+  PtyOptions Nohup;
+  Nohup.Ignored = {SIGHUP, SIGUSR1};
+  PtyRun Run = PTYSTART(S.Dir, Nohup);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r"});
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: "));
+  kill(Run.Child, SIGHUP);
+  kill(Run.Child, SIGUSR1);
+  PTYTYPE(&Run, "n.c\rd\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* d */");
+}
+
+TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
+  Scratch S;
+  PtyOptions Hooked;
+  const char *Asan = std::getenv("ASAN_OPTIONS");
+  // A sanitizer's runtime would otherwise insist on being loaded first.
+  Hooked.Env = {"LD_PRELOAD=" OPENHOOK_PATH, "SIGNAL_AFTER_OPEN=window.c",
+                "ASAN_OPTIONS=" + std::string(Asan ? Asan : "") + ":verify_asan_link_order=0"};
+  PtyRun Run = PTYSTART(S.Dir, Hooked);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "window.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 128 + SIGTERM) << Run.Screen;
+  EXPECT_FALSE(FILEEXISTS(S / "window.c"));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+}
+
+// The pid of the one child of Shell.
+pid_t CHILDOF(pid_t Shell) {
+  for (int i = 0; i < 500; i++) {
+    const std::string Children = READFILE("/proc/" + std::to_string(Shell) + "/task/" + std::to_string(Shell) + "/children");
+    if (Children != "<missing>" && !Children.empty()) return static_cast<pid_t>(std::stol(Children));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
+  Scratch S;
+  PtyOptions Shell;
+  Shell.Argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
+  Shell.Env = {"PS1=$ ", "TERM=dumb"};
+  PtyRun Run = PTYSTART(S.Dir, Shell);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ "));
+  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
+  size_t From = Run.Screen.size();
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
+  PTYTYPE(&Run, "1\r2\rba");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ba", From));
+  const pid_t Tool = CHILDOF(Run.Child);
+  ASSERT_GT(Tool, 0);
+
+  // Stopped by a signal it can catch, then by one it cannot.
+  for (int Stop : {SIGTSTP, SIGSTOP}) {
+    kill(Tool, Stop);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen;
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen;
+    From = Run.Screen.size();
+    PTYTYPE(&Run, "fg\r");
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ba", From)) << Run.Screen.substr(From);
+    PTYSETTLE(&Run);
+    // The line drawn again, with the cursor after it.
+    const std::string Screen = VTSCREEN(Run.Screen + "#");
+    EXPECT_EQ(Screen.substr(Screen.rfind('\n') + 1), "Output file: ba#") << Stop;
+    From = Run.Screen.size();
+  }
+  PTYTYPE(&Run, "ll.c\rd\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From)) << Run.Screen;
+
+  // Started in the background, it waits for the foreground.
+  From = Run.Screen.size();
+  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + " &\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  PTYTYPE(&Run, "fg\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From)) << Run.Screen.substr(From);
+  PTYTYPE(&Run, "1\r2\rbg.c\rlater\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "later", From));
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("later", From))) << Run.Screen.substr(From);
+  EXPECT_EQ(FIRSTLINES(S / "bg.c", 1), "/* later */");
+  PTYTYPE(&Run, "exit\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(FIRSTLINES(S / "ball.c", 1), "/* d */");
+}
+
+TEST(Session, ContinuedWithNoShellItRedrawsInPlace) {
+  Scratch S;
+  PtyRun Run = PTYSTART(S.Dir);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "half"});
+  ASSERT_TRUE(PTYWAITFOR(&Run, "half"));
+  kill(Run.Child, SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(Run.Child, SIGCONT);
+  PTYSETTLE(&Run);
+  EXPECT_EQ(VTSCREEN(Run.Screen + "#"), "Radius: 1\nBands: 2\nOutput file: m.c\nBrief description: half#");
+  PTYTYPE(&Run, "\x7f" "f\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(FIRSTLINES(S / "m.c", 1), "/* half */");
+}
+
+TEST(Session, TheTerminalGoingAwayIsNoAnswer) {
+  Scratch S;
+  for (bool Controlling : {false, true}) {
+    PtyOptions Options;
+    Options.ControllingTerminal = Controlling;
+    PtyRun Run = PTYSTART(S.Dir, Options);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "bal"});
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: bal"));
+    PTYHANGUP(&Run);
+    EXPECT_EQ(PTYFINISH(&Run), 128 + SIGHUP) << Controlling;
+    EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << Controlling;
+  }
+}
+
+TEST(Session, ANonBlockingTerminalWaitsForKeys) {
+  Scratch S;
+  PtyOptions Options;
+  Options.NonBlocking = true;
+  PtyRun Run = PTYSTART(S.Dir, Options);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: "));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "d\x1b"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  PTYTYPE(&Run, "\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0) << Run.Screen;
+  EXPECT_EQ(FIRSTLINES(S / "m.c", 1), "/* d\x1b */");
+}
+
+TEST(Session, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
+  std::string Ri30;
+  for (int i = 0; i < 30; i++) Ri30 += "\xe6\x97\xa5";
+  struct Case {
+    std::string Keys, Held, Shown;
+    const char *Why;
+  } Cases[] = {
+      {"ab\xe6\x97\xa5\xe6\x9c\xac\x7f\x7f\x7fX", "aX", "aX", "wide characters take two columns each"},
+      {"\xf0\x9f\x91\x8d!\x7f\x7f+", "+", "+", "an emoji is two columns"},
+      {"e\xcc\x81" "a\x7f\x7f", "e", "e", "a combining mark is one character and no column"},
+      {"x\xcc\x81", "x\xcc\x81", "x\xcc\x81", "a combining mark stays on its letter"},
+      // 19 columns of prompt and 30 wide characters: the next would stand
+      // alone in the last column, so it starts the next row.
+      {Ri30 + "\xe6\x9c\xac\xe6\x9c\xac\x7f" "Z", Ri30 + "\xe6\x9c\xac" "Z", Ri30 + "\n\xe6\x9c\xac" "Z",
+       "a wide character that does not fit in the row goes to the next"},
+      {Ri30 + "\xe6\x9c\xac\x7f" "Z", Ri30 + "Z", Ri30 + "Z\n", "erased back to the first row"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    PtyOptions Utf8;
+    Utf8.Env = {"LC_ALL=C.UTF-8"};
+    PtyRun Run = PTYSTART(S.Dir, Utf8);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "n.c\r", K.Keys});
+    PTYSETTLE(&Run);
+    const std::string &Held = K.Held, &Shown = K.Shown;
+    // The cursor stands right after the text.
+    EXPECT_EQ(VTSCREEN(Run.Screen + "#"), "Radius: 1\nBands: 2\nOutput file: n.c\nBrief description: " + Shown + "#")
+        << K.Why;
+    PTYTYPE(&Run, "\r");
+    EXPECT_EQ(PTYFINISH(&Run), 0);
+    EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* " + Held + " */") << K.Why;
+  }
+}
+
+TEST(Session, WideCharactersInTheFileName) {
+  Scratch S;
+  PtyOptions Utf8;
+  Utf8.Env = {"LC_ALL=C.UTF-8"};
+  PtyRun Run = PTYSTART(S.Dir, Utf8);
+  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "ab\xe6\x97\xa5\xe6\x9c\xac\x7f\x7f\x7fX\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_TRUE(FILEEXISTS(S / "aX"));
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 1\nBands: 2\nOutput file: aX\nBrief description: d");
+
+  // Outside a UTF-8 locale every character is one column, as before.
+  PtyRun Plain = PTYSTART(S.Dir, PtyOptions{});
+  ANSWERATPROMPTS(&Plain, {"1\r", "2\r", "c\xc3\xa9.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Plain), 0);
+  EXPECT_TRUE(FILEEXISTS(S / "c\xc3\xa9.c"));
+}
+
+TEST(Session, ALongNumberLineReadsAsThroughAPipe) {
+  Scratch S;
+  const std::string Digits = std::string(599, '1') + "7";
+  PtyRun Run = PTYSTART(S.Dir);
+  ANSWERATPROMPTS(&Run, {Digits + "\r", "3\r", "n.c\r", "d\r"});
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  Scratch P;
+  EXPECT_EQ(RUNSPHEREGEN(Digits + "\n3\nn.c\nd\n", P.Dir).Status, 0);
+  EXPECT_EQ(FIRSTLINES(S / "n.c", 2), FIRSTLINES(P / "n.c", 2));
+}
+
+}  // namespace
+
+namespace {
+
+// tmux, a terminal that lays its lines out again when its width changes, on
+// a server of the test's own.
+struct Tmux {
+  std::string Socket;
+  std::string RUN(const std::string &Args) const {
+    std::string Out;
+    FILE *P = popen(("tmux -S " + Socket + " -f /dev/null " + Args + " 2>/dev/null").c_str(), "r");
+    if (!P) return Out;
+    char Buf[4096];
+    size_t Got;
+    while ((Got = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, Got);
+    pclose(P);
+    return Out;
+  }
+  // The screen's rows, trailing blank rows cut, and "#" at the cursor.
+  std::string SCREEN() const {
+    std::string Rows = RUN("capture-pane -p");
+    const std::string Cursor = RUN("display -p '#{cursor_x} #{cursor_y}'");
+    const int X = std::stoi(Cursor), Y = std::stoi(Cursor.substr(Cursor.find(' ')));
+    std::vector<std::string> Lines;
+    for (size_t At = 0; At < Rows.size();) {
+      const size_t End = Rows.find('\n', At);
+      Lines.push_back(Rows.substr(At, End - At));
+      At = End == std::string::npos ? Rows.size() : End + 1;
+    }
+    while (static_cast<int>(Lines.size()) <= Y) Lines.emplace_back();
+    std::string &Row = Lines[static_cast<size_t>(Y)];
+    // Cells to bytes: a wide character takes two cells.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    size_t At = 0;
+    for (int Cell = 0; Cell < X; At++) {
+      if (At >= Row.size()) {
+        Row += ' ';
+        Cell++;
+        continue;
+      }
+      wchar_t W;
+      std::mbstate_t State = {};
+      const size_t Len = std::mbrtowc(&W, Row.data() + At, Row.size() - At, &State);
+      if (Len == 0 || Len > 4) {
+        Cell++;
+        continue;
+      }
+      Cell += wcwidth(W) > 1 ? 2 : 1;
+      At += Len - 1;
+    }
+    Row.insert(At, "#");
+    while (!Lines.empty() && Lines.back().empty()) Lines.pop_back();
+    std::string Out;
+    for (size_t i = 0; i < Lines.size(); i++) Out += (i ? "\n" : "") + Lines[i];
+    return Out;
+  }
+  // Waits until the screen shows Text.
+  bool WAITFOR(const std::string &Text) const {
+    for (int i = 0; i < 300; i++) {
+      if (RUN("capture-pane -p").find(Text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void SETTLE() const { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+};
+
+TEST(Session, AfterTheWidthChangesTheNextKeyDrawsTheLineAgain) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  Scratch S;
+  const Tmux T{S / "tmux.sock"};
+  T.RUN("new-session -d -x 80 -y 24 -c " + S.Dir + " 'env LC_ALL=C.UTF-8 " SPHEREGEN_PATH "; sleep 60'");
+  ASSERT_TRUE(T.WAITFOR("Radius:"));
+  T.RUN("send-keys -l '1\r2\rn.c\r'");
+  ASSERT_TRUE(T.WAITFOR("Brief description:"));
+  // 89 columns typed over two rows at 80; laid out at 50 they break
+  // elsewhere, and the erase crosses a row that is not where it was.
+  T.RUN("send-keys -l " + std::string(70, 'q'));
+  T.SETTLE();
+  T.RUN("resize-window -x 50 -y 24");
+  T.SETTLE();
+  T.RUN("send-keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+  T.SETTLE();
+  const std::string Narrow = T.SCREEN();
+  EXPECT_EQ(Narrow.substr(Narrow.find("Brief")), "Brief description: " + std::string(31, 'q') + "\n" +
+                                                   std::string(29, 'q') + "#");
+  // Wider again, and a wide character typed at the new width.
+  T.RUN("resize-window -x 60 -y 24");
+  T.SETTLE();
+  T.RUN("send-keys -l " + std::string(25, 'w') + "\xe6\x97\xa5");
+  T.SETTLE();
+  const std::string Wide = T.SCREEN();
+  EXPECT_EQ(Wide.substr(Wide.find("Brief")),
+            "Brief description: " + std::string(41, 'q') + "\n" + std::string(19, 'q') + std::string(25, 'w') +
+                "\xe6\x97\xa5#");
+  T.RUN("send-keys Enter");
+  for (int i = 0; i < 300 && !FILEEXISTS(S / "n.c"); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  T.SETTLE();
+  T.RUN("kill-server");
+  EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* " + std::string(60, 'q') + std::string(25, 'w') + "\xe6\x97\xa5 */");
+}
+
+}  // namespace

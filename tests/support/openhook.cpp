@@ -1,0 +1,46 @@
+// Preloaded into the program by a test: the moment open() creates the file
+// named in SIGNAL_AFTER_OPEN, and before open() returns, SIGTERM is raised,
+// as a signal that arrives between the creation and anything after it.
+#include <csignal>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+
+namespace {
+
+using OpenFn = int (*)(const char *, int, ...);
+
+int HOOKED(const char *Name, const char *Path, int Flags, mode_t Mode) {
+  const auto Real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, Name));
+  const int Fd = Real(Path, Flags, Mode);
+  const char *Want = std::getenv("SIGNAL_AFTER_OPEN");
+  const char *Base = std::strrchr(Path, '/');
+  Base = Base ? Base + 1 : Path;
+  if (Fd >= 0 && Want && (Flags & O_CREAT) && std::strcmp(Base, Want) == 0) raise(SIGTERM);
+  return Fd;
+}
+
+mode_t MODEARG(int Flags, va_list Args) { return (Flags & O_CREAT) ? static_cast<mode_t>(va_arg(Args, int)) : 0; }
+
+}  // namespace
+
+// The system names the parameters its own way.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int open(const char *Path, int Flags, ...) {
+  va_list Args;
+  va_start(Args, Flags);
+  const mode_t Mode = MODEARG(Flags, Args);
+  va_end(Args);
+  return HOOKED("open", Path, Flags, Mode);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int open64(const char *Path, int Flags, ...) {
+  va_list Args;
+  va_start(Args, Flags);
+  const mode_t Mode = MODEARG(Flags, Args);
+  va_end(Args);
+  return HOOKED("open64", Path, Flags, Mode);
+}
