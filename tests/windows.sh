@@ -69,20 +69,23 @@ timeout 300 wineserver -w
 # ---- Through a pipe ----
 
 # Runs one build in a fresh folder set up by $setup (a shell command run
-# there first), with Input on standard input. Leaves in $dir/result:
-# the status, then the sha256 of standard output, standard error and
-# $check (a path in the folder, or "-" for none: the folder's listing).
+# there first), with Input on standard input and the words of $5 as its
+# arguments. Prints the status, standard output (its sha256 and its start),
+# standard error, with the system's reason for a failed file left out (each
+# system has its own words; there must be some), and $check: a path in the
+# folder, or "-" for the folder's listing.
 runpipe() {
-  local prog=$1 input=$2 setup=$3 check=$4 dir status=0
+  local prog=$1 input=$2 setup=$3 check=$4 args=() dir status=0
+  read -r -a args <<<"${5:-}"
   dir=$(mktemp -d "$work/run.XXXXXX")
   (cd "$dir" && eval "$setup")
   local runner=()
   [ "${prog##*.}" = exe ] && runner=(wine)
-  printf '%b' "$input" | (cd "$dir" && "${runner[@]}" "$prog" >"$dir/.out" 2>"$dir/.err") || status=$?
+  printf '%b' "$input" | (cd "$dir" && "${runner[@]}" "$prog" "${args[@]}" >"$dir/.out" 2>"$dir/.err") || status=$?
   {
     echo "status $status"
     echo "out $(sha256sum <"$dir/.out" | cut -d' ' -f1) $(head -c 200 "$dir/.out" | od -An -c | tr -s ' \n' ' ')"
-    echo "err $(cat "$dir/.err")"
+    echo "err $(LC_ALL=C sed -E "s/^(spheregen: (cannot create|writing) '.*': ).+/\1(the reason)/" "$dir/.err")"
     if [ "$check" = - ]; then
       echo "files $(cd "$dir" && find . -path ./.out -o -path ./.err -o -print | LC_ALL=C sort | tr '\n' ' ')"
     elif [ -e "$dir/$check" ]; then
@@ -96,9 +99,9 @@ runpipe() {
 
 # One case on both builds; the Windows run must match the Linux run.
 pipecase() {
-  local why=$1 input=$2 setup=$3 check=$4 want got
-  want=$(runpipe "$linux" "$input" "$setup" "$check")
-  got=$(runpipe "$exe" "$input" "$setup" "$check")
+  local why=$1 input=$2 setup=$3 check=$4 args=${5:-} want got
+  want=$(runpipe "$linux" "$input" "$setup" "$check" "$args")
+  got=$(runpipe "$exe" "$input" "$setup" "$check" "$args")
   checked=$((checked + 1))
   if [ "$got" != "$want" ]; then
     fail "$why: Windows gives"$'\n'"$got"$'\n'"where Linux gives"$'\n'"$want"
@@ -125,13 +128,50 @@ pipecase "a device that refuses writes: Error, status 1, the device kept" '1\n2\
 pipecase "a description with control bytes and UTF-8" '1\n2\nm.c\nTab\there \x01\x1b[D \xc3\xa9\n' : m.c
 pipecase "Bands 0: the stop's lines on standard error, status 3" '100\n0\nm.c\nd\n' : m.c
 
-# A name that is not UTF-8 names no file on Windows: it is one that cannot
-# be opened (Linux opens it as the bytes it is).
-want=$(runpipe "$linux" '1\n2\nno/such/m.c\nd\n' : -)
+pipecase "an unknown argument: status 2" '' : - -x
+pipecase "--help" '' : - --help
+pipecase "--version" '' : - --version
+pipecase "--help and --version at once: status 2" '' : - '--help --version'
+
+# A name that is not UTF-8 names no file on Windows: it cannot be created
+# (Linux creates it, as the bytes it is).
 got=$(runpipe "$exe" '1\n2\nbad\xff.c\nd\n' : -)
 checked=$((checked + 1))
-[ "$got" = "$want" ] || fail "a name that is not UTF-8: Windows gives"$'\n'"$got"
-echo "windows: pipe: a name that is not UTF-8: ${got%%$'\n'*}"
+if [ "$got" = "status 1
+out $(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | sha256sum | cut -d' ' -f1) \
+$(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | od -An -c | tr -s ' \n' ' ')
+err spheregen: cannot create 'bad"$'\xff'".c': (the reason)
+files . " ]; then
+  echo "windows: pipe: a name that is not UTF-8: status 1, no file"
+else
+  fail "a name that is not UTF-8: Windows gives"$'\n'"$got"
+fi
+
+# What follows the description's line is left for whoever reads standard
+# input next: from a pipe (read a byte at a time) and from a file (read in
+# blocks, and the rest given back).
+rest() {
+  local prog=$1 how=$2 dir runner=()
+  [ "${prog##*.}" = exe ] && runner=(wine)
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  printf '1\n2\nm.c\nd\nthe next line\nand the last\n' >"$dir/answers"
+  if [ "$how" = pipe ]; then
+    (cd "$dir" && cat answers | { "${runner[@]}" "$prog" >/dev/null 2>&1; cat; })
+  else
+    (cd "$dir" && { "${runner[@]}" "$prog" >/dev/null 2>&1; cat; } <answers)
+  fi
+  rm -rf "$dir"
+}
+for how in pipe file; do
+  checked=$((checked + 1))
+  want=$(rest "$linux" $how)
+  got=$(rest "$exe" $how)
+  if [ "$got" = "$want" ] && [ "$got" = $'the next line\nand the last' ]; then
+    echo "windows: pipe: the lines after the description stay in standard input ($how)"
+  else
+    fail "the lines after the description, from a $how: Windows leaves '$got', Linux '$want'"
+  fi
+done
 
 # A file system that fills up mid-run (a 1 MB tmpfs, where this may mount one).
 small=$work/small

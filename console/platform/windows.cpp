@@ -47,6 +47,8 @@ static volatile LONG InModeSet, EchoModeSet;
 // The output file while it is unfinished, and who it is: the volume and
 // the file index, to know it again by its name.
 static HANDLE File = INVALID_HANDLE_VALUE;
+// The name as given, then where the file itself stands, links followed, so
+// that removing it never removes a link instead.
 static WCHAR FilePath[4096];
 static volatile LONG FileUnfinished;
 static DWORD FileVolume, FileIndexHigh, FileIndexLow;
@@ -161,17 +163,47 @@ static void SETMODES() {
   }
 }
 
-void PLATFORMSTART() {
+// A file as standard input is read in blocks, and what was not used is
+// given back at the end (PLATFORMENDINPUT).
+static bool InputInBlocks;
+static unsigned char InputBlock[1 << 16];
+static DWORD InputLen, InputPos;
+
+static bool SEEKABLEINPUT() {
+  LARGE_INTEGER Here;
+  return GetFileType(In) == FILE_TYPE_DISK && SetFilePointerEx(In, LARGE_INTEGER{}, &Here, FILE_CURRENT);
+}
+
+void PLATFORMENDINPUT() {
+  if (InputInBlocks && InputPos < InputLen) {
+    LARGE_INTEGER Back;
+    Back.QuadPart = -static_cast<LONGLONG>(InputLen - InputPos);
+    SetFilePointerEx(In, Back, nullptr, FILE_CURRENT);
+  }
+  InputInBlocks = false;
+  InputLen = InputPos = 0;
+}
+
+// The standard handles, taken once: at the start, or at the first write
+// when that comes before it (--help).
+static bool HandlesTaken;
+static void TAKEHANDLES() {
+  if (HandlesTaken) return;
+  HandlesTaken = true;
   In = GetStdHandle(STD_INPUT_HANDLE);
   Out = GetStdHandle(STD_OUTPUT_HANDLE);
   Err = GetStdHandle(STD_ERROR_HANDLE);
+  StdoutConsole = ISCONSOLE(Out);
+  StderrConsole = ISCONSOLE(Err);
+}
+
+void PLATFORMSTART() {
+  TAKEHANDLES();
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, THREAD_SUSPEND_RESUME,
                   FALSE, 0);
   SetConsoleCtrlHandler(ONCONTROL, TRUE);
 
   Keyboard = ISCONSOLE(In);
-  StdoutConsole = ISCONSOLE(Out);
-  StderrConsole = ISCONSOLE(Err);
   if (Keyboard) {
     // Echo goes to the console itself, wherever standard output goes.
     Echo = StdoutConsole ? Out
@@ -179,6 +211,7 @@ void PLATFORMSTART() {
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     SETMODES();
   }
+  InputInBlocks = !Keyboard && SEEKABLEINPUT();
 }
 
 bool PLATFORMKEYBOARD() { return Keyboard; }
@@ -308,10 +341,25 @@ static int NEXTEVENT(INPUT_RECORD *Event, int TimeoutMs, ULONGLONG Start) {
   return 1;
 }
 
+// The console went away: the run ends as the console's closing ends it.
+[[noreturn]] static void HANGUP();
+
 int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
+  if (InputInBlocks) {
+    if (InputPos == InputLen) {
+      if (!ReadFile(In, InputBlock, sizeof InputBlock, &InputLen, nullptr) || InputLen == 0) {
+        InputLen = InputPos = 0;
+        return 0;
+      }
+      InputPos = 0;
+    }
+    *Byte = InputBlock[InputPos++];
+    return 1;
+  }
   if (!Keyboard) {
-    // A pipe or a file: its bytes as they come (the wait for the rest of an
-    // escape sequence is only ever asked of a console).
+    // A pipe: its bytes as they come, one read each, so that what follows
+    // stays for whoever reads next (the wait for the rest of an escape
+    // sequence is only ever asked of a console).
     DWORD Got = 0;
     if (!ReadFile(In, Byte, 1, &Got, nullptr) || Got != 1) return 0;
     return 1;
@@ -325,6 +373,7 @@ int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
     }
     INPUT_RECORD Event;
     const int Got = NEXTEVENT(&Event, TimeoutMs, Start);
+    if (Got == 0) HANGUP();
     if (Got != 1) return Got;
     if (Event.EventType != KEY_EVENT) continue;
     KeyLen = KEYEVENTBYTES(&Event.Event.KeyEvent, KeyBytes);
@@ -447,6 +496,29 @@ void PLATFORMDRAW(const char *Bytes, size_t Len) {
   if (Echo != INVALID_HANDLE_VALUE) CONSOLEWRITE(Echo, Bytes, Len);
 }
 
+// Wide characters as the console's East Asian fonts draw them, in two
+// cells; below U+10000 the system's character types tell them, and a
+// combining mark, which takes no cell of its own.
+struct CodeRange {
+  unsigned long First, Last;
+};
+static const CodeRange WideRanges[] = {
+    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+int PLATFORMCOLUMNS(unsigned long CodePoint) {
+  for (const CodeRange &R : WideRanges)
+    if (CodePoint >= R.First && CodePoint <= R.Last) return 2;
+  WORD Type = 0;
+  const WCHAR Unit = static_cast<WCHAR>(CodePoint);
+  if (CodePoint < 0x10000 && GetStringTypeW(CT_CTYPE3, &Unit, 1, &Type) && (Type & C3_NONSPACING) &&
+      !(Type & C3_ALPHA))
+    return 0;
+  return 1;
+}
+
 int PLATFORMWIDTH() {
   CONSOLE_SCREEN_BUFFER_INFO Info;
   if (Echo != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(Echo, &Info) && Info.dwSize.X > 0)
@@ -456,6 +528,7 @@ int PLATFORMWIDTH() {
 
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
   if (Stream == PLATFORM_FILE) return WRITEALL(File, Bytes, Len);
+  TAKEHANDLES();
   const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
   if (H == nullptr || H == INVALID_HANDLE_VALUE) return REFUSED(ERROR_INVALID_HANDLE);
   if (Stream == PLATFORM_STDERR ? StderrConsole : StdoutConsole) return CONSOLEWRITE(H, Bytes, Len);
@@ -509,6 +582,10 @@ static bool CREATEFILE(const char *Path) {
     return false;
   }
   File = H;
+  WCHAR Final[sizeof FilePath / sizeof FilePath[0]];
+  const DWORD FinalLen = GetFinalPathNameByHandleW(H, Final, sizeof Final / sizeof Final[0], FILE_NAME_NORMALIZED);
+  if (Disk && FinalLen > 0 && FinalLen < sizeof Final / sizeof Final[0])
+    CopyMemory(FilePath, Final, (FinalLen + 1) * sizeof(WCHAR));
   FileVolume = Info.dwVolumeSerialNumber;
   FileIndexHigh = Info.nFileIndexHigh;
   FileIndexLow = Info.nFileIndexLow;
@@ -548,6 +625,13 @@ void PLATFORMEXIT(int Status) {
 }
 
 void PLATFORMINTERRUPT() {
+  LEAVE();
+  PLATFORMDISCARDFILE();
+  PLATFORMGIVEBACK();
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+static void HANGUP() {
   LEAVE();
   PLATFORMDISCARDFILE();
   PLATFORMGIVEBACK();
