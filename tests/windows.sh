@@ -182,6 +182,9 @@ if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
     pipecase "a full disk at Bands $bands: Error, status 1, no file left" "100\n$bands\n$small/m.c\nd\n" : -
     [ -z "$(ls -A "$small")" ] || fail "a full disk at Bands $bands leaves $(ls -A "$small")"
   done
+  pipecase "a full disk through a link: the file it led to removed, the link kept" \
+    '100\n300\nlink.c\nd\n' "ln -s '$small/m.c' link.c" -
+  [ -z "$(ls -A "$small")" ] || fail "a full disk through a link leaves $(ls -A "$small")"
   umount "$small"
   trap - EXIT
 else

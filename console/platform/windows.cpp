@@ -24,6 +24,9 @@
 // file.
 #include "platform.h"
 
+#include <algorithm>
+#include <iterator>
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -496,26 +499,22 @@ void PLATFORMDRAW(const char *Bytes, size_t Len) {
   if (Echo != INVALID_HANDLE_VALUE) CONSOLEWRITE(Echo, Bytes, Len);
 }
 
-// Wide characters as the console's East Asian fonts draw them, in two
-// cells; below U+10000 the system's character types tell them, and a
-// combining mark, which takes no cell of its own.
-struct CodeRange {
-  unsigned long First, Last;
-};
-static const CodeRange WideRanges[] = {
+// Two columns for a wide character (the East Asian and emoji ranges a
+// console draws in two cells), none for a combining mark (as the system's
+// character types have it), one for every other.
+static const unsigned long WideRanges[][2] = {
     {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
     {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
     {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
 int PLATFORMCOLUMNS(unsigned long CodePoint) {
-  for (const CodeRange &R : WideRanges)
-    if (CodePoint >= R.First && CodePoint <= R.Last) return 2;
+  if (std::any_of(std::begin(WideRanges), std::end(WideRanges),
+                  [CodePoint](const unsigned long(&R)[2]) { return CodePoint >= R[0] && CodePoint <= R[1]; }))
+    return 2;
   WORD Type = 0;
   const WCHAR Unit = static_cast<WCHAR>(CodePoint);
-  if (CodePoint < 0x10000 && GetStringTypeW(CT_CTYPE3, &Unit, 1, &Type) && (Type & C3_NONSPACING) &&
-      !(Type & C3_ALPHA))
-    return 0;
+  if (CodePoint < 0x10000 && GetStringTypeW(CT_CTYPE3, &Unit, 1, &Type) && (Type & C3_NONSPACING)) return 0;
   return 1;
 }
 
