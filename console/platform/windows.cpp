@@ -617,6 +617,9 @@ const char *PLATFORMREASON() { return Reason; }
 
 // ---- The ways out ----
 
+// Windows has no job control: Ctrl-Z is a key like any other.
+bool PLATFORMSTOP() { return false; }
+
 void PLATFORMEXIT(int Status) {
   LEAVE();
   PLATFORMGIVEBACK();
