@@ -235,16 +235,30 @@ waitscreen() {
   return 1
 }
 
-# Starts a build in a tmux window of Width columns, in a fresh folder.
+# Starts a build in a tmux window of Width columns, in a fresh folder, and
+# waits for its first prompt; with Redirect (">out.txt", say) standard
+# output goes there, and there is no prompt to wait for.
 start() {
-  local session=$1 prog=$2 width=$3 dir=$work/console-$1
+  local session=$1 prog=$2 width=$3 redirect=${4:-} dir=$work/console-$1
   rm -rf "$dir"
   mkdir -p "$dir"
   local runner=
   [ "${prog##*.}" = exe ] && runner=wine
   tmx new-session -d -s "$session" -x "$width" -y 20 \
-    "cd '$dir' && $runner '$prog'; echo \$? >'$dir/.status'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
-  waitscreen "$session" "Radius: "
+    "cd '$dir' && $runner '$prog' $redirect; echo \$? >'$dir/.status'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
+  if [ -z "$redirect" ]; then
+    waitscreen "$session" "Radius: "
+    return
+  fi
+  # Keys typed before the terminal is taken are echoed by the terminal
+  # itself: wait until the program (or Wine's console) has turned echo off.
+  local tty
+  tty=$(tmx display -p -t "$session" '#{pane_tty}')
+  for _ in $(seq 600); do
+    stty -a -F "$tty" | grep -Eq '(^| )-echo( |$)' && return
+    sleep 0.1
+  done
+  echo "windows: $session never took its terminal" >&2
 }
 
 finish() {
@@ -283,6 +297,12 @@ typecap() {
   waitscreen "$1" "Brief description: "
   tmx send-keys -t "$1" x Tab y Enter
 }
+# Every answer typed at once, before the program is even there to read it.
+typeahead() {
+  tmx send-keys -t "$1" 100 Enter 3 Enter bx BSpace all.c Enter
+  tmx send-keys -t "$1" -l 'A ballz'
+  tmx send-keys -t "$1" Left Enter
+}
 # Ctrl-C at the Bands prompt ends the run, no file made.
 typeinterrupt() {
   tmx send-keys -t "$1" 1 Enter 2
@@ -290,13 +310,14 @@ typeinterrupt() {
   tmx send-keys -t "$1" C-c
 }
 
-# name, keys, width, file, expected screen, expected status (Linux, Windows)
+# name, keys, width, file, expected screen, expected status (Linux,
+# Windows), and a redirection of standard output (its file must match too)
 dialogue() {
-  local name=$1 keys=$2 width=$3 file=$4 expect=$5 linuxstatus=$6 winstatus=$7
-  start "$name-linux" "$linux" "$width"
+  local name=$1 keys=$2 width=$3 file=$4 expect=$5 linuxstatus=$6 winstatus=$7 redirect=${8:-}
+  start "$name-linux" "$linux" "$width" "$redirect"
   "$keys" "$name-linux"
   finish "$name-linux"
-  start "$name-windows" "$exe" "$width"
+  start "$name-windows" "$exe" "$width" "$redirect"
   "$keys" "$name-windows"
   finish "$name-windows"
   local l=$work/console-$name-linux w=$work/console-$name-windows
@@ -306,6 +327,10 @@ dialogue() {
     fail "$name: the Windows screen is"$'\n'"$(cat "$w/.screen")"$'\n'"not"$'\n'"$expect"
   [ "$(cat "$l/.screen")" = "$expect" ] ||
     fail "$name: the Linux screen is"$'\n'"$(cat "$l/.screen")"$'\n'"not"$'\n'"$expect"
+  if [ -n "$redirect" ]; then
+    cmp -s "$l/${redirect#>}" "$w/${redirect#>}" ||
+      fail "$name: standard output on Windows:"$'\n'"$(od -c "$w/${redirect#>}")"$'\n'"on Linux:"$'\n'"$(od -c "$l/${redirect#>}")"
+  fi
   [ "$(cat "$l/.status") $(cat "$w/.status")" = "$linuxstatus $winstatus" ] ||
     fail "$name: status $(cat "$w/.status") on Windows, $(cat "$l/.status") on Linux"
   if [ "$file" = - ]; then
@@ -334,6 +359,12 @@ Bands: 2
 Output file: ${n126:0:67}
 ${n126:67}
 Brief description: x    y" 0 0
+
+# Standard output to a file: the prompts go there, the echo stays on the
+# console.
+dialogue redirected typeahead 80 ball.c "100
+3
+ball.cA ball" 0 0 ">out.txt"
 
 dialogue interrupt typeinterrupt 80 - "Radius: 1
 Bands: 2" 130 $((0xC000013A & 0xFF))

@@ -4,11 +4,11 @@
 // CR LF the tool writes reach the file as they are).
 //
 // Key events become the bytes a VT terminal sends: text as UTF-8 (a
-// surrogate pair as one 4-byte character), Enter CR, Backspace BS, Left
-// ESC [ D, other arrows, Home, End, Insert, Delete, Page Up and Down and F1
-// to F20 their ESC [ sequences (with ";m" parameters when Shift, Alt or Ctrl
-// is held), every other key nothing. With processed input off, Ctrl-C is
-// the byte 3 like any control key.
+// surrogate pair as one 4-byte character), Enter CR (Ctrl-Enter too),
+// Backspace BS, Left ESC [ D, other arrows, Home, End, Insert, Delete, Page
+// Up and Down and F1 to F20 their ESC [ sequences (with ";m" parameters
+// when Shift, Alt or Ctrl is held), every other key nothing. With processed
+// input off, Ctrl-C is the byte 3 like any control key.
 //
 // What the tool draws on the console is UTF-8 written as UTF-16, LF as CR LF
 // (as a terminal's output processing does) and a character in the last
@@ -325,6 +325,12 @@ static int KEYEVENTBYTES(const KEY_EVENT_RECORD *K, unsigned char *At) {
   const WCHAR Unit = K->uChar.UnicodeChar;
   // A character typed as Alt and its number on the keypad comes as Alt is let go.
   if (!K->bKeyDown) return K->wVirtualKeyCode == VK_MENU && Unit != 0 ? TEXTBYTES(Unit, At) : 0;
+  // Enter is CR with Ctrl held too (LF then), and where a terminal beneath
+  // the console turned an Enter typed ahead into LF (Wine).
+  if (K->wVirtualKeyCode == VK_RETURN) {
+    At[0] = '\r';
+    return 1;
+  }
   if (Unit != 0) return TEXTBYTES(Unit, At);
   return EXTENDEDBYTES(K, At);
 }
