@@ -218,7 +218,7 @@ rm -rf "$dir"
 
 sock=spheregen-windows-$$
 tmx() { tmux -L "$sock" "$@"; }
-trap 'tmx kill-server 2>/dev/null || true' EXIT
+trap '{ tmx kill-server || true; } 2>/dev/null; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"' EXIT
 
 # The screen of a session, trailing blank lines dropped.
 screen() { tmx capture-pane -p -t "$1" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
