@@ -58,6 +58,7 @@ static void FILLFROMKEYS() {
       ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
       CONSOLEINTERRUPT();
     }
+    if (K.Kind == KEY_CHAR && K.Byte == 0x1a && PLATFORMSTOP()) continue;
     if (K.Kind == KEY_ENTER) break;
     if (K.Kind == KEY_CHAR && K.Byte != 0x04) {
       ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));

@@ -77,6 +77,14 @@ inline uint64_t EIGHTDIGITS(uint32_t N) {
   return Tens | (Pairs - Tens * 10) << 8;
 }
 
+// The bytes of X in the other order (compilers make it one instruction).
+constexpr uint64_t BYTESWAP64(uint64_t X) {
+  X = (X & 0x00FF00FF00FF00FF) << 8 | (X >> 8 & 0x00FF00FF00FF00FF);
+  X = (X & 0x0000FFFF0000FFFF) << 16 | (X >> 16 & 0x0000FFFF0000FFFF);
+  return X << 32 | X >> 32;
+}
+static_assert(BYTESWAP64(0x0102030405060708) == 0x0807060504030201);
+
 // The last Count digits of N below 10^8 (Count from 1 to 8), stored at once
 // in their order on a machine of either byte order.
 inline char *PUTLASTDIGITS(char *At, uint32_t N, int Count) {

@@ -18,7 +18,8 @@ The file name and the description keep at most 126 bytes.
 
 Keys at a terminal: Enter ends an answer; Backspace (DEL or Ctrl-H) removes
 the last character, and so does Left in a name or description; Ctrl-D on an
-empty number line ends input; Ctrl-C at a number prompt interrupts the run.
+empty number line ends input; Ctrl-C at a number prompt interrupts the run,
+and Ctrl-Z there stops it.
 
 From a script, one answer a line (ended by LF, CR or CR LF):
   printf '100\n3\nball.c\nA ball\n' | spheregen

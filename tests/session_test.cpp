@@ -209,18 +209,54 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
 }
 
 TEST(Session, ContinuedWithNoShellItRedrawsInPlace) {
+  // With no shell, a stop and a continue both come from outside; a TSTP
+  // that the system drops (the tool's process group has no shell to come
+  // back to) must still leave the tool holding the terminal.
+  for (bool Dropped : {false, true}) {
+    Scratch S;
+    PtyRun Run = PTYSTART(S.Dir);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "half"});
+    ASSERT_TRUE(PTYWAITFOR(&Run, "half"));
+    if (Dropped) {
+      kill(Run.Child, SIGTSTP);
+    } else {
+      kill(Run.Child, SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(Run.Child, SIGCONT);
+    }
+    PTYSETTLE(&Run);
+    EXPECT_EQ(VTSCREEN(Run.Screen + "#"), "Radius: 1\nBands: 2\nOutput file: m.c\nBrief description: half#")
+        << Dropped;
+    PTYTYPE(&Run, "\x7f" "f\r");
+    EXPECT_EQ(PTYFINISH(&Run), 0) << Dropped;
+    EXPECT_EQ(FIRSTLINES(S / "m.c", 1), "/* half */") << Dropped;
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << Dropped;
+  }
+}
+
+TEST(Session, CtrlZAtANumberPromptStopsTheRunUnderAShell) {
   Scratch S;
-  PtyRun Run = PTYSTART(S.Dir);
-  ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "half"});
-  ASSERT_TRUE(PTYWAITFOR(&Run, "half"));
-  kill(Run.Child, SIGSTOP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  kill(Run.Child, SIGCONT);
-  PTYSETTLE(&Run);
-  EXPECT_EQ(VTSCREEN(Run.Screen + "#"), "Radius: 1\nBands: 2\nOutput file: m.c\nBrief description: half#");
-  PTYTYPE(&Run, "\x7f" "f\r");
+  PtyOptions Shell;
+  Shell.Argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
+  Shell.Env = {"PS1=$ ", "TERM=dumb"};
+  PtyRun Run = PTYSTART(S.Dir, Shell);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ "));
+  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
+  size_t From = Run.Screen.size();
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
+  // Ctrl-Z stops the job as the system's own line input would; it is not
+  // part of the number.
+  PTYTYPE(&Run, "1\r4\x1a");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen.substr(From);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen.substr(From);
+  From = Run.Screen.size();
+  PTYTYPE(&Run, "fg\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Bands: 4", From)) << Run.Screen.substr(From);
+  PTYTYPE(&Run, "\rz.c\rd\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Bands: 4", From) + 8)) << Run.Screen.substr(From);
+  EXPECT_EQ(FIRSTLINES(S / "z.c", 2), "/* d */\r\n/* Created with radius = 1, bands = 4 */");
+  PTYTYPE(&Run, "exit\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
-  EXPECT_EQ(FIRSTLINES(S / "m.c", 1), "/* half */");
 }
 
 TEST(Session, TheTerminalGoingAwayIsNoAnswer) {

@@ -86,6 +86,13 @@ const char *PLATFORMREASON();
 // handler, and harmless when there is nothing to put back.
 void PLATFORMGIVEBACK();
 
+// Ctrl-C and Ctrl-Z are keys while the tool holds the terminal. At a
+// number prompt Ctrl-Z stops the run as the system's own line input would,
+// where the system has job control: the terminal is given back, and taken
+// again with a redraw (PLATFORMREADBYTE's -2) when the run is continued.
+// False, and nothing done, where there is no such stop.
+bool PLATFORMSTOP();
+
 // Ends the run normally with Status (the terminal given back first).
 [[noreturn]] void PLATFORMEXIT(int Status);
 // Ends the run as an interrupt (Ctrl-C) does: the unfinished file removed,

@@ -152,8 +152,11 @@ static void ONSTOP(int) {
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
   // Stopped here. Continued, the handler is ours again; the continue's own
-  // handler has the key reader take the terminal back and draw afresh.
+  // handler has the key reader take the terminal back and draw afresh. With
+  // no shell to continue it (an orphaned process group) the system drops
+  // the stop, and the terminal is taken back all the same.
   sigprocmask(SIG_BLOCK, &Stop, nullptr);
+  Continued = 1;
   struct sigaction Action = {};
   Action.sa_handler = ONSTOP;
   Action.sa_flags = SA_RESTART;
@@ -488,6 +491,14 @@ bool PLATFORMCLOSEFILE() {
 }
 
 const char *PLATFORMREASON() { return Reason; }
+
+bool PLATFORMSTOP() {
+  if (!StopHandled || !ModeSet) return false;
+  // TSTP waits, blocked, for the key reader's next wait, where stops are
+  // taken.
+  raise(SIGTSTP);
+  return true;
+}
 
 void PLATFORMEXIT(int Status) {
   PLATFORMGIVEBACK();

@@ -1,0 +1,653 @@
+// The platform on Windows: the console's key events and screen buffer for
+// the keyboard and its echo, a console control handler for the ways out,
+// and CreateFileW and WriteFile for the file (raw bytes, no text mode, so the
+// CR LF the tool writes reach the file as they are).
+//
+// Key events become the bytes a VT terminal sends: text as UTF-8 (a
+// surrogate pair as one 4-byte character), Enter CR (Ctrl-Enter too),
+// Backspace BS, Left ESC [ D, other arrows, Home, End, Insert, Delete, Page
+// Up and Down and F1 to F20 their ESC [ sequences (with ";m" parameters
+// when Shift, Alt or Ctrl is held), every other key nothing. With processed
+// input off, Ctrl-C is the byte 3 like any control key.
+//
+// What the tool draws on the console is UTF-8 written as UTF-16, LF as CR LF
+// (as a terminal's output processing does) and a character in the last
+// column waiting there to wrap; the few ESC [ sequences the tool draws
+// (cursor up, down, right and left, erase below and erase to the end of the
+// line) are carried out here, so they work on every console.
+//
+// An interrupt, whether Ctrl-C typed at a number prompt or a Ctrl-C,
+// Ctrl-Break, close, logoff or shutdown event, ends the process with
+// STATUS_CONTROL_C_EXIT (0xC000013A), what Windows reports for a console
+// program that Ctrl-C ended. A control event's handler runs on a thread of
+// its own: it holds the main thread where it stands before it touches the
+// file.
+#include "platform.h"
+
+#include <algorithm>
+#include <iterator>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#ifndef STATUS_CONTROL_C_EXIT
+#define STATUS_CONTROL_C_EXIT 0xC000013AL
+#endif
+
+static HANDLE In = INVALID_HANDLE_VALUE, Out = INVALID_HANDLE_VALUE, Err = INVALID_HANDLE_VALUE;
+static bool Keyboard, StdoutConsole, StderrConsole;
+
+// The console's screen buffer that the echo is drawn on, and the modes found.
+static HANDLE Echo = INVALID_HANDLE_VALUE;
+static DWORD FoundInMode, FoundEchoMode;
+static volatile LONG InModeSet, EchoModeSet;
+
+// The output file while it is unfinished, and who it is: the volume and
+// the file index, to know it again by its name.
+static HANDLE File = INVALID_HANDLE_VALUE;
+// The name as given, then where the file itself stands, links followed, so
+// that removing it never removes a link instead.
+static WCHAR FilePath[4096];
+static volatile LONG FileUnfinished;
+static DWORD FileVolume, FileIndexHigh, FileIndexLow;
+
+// Held while the file is created, closed or removed, so a control event
+// never finds it half done.
+static SRWLOCK FileLock = SRWLOCK_INIT;
+// Set by the first way out taken; any later one waits for it to finish.
+static volatile LONG Leaving;
+static HANDLE MainThread;
+
+static char Reason[512];
+
+static void SETREASON(DWORD Code) {
+  WCHAR Text[256];
+  const DWORD Len = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
+                                   Text, sizeof Text / sizeof Text[0], nullptr);
+  int Got = Len > 0 ? WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Len), Reason,
+                                          static_cast<int>(sizeof Reason) - 1,
+                                          nullptr, nullptr)
+                    : 0;
+  // The system's words end in a full stop and a line end; strerror's end in neither.
+  while (Got > 0 && (Reason[Got - 1] == '\r' || Reason[Got - 1] == '\n' || Reason[Got - 1] == ' ' ||
+                     Reason[Got - 1] == '.'))
+    Got--;
+  if (Got == 0) {
+    const char Words[] = "Windows error ";
+    for (Got = 0; Words[Got] != 0; Got++) Reason[Got] = Words[Got];
+    char Digits[10];
+    int Count = 0;
+    do {
+      Digits[Count++] = static_cast<char>('0' + Code % 10);
+      Code /= 10;
+    } while (Code > 0);
+    while (Count > 0) Reason[Got++] = Digits[--Count];
+  }
+  Reason[Got] = 0;
+}
+
+static bool REFUSED(DWORD Code) {
+  SETREASON(Code);
+  return false;
+}
+
+void PLATFORMGIVEBACK() {
+  if (InterlockedExchange(&InModeSet, 0)) SetConsoleMode(In, FoundInMode);
+  if (InterlockedExchange(&EchoModeSet, 0)) SetConsoleMode(Echo, FoundEchoMode);
+}
+
+// The file closed first (Windows removes no open file), then removed by
+// its name only while the name still leads to it.
+static void DISCARD() {
+  if (!InterlockedExchange(&FileUnfinished, 0)) return;
+  const HANDLE Open = File;
+  File = INVALID_HANDLE_VALUE;
+  if (Open != INVALID_HANDLE_VALUE) CloseHandle(Open);
+  const HANDLE Again = CreateFileW(FilePath, DELETE | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (Again == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION Info;
+  if (GetFileInformationByHandle(Again, &Info) && Info.dwVolumeSerialNumber == FileVolume &&
+      Info.nFileIndexHigh == FileIndexHigh && Info.nFileIndexLow == FileIndexLow) {
+    FILE_DISPOSITION_INFO Dispose = {};
+    Dispose.DeleteFile = TRUE;
+    SetFileInformationByHandle(Again, FileDispositionInfo, &Dispose, sizeof Dispose);
+  }
+  CloseHandle(Again);
+}
+
+void PLATFORMDISCARDFILE() {
+  AcquireSRWLockExclusive(&FileLock);
+  DISCARD();
+  ReleaseSRWLockExclusive(&FileLock);
+}
+
+// Every way out starts here; a second one, from another thread, waits for
+// the first to end the process.
+static void LEAVE() {
+  if (InterlockedExchange(&Leaving, 1)) Sleep(INFINITE);
+}
+
+static BOOL WINAPI ONCONTROL(DWORD Event) {
+  (void)Event;
+  LEAVE();
+  AcquireSRWLockExclusive(&FileLock);
+  if (MainThread) SuspendThread(MainThread);
+  PLATFORMGIVEBACK();
+  DISCARD();
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return TRUE;
+}
+
+static bool ISCONSOLE(HANDLE H) {
+  DWORD Mode;
+  return H != nullptr && H != INVALID_HANDLE_VALUE && GetConsoleMode(H, &Mode);
+}
+
+static void SETMODES() {
+  if (GetConsoleMode(In, &FoundInMode)) {
+    const DWORD Mode = FoundInMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
+                                                         ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT |
+                                                         ENABLE_VIRTUAL_TERMINAL_INPUT);
+    // Setting a mode flushes nothing: keys typed ahead stay.
+    if (SetConsoleMode(In, Mode)) InModeSet = 1;
+  }
+  if (Echo != INVALID_HANDLE_VALUE && GetConsoleMode(Echo, &FoundEchoMode)) {
+    const DWORD Mode = FoundEchoMode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+    // A character in the last column waits there to wrap, as on a terminal;
+    // a console too old for that wraps at once.
+    if (SetConsoleMode(Echo, Mode | DISABLE_NEWLINE_AUTO_RETURN) || SetConsoleMode(Echo, Mode)) EchoModeSet = 1;
+  }
+}
+
+// A file as standard input is read in blocks, and what was not used is
+// given back at the end (PLATFORMENDINPUT).
+static bool InputInBlocks;
+static unsigned char InputBlock[1 << 16];
+static DWORD InputLen, InputPos;
+
+static bool SEEKABLEINPUT() {
+  LARGE_INTEGER Here;
+  return GetFileType(In) == FILE_TYPE_DISK && SetFilePointerEx(In, LARGE_INTEGER{}, &Here, FILE_CURRENT);
+}
+
+void PLATFORMENDINPUT() {
+  if (InputInBlocks && InputPos < InputLen) {
+    LARGE_INTEGER Back;
+    Back.QuadPart = -static_cast<LONGLONG>(InputLen - InputPos);
+    SetFilePointerEx(In, Back, nullptr, FILE_CURRENT);
+  }
+  InputInBlocks = false;
+  InputLen = InputPos = 0;
+}
+
+// The standard handles, taken once: at the start, or at the first write
+// when that comes before it (--help).
+static bool HandlesTaken;
+static void TAKEHANDLES() {
+  if (HandlesTaken) return;
+  HandlesTaken = true;
+  In = GetStdHandle(STD_INPUT_HANDLE);
+  Out = GetStdHandle(STD_OUTPUT_HANDLE);
+  Err = GetStdHandle(STD_ERROR_HANDLE);
+  StdoutConsole = ISCONSOLE(Out);
+  StderrConsole = ISCONSOLE(Err);
+}
+
+void PLATFORMSTART() {
+  TAKEHANDLES();
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, THREAD_SUSPEND_RESUME,
+                  FALSE, 0);
+  SetConsoleCtrlHandler(ONCONTROL, TRUE);
+
+  Keyboard = ISCONSOLE(In);
+  if (Keyboard) {
+    // Echo goes to the console itself, wherever standard output goes.
+    Echo = StdoutConsole ? Out
+                         : CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    SETMODES();
+  }
+  InputInBlocks = !Keyboard && SEEKABLEINPUT();
+}
+
+bool PLATFORMKEYBOARD() { return Keyboard; }
+bool PLATFORMSTDOUTTERMINAL() { return StdoutConsole; }
+// A process has one console: standard output on a console is on the keyboard's.
+bool PLATFORMSTDOUTONKEYBOARD() { return Keyboard && StdoutConsole; }
+
+// ---- Keys ----
+
+// The bytes of the last key event, handed out one at a time, and how many
+// more times the key repeats.
+static unsigned char KeyBytes[16];
+static int KeyLen, KeyPos, KeyRepeats;
+static WCHAR HighHalf;  // the first half of a surrogate pair, waiting for the second
+
+static int PUTUTF8(unsigned Code, unsigned char *At) {
+  if (Code < 0x80) {
+    At[0] = static_cast<unsigned char>(Code);
+    return 1;
+  }
+  if (Code < 0x800) {
+    At[0] = static_cast<unsigned char>(0xC0 | Code >> 6);
+    At[1] = static_cast<unsigned char>(0x80 | (Code & 0x3F));
+    return 2;
+  }
+  if (Code < 0x10000) {
+    At[0] = static_cast<unsigned char>(0xE0 | Code >> 12);
+    At[1] = static_cast<unsigned char>(0x80 | (Code >> 6 & 0x3F));
+    At[2] = static_cast<unsigned char>(0x80 | (Code & 0x3F));
+    return 3;
+  }
+  At[0] = static_cast<unsigned char>(0xF0 | Code >> 18);
+  At[1] = static_cast<unsigned char>(0x80 | (Code >> 12 & 0x3F));
+  At[2] = static_cast<unsigned char>(0x80 | (Code >> 6 & 0x3F));
+  At[3] = static_cast<unsigned char>(0x80 | (Code & 0x3F));
+  return 4;
+}
+
+static const unsigned REPLACEMENT = 0xFFFD;
+
+// A UTF-16 unit typed: its UTF-8 bytes, once a character is whole. A half
+// of a pair with no other half is the replacement character.
+static int TEXTBYTES(WCHAR Unit, unsigned char *At) {
+  int Len = 0;
+  if (HighHalf != 0 && Unit >= 0xDC00 && Unit <= 0xDFFF) {
+    const unsigned Code = 0x10000 + ((HighHalf - 0xD800u) << 10) + (Unit - 0xDC00u);
+    HighHalf = 0;
+    return PUTUTF8(Code, At);
+  }
+  if (HighHalf != 0) {
+    HighHalf = 0;
+    Len = PUTUTF8(REPLACEMENT, At);
+  }
+  if (Unit >= 0xD800 && Unit <= 0xDBFF) {
+    HighHalf = Unit;
+    return Len;
+  }
+  if (Unit >= 0xDC00 && Unit <= 0xDFFF) return Len + PUTUTF8(REPLACEMENT, At + Len);
+  return Len + PUTUTF8(Unit, At + Len);
+}
+
+// What a VT terminal sends for a key that types nothing: ESC [ and a final
+// letter, or ESC [ a number and "~". 0 for a key it sends nothing for.
+struct ExtendedKey {
+  WORD Vk;
+  unsigned char Number;  // 0 for a letter key
+  char Final;
+};
+static const ExtendedKey ExtendedKeys[] = {
+    {VK_UP, 0, 'A'},      {VK_DOWN, 0, 'B'},   {VK_RIGHT, 0, 'C'},  {VK_LEFT, 0, 'D'},  {VK_CLEAR, 0, 'E'},
+    {VK_END, 0, 'F'},     {VK_HOME, 0, 'H'},   {VK_INSERT, 2, '~'}, {VK_DELETE, 3, '~'}, {VK_PRIOR, 5, '~'},
+    {VK_NEXT, 6, '~'},    {VK_F1, 11, '~'},    {VK_F2, 12, '~'},    {VK_F3, 13, '~'},   {VK_F4, 14, '~'},
+    {VK_F5, 15, '~'},     {VK_F6, 17, '~'},    {VK_F7, 18, '~'},    {VK_F8, 19, '~'},   {VK_F9, 20, '~'},
+    {VK_F10, 21, '~'},    {VK_F11, 23, '~'},   {VK_F12, 24, '~'},   {VK_F13, 25, '~'},  {VK_F14, 26, '~'},
+    {VK_F15, 28, '~'},    {VK_F16, 29, '~'},   {VK_F17, 31, '~'},   {VK_F18, 32, '~'},  {VK_F19, 33, '~'},
+    {VK_F20, 34, '~'},
+};
+
+static int PUTNUMBER(unsigned N, unsigned char *At) {
+  int Len = 0;
+  if (N >= 10) At[Len++] = static_cast<unsigned char>('0' + N / 10);
+  At[Len++] = static_cast<unsigned char>('0' + N % 10);
+  return Len;
+}
+
+static int EXTENDEDBYTES(const KEY_EVENT_RECORD *K, unsigned char *At) {
+  for (const ExtendedKey &E : ExtendedKeys) {
+    if (E.Vk != K->wVirtualKeyCode) continue;
+    const DWORD State = K->dwControlKeyState;
+    const unsigned Modifiers = ((State & SHIFT_PRESSED) ? 1u : 0u) +
+                               ((State & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) ? 2u : 0u) +
+                               ((State & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) ? 4u : 0u);
+    int Len = 0;
+    At[Len++] = 0x1B;
+    At[Len++] = '[';
+    if (E.Number != 0 || Modifiers != 0) Len += PUTNUMBER(E.Number != 0 ? E.Number : 1u, At + Len);
+    if (Modifiers != 0) {
+      At[Len++] = ';';
+      Len += PUTNUMBER(1 + Modifiers, At + Len);
+    }
+    At[Len++] = static_cast<unsigned char>(E.Final);
+    return Len;
+  }
+  return 0;
+}
+
+static int KEYEVENTBYTES(const KEY_EVENT_RECORD *K, unsigned char *At) {
+  const WCHAR Unit = K->uChar.UnicodeChar;
+  // A character typed as Alt and its number on the keypad comes as Alt is let go.
+  if (!K->bKeyDown) return K->wVirtualKeyCode == VK_MENU && Unit != 0 ? TEXTBYTES(Unit, At) : 0;
+  // Enter is CR with Ctrl held too (LF then), and where a terminal beneath
+  // the console turned an Enter typed ahead into LF (Wine).
+  if (K->wVirtualKeyCode == VK_RETURN) {
+    At[0] = '\r';
+    return 1;
+  }
+  if (Unit != 0) return TEXTBYTES(Unit, At);
+  return EXTENDEDBYTES(K, At);
+}
+
+// The next console event, within TimeoutMs of Start (< 0: waiting for ever):
+// 1 with the event, -1 when the time passed first, 0 when the console failed.
+static int NEXTEVENT(INPUT_RECORD *Event, int TimeoutMs, ULONGLONG Start) {
+  if (TimeoutMs >= 0) {
+    const ULONGLONG Passed = GetTickCount64() - Start;
+    const DWORD Left = Passed >= static_cast<ULONGLONG>(TimeoutMs) ? 0 : static_cast<DWORD>(TimeoutMs - Passed);
+    const DWORD Waited = WaitForSingleObject(In, Left);
+    if (Waited == WAIT_TIMEOUT) return -1;
+    if (Waited != WAIT_OBJECT_0) return 0;
+  }
+  DWORD Got = 0;
+  if (!ReadConsoleInputW(In, Event, 1, &Got) || Got != 1) return 0;
+  return 1;
+}
+
+// The console went away: the run ends as the console's closing ends it.
+[[noreturn]] static void HANGUP();
+
+int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
+  if (InputInBlocks) {
+    if (InputPos == InputLen) {
+      if (!ReadFile(In, InputBlock, sizeof InputBlock, &InputLen, nullptr) || InputLen == 0) {
+        InputLen = InputPos = 0;
+        return 0;
+      }
+      InputPos = 0;
+    }
+    *Byte = InputBlock[InputPos++];
+    return 1;
+  }
+  if (!Keyboard) {
+    // A pipe: its bytes as they come, one read each, so that what follows
+    // stays for whoever reads next (the wait for the rest of an escape
+    // sequence is only ever asked of a console).
+    DWORD Got = 0;
+    if (!ReadFile(In, Byte, 1, &Got, nullptr) || Got != 1) return 0;
+    return 1;
+  }
+  const ULONGLONG Start = GetTickCount64();
+  while (KeyPos == KeyLen) {
+    if (KeyRepeats > 0) {
+      KeyRepeats--;
+      KeyPos = 0;
+      break;
+    }
+    INPUT_RECORD Event;
+    const int Got = NEXTEVENT(&Event, TimeoutMs, Start);
+    if (Got == 0) HANGUP();
+    if (Got != 1) return Got;
+    if (Event.EventType != KEY_EVENT) continue;
+    KeyLen = KEYEVENTBYTES(&Event.Event.KeyEvent, KeyBytes);
+    KeyPos = 0;
+    KeyRepeats = KeyLen > 0 && Event.Event.KeyEvent.wRepeatCount > 1 ? Event.Event.KeyEvent.wRepeatCount - 1 : 0;
+  }
+  *Byte = KeyBytes[KeyPos++];
+  return 1;
+}
+
+// ---- Writing ----
+
+static bool WRITEALL(HANDLE H, const char *Bytes, size_t Len) {
+  while (Len > 0) {
+    const DWORD Part = Len > 1u << 30 ? 1u << 30 : static_cast<DWORD>(Len);
+    DWORD Put = 0;
+    if (!WriteFile(H, Bytes, Part, &Put, nullptr)) return REFUSED(GetLastError());
+    if (Put == 0) return REFUSED(ERROR_WRITE_FAULT);
+    Bytes += Put;
+    Len -= Put;
+  }
+  return true;
+}
+
+static bool ISCONT(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
+
+// Text with no ESC in it, as UTF-16, every LF written as CR LF.
+static bool CONSOLETEXT(HANDLE H, const char *Bytes, size_t Len) {
+  WCHAR Wide[512];
+  while (Len > 0) {
+    // A piece that ends on a character's boundary and has room for its CRs.
+    size_t Part = Len > 200 ? 200 : Len;
+    while (Part < Len && Part > 0 && ISCONT(static_cast<unsigned char>(Bytes[Part]))) Part--;
+    if (Part == 0) Part = Len > 200 ? 200 : Len;
+    char Line[400];
+    int LineLen = 0;
+    for (size_t i = 0; i < Part; i++) {
+      if (Bytes[i] == '\n') Line[LineLen++] = '\r';
+      Line[LineLen++] = Bytes[i];
+    }
+    const int WideLen = MultiByteToWideChar(CP_UTF8, 0, Line, LineLen, Wide, sizeof Wide / sizeof Wide[0]);
+    DWORD Put = 0;
+    if (WideLen > 0 && !WriteConsoleW(H, Wide, static_cast<DWORD>(WideLen), &Put, nullptr))
+      return REFUSED(GetLastError());
+    Bytes += Part;
+    Len -= Part;
+  }
+  return true;
+}
+
+// One ESC [ sequence carried out on the screen buffer: Final with its first
+// parameter (0 when none).
+static void CONSOLESEQUENCE(HANDLE H, int Param, char Final) {
+  CONSOLE_SCREEN_BUFFER_INFO Info;
+  if (!GetConsoleScreenBufferInfo(H, &Info)) return;
+  COORD At = Info.dwCursorPosition;
+  const int N = Param > 0 ? Param : 1;
+  const int Width = Info.dwSize.X, Height = Info.dwSize.Y;
+  auto Clamp = [](int V, int Low, int High) { return V < Low ? Low : V > High ? High : V; };
+  DWORD Done;
+  switch (Final) {
+    case 'A':
+      At.Y = static_cast<SHORT>(Clamp(At.Y - N, 0, Height - 1));
+      break;
+    case 'B':
+      At.Y = static_cast<SHORT>(Clamp(At.Y + N, 0, Height - 1));
+      break;
+    case 'C':
+      At.X = static_cast<SHORT>(Clamp(At.X + N, 0, Width - 1));
+      break;
+    case 'D':
+      At.X = static_cast<SHORT>(Clamp(At.X - N, 0, Width - 1));
+      break;
+    case 'J':
+      if (Param == 0) {
+        const DWORD Cells = static_cast<DWORD>((Height - At.Y) * Width - At.X);
+        FillConsoleOutputCharacterW(H, L' ', Cells, At, &Done);
+        FillConsoleOutputAttribute(H, Info.wAttributes, Cells, At, &Done);
+      }
+      return;
+    case 'K':
+      if (Param == 0) {
+        const DWORD Cells = static_cast<DWORD>(Width - At.X);
+        FillConsoleOutputCharacterW(H, L' ', Cells, At, &Done);
+        FillConsoleOutputAttribute(H, Info.wAttributes, Cells, At, &Done);
+      }
+      return;
+    default:
+      return;
+  }
+  SetConsoleCursorPosition(H, At);
+}
+
+// Bytes for a console: text, and the ESC [ sequences among it carried out.
+static bool CONSOLEWRITE(HANDLE H, const char *Bytes, size_t Len) {
+  size_t i = 0;
+  while (i < Len) {
+    size_t Text = i;
+    while (Text < Len && Bytes[Text] != 0x1B) Text++;
+    if (Text > i && !CONSOLETEXT(H, Bytes + i, Text - i)) return false;
+    i = Text;
+    if (i == Len) break;
+    // ESC [ parameters final; a sequence cut short is dropped.
+    size_t j = i + 1;
+    if (j < Len && Bytes[j] == '[') {
+      int Param = 0;
+      j++;
+      while (j < Len && Bytes[j] >= 0x20 && Bytes[j] <= 0x3F) {
+        if (Bytes[j] >= '0' && Bytes[j] <= '9' && Param < 10000) Param = Param * 10 + (Bytes[j] - '0');
+        j++;
+      }
+      if (j < Len) CONSOLESEQUENCE(H, Param, Bytes[j++]);
+    }
+    i = j;
+  }
+  return true;
+}
+
+void PLATFORMDRAW(const char *Bytes, size_t Len) {
+  if (Echo != INVALID_HANDLE_VALUE) CONSOLEWRITE(Echo, Bytes, Len);
+}
+
+// Two columns for a wide character (the East Asian and emoji ranges a
+// console draws in two cells), none for a combining mark (as the system's
+// character types have it), one for every other.
+static const unsigned long WideRanges[][2] = {
+    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+int PLATFORMCOLUMNS(unsigned long CodePoint) {
+  if (std::any_of(std::begin(WideRanges), std::end(WideRanges),
+                  [CodePoint](const unsigned long(&R)[2]) { return CodePoint >= R[0] && CodePoint <= R[1]; }))
+    return 2;
+  WORD Type = 0;
+  const WCHAR Unit = static_cast<WCHAR>(CodePoint);
+  if (CodePoint < 0x10000 && GetStringTypeW(CT_CTYPE3, &Unit, 1, &Type) && (Type & C3_NONSPACING)) return 0;
+  return 1;
+}
+
+int PLATFORMWIDTH() {
+  CONSOLE_SCREEN_BUFFER_INFO Info;
+  if (Echo != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(Echo, &Info) && Info.dwSize.X > 0)
+    return Info.dwSize.X;
+  return 80;
+}
+
+bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
+  if (Stream == PLATFORM_FILE) return WRITEALL(File, Bytes, Len);
+  TAKEHANDLES();
+  const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
+  if (H == nullptr || H == INVALID_HANDLE_VALUE) return REFUSED(ERROR_INVALID_HANDLE);
+  if (Stream == PLATFORM_STDERR ? StderrConsole : StdoutConsole) return CONSOLEWRITE(H, Bytes, Len);
+  return WRITEALL(H, Bytes, Len);
+}
+
+// ---- The file ----
+
+static HANDLE OPENPATH(DWORD Disposition) {
+  return CreateFileW(FilePath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, Disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+static bool CREATEFILE(const char *Path) {
+  // The dialogue's bytes are UTF-8; a name that is not is no name.
+  const int Wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Path, -1, FilePath,
+                                       sizeof FilePath / sizeof FilePath[0]);
+  if (Wide == 0) return REFUSED(GetLastError());
+  // Create it new if we can; only then do we know it was ours to begin with.
+  bool Created = true;
+  HANDLE H = OPENPATH(CREATE_NEW);
+  if (H == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)) {
+    Created = false;
+    H = OPENPATH(OPEN_EXISTING);
+    // A link to nowhere: create what it names, as any writer would.
+    if (H == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+      Created = true;
+      H = OPENPATH(OPEN_ALWAYS);
+    }
+  }
+  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  BY_HANDLE_FILE_INFORMATION Info = {};
+  const bool Disk = GetFileType(H) == FILE_TYPE_DISK;
+  if (Disk && !GetFileInformationByHandle(H, &Info)) {
+    REFUSED(GetLastError());
+    CloseHandle(H);
+    return false;
+  }
+  // A read-only file is refused even where the system would let us through
+  // (Wine, run by root).
+  if (!Created && Disk && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+    REFUSED(ERROR_ACCESS_DENIED);
+    CloseHandle(H);
+    return false;
+  }
+  // Emptied only now, once it is known to be an ordinary file that may be
+  // written; a device is written as it is.
+  if (!Created && Disk && !SetEndOfFile(H)) {
+    REFUSED(GetLastError());
+    CloseHandle(H);
+    return false;
+  }
+  File = H;
+  WCHAR Final[sizeof FilePath / sizeof FilePath[0]];
+  const DWORD FinalLen = GetFinalPathNameByHandleW(H, Final, sizeof Final / sizeof Final[0], FILE_NAME_NORMALIZED);
+  if (Disk && FinalLen > 0 && FinalLen < sizeof Final / sizeof Final[0])
+    CopyMemory(FilePath, Final, (FinalLen + 1) * sizeof(WCHAR));
+  FileVolume = Info.dwVolumeSerialNumber;
+  FileIndexHigh = Info.nFileIndexHigh;
+  FileIndexLow = Info.nFileIndexLow;
+  FileUnfinished = Disk ? 1 : 0;
+  return true;
+}
+
+bool PLATFORMCREATEFILE(const char *Path) {
+  AcquireSRWLockExclusive(&FileLock);
+  const bool Opened = CREATEFILE(Path);
+  ReleaseSRWLockExclusive(&FileLock);
+  return Opened;
+}
+
+bool PLATFORMCLOSEFILE() {
+  AcquireSRWLockExclusive(&FileLock);
+  const HANDLE H = File;
+  File = INVALID_HANDLE_VALUE;
+  const bool Closed = CloseHandle(H) != 0;
+  if (Closed) {
+    FileUnfinished = 0;
+  } else {
+    REFUSED(GetLastError());
+  }
+  ReleaseSRWLockExclusive(&FileLock);
+  return Closed;
+}
+
+const char *PLATFORMREASON() { return Reason; }
+
+// ---- The ways out ----
+
+// Windows has no job control: Ctrl-Z is a key like any other.
+bool PLATFORMSTOP() { return false; }
+
+void PLATFORMEXIT(int Status) {
+  LEAVE();
+  PLATFORMGIVEBACK();
+  ExitProcess(static_cast<UINT>(Status));
+}
+
+void PLATFORMINTERRUPT() {
+  LEAVE();
+  PLATFORMDISCARDFILE();
+  PLATFORMGIVEBACK();
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+static void HANGUP() {
+  LEAVE();
+  PLATFORMDISCARDFILE();
+  PLATFORMGIVEBACK();
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+void PLATFORMABORT(int Status) {
+  LEAVE();
+  PLATFORMGIVEBACK();
+  ExitProcess(static_cast<UINT>(Status));
+}

@@ -1,0 +1,419 @@
+#!/usr/bin/env bash
+# spheregen on Windows, run under Wine beside the Linux build:
+#   1. cross-builds spheregen.exe with MinGW-w64 (cmake/mingw-w64.cmake) and
+#      checks that it needs no DLL but Windows' own;
+#   2. through a pipe, every case of tests/data/samebytes-cases.txt and the
+#      cases of the exit statuses: the same status, the same standard output
+#      and error and the same file, byte for byte, as the Linux build;
+#   3. at a console (Wine's, in tmux): dialogues typed key by key, whose
+#      screen (capture-pane) and file must be the Linux build's in the same
+#      tmux, and the expected ones.
+#   tests/windows.sh [WORK_DIR]        (default build-windows)
+# Needs g++-mingw-w64-x86-64-posix, wine64, tmux, cmake and g++. The Wine
+# prefix is $SPHEREGEN_WINEPREFIX (default /tmp/spheregen-wine), made on the
+# first run, which takes a minute or more.
+#
+# Wine's console in a terminal differs from Windows' in two ways these
+# dialogues stay clear of: it takes Ctrl-C as the terminal's interrupt even
+# with processed input off (so the tool gets a Ctrl-C event, not the byte 3),
+# and it takes Escape as Alt held for the next key.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+work=${1:-build-windows}
+mkdir -p "$work"
+work=$(realpath "$work")
+cases=tests/data/samebytes-cases.txt
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wineserver tmux cmake g++; do
+  command -v "$tool" >/dev/null || { echo "windows: $tool is missing" >&2; exit 1; }
+done
+export WINEPREFIX=${SPHEREGEN_WINEPREFIX:-/tmp/spheregen-wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+build() {
+  local name=$1
+  shift
+  cmake -S . -B "$work/$name" -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    -DCMAKE_BUILD_TYPE=Release "$@" >"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; exit 1; }
+  cmake --build "$work/$name" -j "${JOBS:-6}" >>"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; exit 1; }
+}
+build linux
+build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+linux=$work/linux/mesh/spheregen
+exe=$work/windows/mesh/spheregen.exe
+
+failed=0
+checked=0
+fail() {
+  echo "windows: FAIL: $*"
+  failed=$((failed + 1))
+}
+
+# Only Windows' own DLLs: nothing to ship beside the program.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+for dll in $dlls; do
+  case "$dll" in
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    *) fail "spheregen.exe needs $dll beside it" ;;
+  esac
+done
+echo "windows: spheregen.exe imports $dlls"
+
+# A new prefix takes a while; a broken one is made afresh.
+if ! timeout 900 wine cmd /c exit 0 >/dev/null 2>&1; then
+  rm -rf "$WINEPREFIX"
+  timeout 900 wineboot -i >/dev/null 2>&1
+fi
+timeout 300 wineserver -w
+
+# ---- Through a pipe ----
+
+# Runs one build in a fresh folder set up by $setup (a shell command run
+# there first), with Input on standard input and the words of $5 as its
+# arguments. Prints the status, standard output (its sha256 and its start),
+# standard error, with the system's reason for a failed file left out (each
+# system has its own words; there must be some), and $check: a path in the
+# folder, or "-" for the folder's listing.
+runpipe() {
+  local prog=$1 input=$2 setup=$3 check=$4 args=() dir status=0
+  read -r -a args <<<"${5:-}"
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  (cd "$dir" && eval "$setup")
+  local runner=()
+  [ "${prog##*.}" = exe ] && runner=(wine)
+  printf '%b' "$input" | (cd "$dir" && "${runner[@]}" "$prog" "${args[@]}" >"$dir/.out" 2>"$dir/.err") || status=$?
+  {
+    echo "status $status"
+    echo "out $(sha256sum <"$dir/.out" | cut -d' ' -f1) $(head -c 200 "$dir/.out" | od -An -c | tr -s ' \n' ' ')"
+    echo "err $(LC_ALL=C sed -E "s/^(spheregen: (cannot create|writing) '.*': ).+/\1(the reason)/" "$dir/.err")"
+    if [ "$check" = - ]; then
+      echo "files $(cd "$dir" && find . -path ./.out -o -path ./.err -o -print | LC_ALL=C sort | tr '\n' ' ')"
+    elif [ -e "$dir/$check" ]; then
+      echo "file $(sha256sum <"$dir/$check" | cut -d' ' -f1)"
+    else
+      echo "file missing"
+    fi
+  }
+  rm -rf "$dir"
+}
+
+# One case on both builds; the Windows run must match the Linux run.
+pipecase() {
+  local why=$1 input=$2 setup=$3 check=$4 args=${5:-} want got
+  want=$(runpipe "$linux" "$input" "$setup" "$check" "$args")
+  got=$(runpipe "$exe" "$input" "$setup" "$check" "$args")
+  checked=$((checked + 1))
+  if [ "$got" != "$want" ]; then
+    fail "$why: Windows gives"$'\n'"$got"$'\n'"where Linux gives"$'\n'"$want"
+  else
+    echo "windows: pipe: $why: ${want%%$'\n'*}"
+  fi
+}
+
+while read -r radius bands why; do
+  case "$radius" in '' | '#'*) continue ;; esac
+  pipecase "Radius $radius Bands $bands ($why)" "$radius\n$bands\nmesh.c\nsame bytes\n" : mesh.c
+done <"$cases"
+
+pipecase "no number: status 2, no file" 'abc\n' : -
+pipecase "input ends before a number: status 2" '' : -
+pipecase "lines ended by CR LF" '1\r\n2\r\nm.c\r\nd\r\n' : m.c
+pipecase "a UTF-8 file name is that name" '1\n2\n\xc3\xa9t\xc3\xa9 \xe2\x82\xac.c\nd\n' : - 
+pipecase "a missing folder: Error, status 1" '1\n2\nno/such/m.c\nd\n' : -
+pipecase "an empty name: Error, status 1" '1\n2\n\nd\n' : -
+pipecase "a folder of that name: Error, status 1" '1\n2\nsub\nd\n' 'mkdir sub' -
+pipecase "a read-only file is left as it was: status 1" '1\n2\nro.c\nd\n' 'echo keep >ro.c; chmod 444 ro.c' ro.c
+pipecase "an existing file is emptied and written" '1\n2\nold.c\nd\n' 'head -c 100000 /dev/zero >old.c' old.c
+pipecase "a device that refuses writes: Error, status 1, the device kept" '1\n2\n/dev/full\nd\n' : -
+pipecase "a description with control bytes and UTF-8" '1\n2\nm.c\nTab\there \x01\x1b[D \xc3\xa9\n' : m.c
+pipecase "Bands 0: the stop's lines on standard error, status 3" '100\n0\nm.c\nd\n' : m.c
+
+pipecase "an unknown argument: status 2" '' : - -x
+pipecase "--help" '' : - --help
+pipecase "--version" '' : - --version
+pipecase "--help and --version at once: status 2" '' : - '--help --version'
+
+# A name that is not UTF-8 names no file on Windows: it cannot be created
+# (Linux creates it, as the bytes it is).
+got=$(runpipe "$exe" '1\n2\nbad\xff.c\nd\n' : -)
+checked=$((checked + 1))
+if [ "$got" = "status 1
+out $(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | sha256sum | cut -d' ' -f1) \
+$(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | od -An -c | tr -s ' \n' ' ')
+err spheregen: cannot create 'bad"$'\xff'".c': (the reason)
+files . " ]; then
+  echo "windows: pipe: a name that is not UTF-8: status 1, no file"
+else
+  fail "a name that is not UTF-8: Windows gives"$'\n'"$got"
+fi
+
+# What follows the description's line is left for whoever reads standard
+# input next: from a pipe (read a byte at a time) and from a file (read in
+# blocks, and the rest given back).
+rest() {
+  local prog=$1 how=$2 dir runner=()
+  [ "${prog##*.}" = exe ] && runner=(wine)
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  printf '1\n2\nm.c\nd\nthe next line\nand the last\n' >"$dir/answers"
+  if [ "$how" = pipe ]; then
+    (cd "$dir" && cat answers | { "${runner[@]}" "$prog" >/dev/null 2>&1; cat; })
+  else
+    (cd "$dir" && { "${runner[@]}" "$prog" >/dev/null 2>&1; cat; } <answers)
+  fi
+  rm -rf "$dir"
+}
+for how in pipe file; do
+  checked=$((checked + 1))
+  want=$(rest "$linux" $how)
+  got=$(rest "$exe" $how)
+  if [ "$got" = "$want" ] && [ "$got" = $'the next line\nand the last' ]; then
+    echo "windows: pipe: the lines after the description stay in standard input ($how)"
+  else
+    fail "the lines after the description, from a $how: Windows leaves '$got', Linux '$want'"
+  fi
+done
+
+# A file system that fills up mid-run (a 1 MB tmpfs, where this may mount one).
+small=$work/small
+mkdir -p "$small"
+if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
+  trap 'umount "$small"' EXIT
+  for bands in 80 300; do
+    pipecase "a full disk at Bands $bands: Error, status 1, no file left" "100\n$bands\n$small/m.c\nd\n" : -
+    [ -z "$(ls -A "$small")" ] || fail "a full disk at Bands $bands leaves $(ls -A "$small")"
+  done
+  pipecase "a full disk through a link: the file it led to removed, the link kept" \
+    '100\n300\nlink.c\nd\n' "ln -s '$small/m.c' link.c" -
+  [ -z "$(ls -A "$small")" ] || fail "a full disk through a link leaves $(ls -A "$small")"
+  umount "$small"
+  trap - EXIT
+else
+  echo "windows: skipped the full disk (cannot mount a tmpfs here)"
+fi
+
+# Ended by an interrupt while writing (Wine turns SIGINT into Ctrl-C):
+# STATUS_CONTROL_C_EXIT, whose low byte 0x3A is what Wine hands on, and
+# the unfinished file removed.
+dir=$(mktemp -d "$work/run.XXXXXX")
+mkfifo "$dir/in"
+(cd "$dir" && exec wine "$exe" <in >/dev/null 2>&1) &
+pid=$!
+printf '30000\n4000\nbig.c\nd\n' >"$dir/in"
+for _ in $(seq 300); do
+  [ "$(stat -c %s "$dir/big.c" 2>/dev/null || echo 0)" -gt 1000000 ] && break
+  sleep 0.1
+done
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+checked=$((checked + 1))
+if [ "$status" != $((0xC000013A & 0xFF)) ] || [ -e "$dir/big.c" ]; then
+  fail "an interrupt while writing: status $status, files: $(ls "$dir")"
+else
+  echo "windows: pipe: an interrupt while writing: status $status, the file removed"
+fi
+rm -rf "$dir"
+
+# ---- At a console, in tmux ----
+
+sock=spheregen-windows-$$
+tmx() { tmux -L "$sock" "$@"; }
+trap '{ tmx kill-server || true; } 2>/dev/null; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"' EXIT
+
+# The screen of a session, trailing blank lines dropped.
+screen() { tmx capture-pane -p -t "$1" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+
+# Waits for text on the screen (capture-pane drops the spaces that end a line).
+waitscreen() {
+  local session=$1 text=${2% }
+  for _ in $(seq 600); do
+    screen "$session" | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  echo "windows: no \"$text\" on the screen of $session:" >&2
+  screen "$session" >&2
+  return 1
+}
+
+# Starts a build in a tmux window of Width columns, in a fresh folder, and
+# waits for its first prompt; with Redirect (">out.txt", say) standard
+# output goes there, and there is no prompt to wait for.
+start() {
+  local session=$1 prog=$2 width=$3 redirect=${4:-} dir=$work/console-$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  local runner=
+  [ "${prog##*.}" = exe ] && runner=wine
+  tmx new-session -d -s "$session" -x "$width" -y 20 \
+    "cd '$dir' && $runner '$prog' $redirect; echo \$? >'$dir/.status'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
+  if [ -z "$redirect" ]; then
+    waitscreen "$session" "Radius: "
+    return
+  fi
+  # Keys typed before the terminal is taken are echoed by the terminal
+  # itself: wait until the program (or Wine's console) has turned echo off.
+  local tty
+  tty=$(tmx display -p -t "$session" '#{pane_tty}')
+  for _ in $(seq 600); do
+    stty -a -F "$tty" | grep -Eq '(^| )-echo( |$)' && return
+    sleep 0.1
+  done
+  echo "windows: $session never took its terminal" >&2
+}
+
+finish() {
+  local session=$1
+  timeout 60 tmux -L "$sock" wait-for "$session" || { echo "windows: $session did not end" >&2; screen "$session" >&2; }
+  screen "$session" >"$work/console-$session/.screen"
+  tmx kill-session -t "$session"
+}
+
+# Keys for each dialogue: Radius, Bands and the file name typed ahead at
+# once (a Backspace among them, an Up that is ignored), then the description
+# once its prompt shows (Left erases, Ctrl-A is kept and shown as ^A).
+typeball() {
+  tmx send-keys -t "$1" 100 Enter 3 Enter bx BSpace all.c Up Enter
+  waitscreen "$1" "Brief description: "
+  tmx send-keys -t "$1" -l 'A ballz'
+  tmx send-keys -t "$1" Left
+  tmx send-keys -t "$1" -l ' é€'
+  tmx send-keys -t "$1" C-a Enter
+}
+# A name that wraps past the right edge of 30 columns, then erased back
+# across the edge with Backspace and Left.
+typewrap() {
+  tmx send-keys -t "$1" 1 Enter 2 Enter
+  tmx send-keys -t "$1" -l 'abcdefghijklmnopqrstuvwxyz.c'
+  tmx send-keys -t "$1" BSpace BSpace Left Left Left Left Left Left Left Left Left Left Left Left Enter
+  waitscreen "$1" "Brief description: "
+  tmx send-keys -t "$1" w Enter
+}
+# A name of 130 keys keeps 126; a Tab in the description moves to the
+# next tab stop.
+typecap() {
+  tmx send-keys -t "$1" 1 Enter 2 Enter
+  tmx send-keys -t "$1" -l "$(printf 'n%.0s' $(seq 130))"
+  tmx send-keys -t "$1" Enter
+  waitscreen "$1" "Brief description: "
+  tmx send-keys -t "$1" x Tab y Enter
+}
+# Every answer typed at once, before the program is even there to read it.
+typeahead() {
+  tmx send-keys -t "$1" 100 Enter 3 Enter bx BSpace all.c Enter
+  tmx send-keys -t "$1" -l 'A ballz'
+  tmx send-keys -t "$1" Left Enter
+}
+# Ctrl-C at the Bands prompt ends the run, no file made.
+typeinterrupt() {
+  tmx send-keys -t "$1" 1 Enter 2
+  waitscreen "$1" "Bands: 2"
+  tmx send-keys -t "$1" C-c
+}
+
+# name, keys, width, file, expected screen, expected status (Linux,
+# Windows), and a redirection of standard output (its file must match too)
+dialogue() {
+  local name=$1 keys=$2 width=$3 file=$4 expect=$5 linuxstatus=$6 winstatus=$7 redirect=${8:-}
+  start "$name-linux" "$linux" "$width" "$redirect"
+  "$keys" "$name-linux"
+  finish "$name-linux"
+  start "$name-windows" "$exe" "$width" "$redirect"
+  "$keys" "$name-windows"
+  finish "$name-windows"
+  local l=$work/console-$name-linux w=$work/console-$name-windows
+  checked=$((checked + 1))
+  local before=$failed
+  [ "$(cat "$w/.screen")" = "$expect" ] ||
+    fail "$name: the Windows screen is"$'\n'"$(cat "$w/.screen")"$'\n'"not"$'\n'"$expect"
+  [ "$(cat "$l/.screen")" = "$expect" ] ||
+    fail "$name: the Linux screen is"$'\n'"$(cat "$l/.screen")"$'\n'"not"$'\n'"$expect"
+  if [ -n "$redirect" ]; then
+    cmp -s "$l/${redirect#>}" "$w/${redirect#>}" ||
+      fail "$name: standard output on Windows:"$'\n'"$(od -c "$w/${redirect#>}")"$'\n'"on Linux:"$'\n'"$(od -c "$l/${redirect#>}")"
+  fi
+  [ "$(cat "$l/.status") $(cat "$w/.status")" = "$linuxstatus $winstatus" ] ||
+    fail "$name: status $(cat "$w/.status") on Windows, $(cat "$l/.status") on Linux"
+  if [ "$file" = - ]; then
+    [ -z "$(ls "$w")" ] || fail "$name: Windows left $(ls "$w")"
+  else
+    cmp -s "$l/$file" "$w/$file" || fail "$name: the Windows $file is not the Linux one"
+  fi
+  [ "$failed" -gt "$before" ] || echo "windows: console: $name: the screen, status and file of Linux"
+}
+
+dialogue ball typeball 80 ball.c "Radius: 100
+Bands: 3
+Output file: ball.c
+Brief description: A ball é€^A" 0 0
+head -n 1 "$work/console-ball-windows/ball.c" | cmp -s - <(printf '/* A ball \xc3\xa9\xe2\x82\xac\x01 */\r\n') ||
+  fail "ball: the description line of ball.c is $(head -n 1 "$work/console-ball-windows/ball.c" | od -c)"
+
+dialogue wrap typewrap 30 abcdefghijklmn "Radius: 1
+Bands: 2
+Output file: abcdefghijklmn
+Brief description: w" 0 0
+
+n126=$(printf 'n%.0s' $(seq 126))
+dialogue cap typecap 80 "$n126" "Radius: 1
+Bands: 2
+Output file: ${n126:0:67}
+${n126:67}
+Brief description: x    y" 0 0
+
+# Standard output to a file: the prompts go there, the echo stays on the
+# console.
+dialogue redirected typeahead 80 ball.c "100
+3
+ball.cA ball" 0 0 ">out.txt"
+
+dialogue interrupt typeinterrupt 80 - "Radius: 1
+Bands: 2" 130 $((0xC000013A & 0xFF))
+
+# A key beyond UTF-16's first plane comes as a surrogate pair and is kept
+# as one 4-byte UTF-8 character. (Wine draws each half as a replacement
+# character, so only the file is compared.)
+start pair "$exe" 80
+tmx send-keys -t pair 1 Enter 2 Enter p.c Enter
+waitscreen pair "Brief description: "
+tmx send-keys -t pair -l $'\U0001F600x'
+tmx send-keys -t pair Enter
+finish pair
+checked=$((checked + 1))
+if head -n 1 "$work/console-pair/p.c" | cmp -s - <(printf '/* \xf0\x9f\x98\x80x */\r\n'); then
+  echo "windows: console: a surrogate pair is kept as one UTF-8 character"
+else
+  fail "a surrogate pair: the description line is $(head -n 1 "$work/console-pair/p.c" | od -An -c)"
+fi
+
+# The console's modes before spheregen and after each way out of it, shown
+# by a small probe run on either side in one console (cmd /c), must match.
+# (An interrupt is left out: Wine hands the terminal's Ctrl-C to cmd too.)
+conmode=$work/conmode.exe
+x86_64-w64-mingw32-g++-posix -O2 -static -Wall -Wextra -Werror -o "$conmode" tests/windows/conmode.cpp
+chain="$(winepath -w "$conmode") & $(winepath -w "$exe") & $(winepath -w "$conmode")"
+modes() {
+  local name=$1 dir=$work/console-modes-$1 session=modes-$1
+  shift
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  tmx new-session -d -s "$session" -x 80 -y 20 \
+    "cd '$dir' && wine cmd /c '$chain'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
+  waitscreen "$session" "Radius: "
+  tmx send-keys -t "$session" "$@"
+  finish "$session"
+  local probes
+  probes=$(grep '^console modes:' "$dir/.screen" | uniq)
+  checked=$((checked + 1))
+  if [ "$(echo "$probes" | wc -l)" = 1 ] && [ "$(grep -c '^console modes:' "$dir/.screen")" = 2 ]; then
+    echo "windows: console: the modes come back after $name: ${probes#console modes: }"
+  else
+    fail "the console's modes after $name:"$'\n'"$(cat "$dir/.screen")"
+  fi
+}
+modes "a complete file" 1 Enter 2 Enter m.c Enter d Enter
+modes "no number (status 2)" C-d
+modes "a file that cannot be opened (status 1)" 1 Enter 2 Enter Enter d Enter
+modes "the floating-point stop (status 3)" 1 Enter 0 Enter m.c Enter d Enter
+
+echo "windows: $checked checks, $failed failures"
+[ "$failed" -eq 0 ]
