@@ -11,9 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <stdlib.h>
-#endif
 
 // For the small writers of a hot loop that a compiler would otherwise call
 // rather than merge into the loop.
@@ -24,16 +21,6 @@
 #else
 #define ALWAYSINLINE inline
 #endif
-
-// The bytes of V in the other order, for machines whose words keep their
-// first byte high.
-inline uint64_t BYTESWAP64(uint64_t V) {
-#if defined(_MSC_VER) && !defined(__clang__)
-  return _byteswap_uint64(V);
-#else
-  return __builtin_bswap64(V);
-#endif
-}
 
 // Two ASCII digits a pair, "00" to "99".
 inline constexpr char DigitPairs[] =
