@@ -141,7 +141,7 @@ static_assert(sizeof(DecText) == 8);
 alignas(8) static DecText Dec16[65536];
 
 // Entries are made a block at a time for runs, one at a time for lone lines.
-constexpr int DEC_BLOCK = 256;
+constexpr int DEC_BLOCK = 32;
 static bool Dec16Made[65536 / DEC_BLOCK];
 
 static void MAKEDEC16(DecText *D, int16_t Value) {

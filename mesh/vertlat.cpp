@@ -1,6 +1,7 @@
 // The vertex lattice: every vertex reached from the one before by one more
 // rotation, never placed by its own sines and cosines, so the written values
 // are those of the walk, rounding and all.
+#include <cstddef>
 #include <utility>
 
 #include "fpstop.h"
@@ -15,11 +16,12 @@ Xform ZXform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 static const double Pi = 3.141592653589793;
 
 // Rings walked side by side, one a lane; the fixed-point X and Z of each
-// lane's ring kept until the rings before it are written. The most
-// positions a ring has is 32766 (16383 bands): 1 MiB, touched as far as the
-// rings reach.
+// lane's ring kept until the rings before it are written, the lanes' rings
+// one after another. The most positions a ring has is 32766 (16383 bands):
+// 1 MiB, touched only as far as the rings reach, so that a small sphere
+// touches one page of it, not one a lane.
 constexpr int LANES = 4;
-static int32_t RingXZ[LANES][32767][2];
+static int32_t RingXZ[LANES * 32766][2];
 
 // True when the step is a turn about Y of the form it takes from the
 // identity: rows (a, 0, b, 0), (0, 1, 0, 0), (c, 0, d, 0), (0, 0, 0, 1).
@@ -38,7 +40,8 @@ static bool ISTURNABOUTY(const Xform M) {
 // time and written in order. Lanes past the last ring repeat it, unwritten.
 static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
   const TurnAboutY Turn = {YXform[0][0], YXform[0][2], YXform[2][0], YXform[2][2]};
-  int32_t (*const Out[LANES])[2] = {RingXZ[0], RingXZ[1], RingXZ[2], RingXZ[3]};
+  const ptrdiff_t Ring = BandsX2;
+  int32_t (*const Out[LANES])[2] = {RingXZ, RingXZ + Ring, RingXZ + 2 * Ring, RingXZ + 3 * Ring};
   for (int r = 0; r < Rings; r += LANES) {
     double X[LANES], Y[LANES], Z[LANES];
     for (int l = 0; l < LANES; l++) {
@@ -52,7 +55,7 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
       Z[l] = BandVec->Z;
     }
     WALKLANES(Turn, X, Z, BandsX2, Out);
-    for (int l = 0; l < LANES && r + l < Rings; l++) PRINTRING(RingXZ[l], BandsX2, Y[l]);
+    for (int l = 0; l < LANES && r + l < Rings; l++) PRINTRING(Out[l], BandsX2, Y[l]);
   }
 }
 
