@@ -53,4 +53,10 @@ inline bool HASAVX2() {
   return Avx2State == 2;
 }
 
+// Whether a vector path should take AVX2 for Work values: asked only for a
+// task large enough to repay the asking (a few microseconds, more than AVX2
+// saves on a small sphere), and then used for everything after.
+constexpr int AVX2_WORTH = 512;
+inline bool WANTAVX2(int Work) { return Work >= AVX2_WORTH ? HASAVX2() : Avx2State == 2; }
+
 #endif

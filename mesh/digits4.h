@@ -4,7 +4,7 @@
 // store (EIGHTDIGITS of digits.h, plus '0' in every byte, in memory order).
 // The paths give the same words:
 //   - on x86-64, AVX2 eight values a register where the processor has it
-//     (HASAVX2), else SSE2 four a register;
+//     and the sphere is not small (WANTAVX2), else SSE2 four a register;
 //   - NEON on 64-bit Arm, four a register;
 //   - elsewhere, or with SPHEREGEN_PORTABLE defined (the build's
 //     SPHEREGEN_SIMD off), one at a time.
@@ -164,7 +164,7 @@ inline void SPLITDIGITSNEON(const int32_t *Value, int Count, uint32_t *Top, uint
 // The path this build and processor take.
 inline void SPLITDIGITS(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
 #if defined(SPHEREGEN_DIGITS_SSE2)
-  if (HASAVX2()) {
+  if (WANTAVX2(Count)) {
     SPLITDIGITSAVX2(Value, Count, Top, Low, Ascii);
   } else {
     SPLITDIGITSSSE2(Value, Count, Top, Low, Ascii);

@@ -141,8 +141,13 @@ static_assert(sizeof(DecText) == 8);
 alignas(8) static DecText Dec16[65536];
 
 // Entries are made a block at a time for runs, one at a time for lone lines.
-constexpr int DEC_BLOCK = 32;
-static bool Dec16Made[65536 / DEC_BLOCK];
+// Small blocks, so that a small sphere makes few more than it writes; once
+// every block is made (after 16 bands of a large sphere), a run checks
+// nothing.
+constexpr int DEC_BLOCK = 256;
+constexpr int DEC_BLOCKS = 65536 / DEC_BLOCK;
+static bool Dec16Made[DEC_BLOCKS];
+static int Dec16BlocksMade;
 
 static void MAKEDEC16(DecText *D, int16_t Value) {
   char Text[16];
@@ -160,16 +165,18 @@ static const DecText *DEC16(int16_t Value) {
 
 // Makes the entries of Count values from First up, wrapping in 16 bits.
 static void MAKEDEC16RUN(int16_t First, int Count) {
+  if (Dec16BlocksMade == DEC_BLOCKS) return;
   const int Low = static_cast<uint16_t>(First) / DEC_BLOCK;
   const int High = (static_cast<uint16_t>(First) + Count - 1) / DEC_BLOCK;
   for (int b = Low; b <= High; b++) {
-    const int Block = b % (65536 / DEC_BLOCK);
+    const int Block = b % DEC_BLOCKS;
     if (Dec16Made[Block]) continue;
     for (int k = 0; k < DEC_BLOCK; k++) {
       const int U = Block * DEC_BLOCK + k;
       if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], static_cast<int16_t>(static_cast<uint16_t>(U)));
     }
     Dec16Made[Block] = true;
+    Dec16BlocksMade++;
   }
 }
 

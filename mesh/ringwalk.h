@@ -5,9 +5,10 @@
 // every position (FIXED1616). Every path computes exactly these operations
 // on every lane, so the bits are those of the plain loop:
 //   - on x86-64, AVX2 with four lanes a register where the processor has
-//     it, else SSE2 with two; the conversion truncates to 32 bits in the
-//     register, and lanes with a value outside 32 bits (only +32768.0, of
-//     radius -32768) are converted again one by one;
+//     it and the rings are not small (WANTAVX2), else SSE2 with two; the
+//     conversion truncates to 32 bits in the register, and lanes with a
+//     value outside 32 bits (only +32768.0, of radius -32768) are converted
+//     again one by one;
 //   - NEON on 64-bit Arm, two lanes a register, truncating to 64 bits;
 //   - elsewhere, or with SPHEREGEN_PORTABLE, the plain loop.
 // WALKLANESPORTABLE is the last, on every build, for comparison.
@@ -193,7 +194,7 @@ inline void WALKLANESNEON(const TurnAboutY &T, double X[4], double Z[4], int Cou
 // The path this build and processor take.
 inline void WALKLANES(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
 #if defined(SPHEREGEN_RINGWALK_SSE2)
-  if (HASAVX2()) {
+  if (WANTAVX2(4 * Count)) {
     WALKLANESAVX2(T, X, Z, Count, Out);
   } else {
     WALKLANESSSE2(T, X, Z, Count, Out);
