@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
+const std::string &Prompts = DIALOGUEOUT;
 
 // The names of what a folder holds.
 std::vector<std::string> ENTRIES(const std::string &Dir) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
+const std::string &Prompts = DIALOGUEOUT;
 
 std::string FIRSTLINE(const std::string &Path) {
   const std::string Mesh = READFILE(Path);

@@ -14,22 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
 #include "vtscreen.h"
 
 namespace {
-
-const char *const Prompts[] = {"Radius: ", "Bands: ", "Output file: ", "Brief description: "};
-
-void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers) {
-  size_t From = 0;
-  for (size_t i = 0; i < Answers.size(); i++) {
-    ASSERT_TRUE(PTYWAITFOR(Run, Prompts[i], From)) << "no prompt " << Prompts[i] << " in " << Run->Screen;
-    From = Run->Screen.find(Prompts[i], From) + 1;
-    PTYTYPE(Run, Answers[i]);
-  }
-}
 
 std::string FIRSTLINES(const std::string &Path, int Lines) {
   const std::string Mesh = READFILE(Path);
@@ -162,11 +152,7 @@ pid_t CHILDOF(pid_t Shell) {
 
 TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   Scratch S;
-  PtyOptions Shell;
-  Shell.Argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
-  Shell.Env = {"PS1=$ ", "TERM=dumb"};
-  PtyRun Run = PTYSTART(S.Dir, Shell);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "$ "));
+  PtyRun Run = PTYSHELL(S.Dir);
   PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
   size_t From = Run.Screen.size();
   ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
@@ -236,11 +222,7 @@ TEST(Session, ContinuedWithNoShellItRedrawsInPlace) {
 
 TEST(Session, CtrlZAtANumberPromptStopsTheRunUnderAShell) {
   Scratch S;
-  PtyOptions Shell;
-  Shell.Argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
-  Shell.Env = {"PS1=$ ", "TERM=dumb"};
-  PtyRun Run = PTYSTART(S.Dir, Shell);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "$ "));
+  PtyRun Run = PTYSHELL(S.Dir);
   PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
   size_t From = Run.Screen.size();
   ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));

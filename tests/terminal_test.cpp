@@ -9,23 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
 #include "vtscreen.h"
 
 namespace {
-
-const char *const Prompts[] = {"Radius: ", "Bands: ", "Output file: ", "Brief description: "};
-
-// Types each answer once its prompt is on the screen.
-void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers) {
-  size_t From = 0;
-  for (size_t i = 0; i < Answers.size(); i++) {
-    ASSERT_TRUE(PTYWAITFOR(Run, Prompts[i], From)) << "no prompt " << Prompts[i] << " in " << Run->Screen;
-    From = Run->Screen.find(Prompts[i], From) + 1;
-    PTYTYPE(Run, Answers[i]);
-  }
-}
 
 std::string FIRSTLINE(const std::string &Path) {
   const std::string Mesh = READFILE(Path);

@@ -30,6 +30,10 @@ struct RunSpec {
 
 RunResult RUN(const RunSpec &Spec);
 
+// What the dialogue writes on standard output when all four prompts are
+// answered through a pipe.
+inline const std::string DIALOGUEOUT = "Radius: Bands: Output file: \nBrief description: \n";
+
 // A fresh, empty folder under the system's temporary folder.
 std::string SCRATCHDIR();
 
