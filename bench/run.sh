@@ -191,9 +191,16 @@ for Bands in 12 127; do
   In=$(ANSWERS 30000 "$Bands" /dev/null)
   : > "$SCRATCH/small.t"
   : > "$SCRATCH/smallbase.t"
+  # Which of a pair runs first alternates: the second of two runs of a
+  # small sphere is a little faster, whichever it is.
   for ((k = 0; k < RUNS * 10; k++)); do
-    ONCE "$SG" < "$In" >> "$SCRATCH/small.t"
-    [ -z "$BASE" ] || ONCE "$BASE" < "$In" >> "$SCRATCH/smallbase.t"
+    if [ -n "$BASE" ] && ((k % 2)); then
+      ONCE "$BASE" < "$In" >> "$SCRATCH/smallbase.t"
+      ONCE "$SG" < "$In" >> "$SCRATCH/small.t"
+    else
+      ONCE "$SG" < "$In" >> "$SCRATCH/small.t"
+      [ -z "$BASE" ] || ONCE "$BASE" < "$In" >> "$SCRATCH/smallbase.t"
+    fi
   done
   if [ -n "$BASE" ]; then
     awk -v b="$Bands" -v t="$(MEDIAN < "$SCRATCH/small.t")" -v u="$(MEDIAN < "$SCRATCH/smallbase.t")" \
