@@ -299,14 +299,6 @@ void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t 
   }
 }
 
-void PRINTFACENAME(int16_t FaceNum) {
-  char *At = OSRESERVE(&OutputFile, LINE_MAX);
-  At = PUTTEXT(At, "Face", 4);
-  At = PUT16(At, FaceNum) + 1;
-  At = PUTTEXT(At, "\r\n", 2);
-  OSCOMMIT(&OutputFile, At);
-}
-
 void PRINTFACENAMES(int16_t FaceNum, int Count) {
   while (Count > 0) {
     const int Same = SAMELENGTH(FaceNum);
@@ -331,13 +323,6 @@ void PRINTFACENAMES(int16_t FaceNum, int Count) {
     FaceNum = static_cast<int16_t>(static_cast<uint16_t>(FaceNum + Lines));
     Count -= Lines;
   }
-}
-
-void PRINTFACESIZE(int16_t Size) {
-  char *At = OSRESERVE(&OutputFile, LINE_MAX);
-  At = PUT16(At, Size) + 1;
-  At = PUTTEXT(At, "\r\n", 2);
-  OSCOMMIT(&OutputFile, At);
 }
 
 void PRINTFACESIZES(int16_t Size, int Count) {

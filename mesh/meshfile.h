@@ -88,16 +88,11 @@ void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t 
 // PRINT4INDEXES called Count times.
 void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]);
 
-// "Face<FaceNum>,\n": one line of the face name list.
-void PRINTFACENAME(int16_t FaceNum);
-
-// Count lines of the face name list, from FaceNum up (in 16 bits).
+// Count lines "Face<FaceNum>,\n" of the face name list, from FaceNum up (in
+// 16 bits).
 void PRINTFACENAMES(int16_t FaceNum, int Count);
 
-// "<Size>,\n": one line of the face size list.
-void PRINTFACESIZE(int16_t Size);
-
-// Count lines "<Size>,\n".
+// Count lines "<Size>,\n" of the face size list.
 void PRINTFACESIZES(int16_t Size, int Count);
 
 #endif

@@ -148,13 +148,16 @@ TEST(Writers, FormatVertexCoordinatesAsSnprintfDoesAtEveryPowerOfTen) {
 
 TEST(Writers, FormatEverySixteenBitNumberAsSnprintfDoesTheFirstTimeAndAfter) {
   // Face numbers and indices come from a table filled as numbers are first
-  // met: every value twice, the second time from what the first left.
+  // met, one at a time on a lone line: every value twice, the second time
+  // from what the first left.
   std::string Want;
   const std::string Got = WRITTEN([&] {
     for (int Pass = 0; Pass < 2; Pass++)
       for (int V = INT16_MIN; V <= INT16_MAX; V++) {
-        PRINTFACENAME(static_cast<int16_t>(V));
-        Want += "Face" + std::to_string(V) + ",\r\n";
+        const int16_t I = static_cast<int16_t>(V);
+        PRINT3INDEXES(I, I, I, I);
+        const std::string T = std::to_string(V);
+        Want += "static int Face" + T + "[] = {" + T + "," + T + "," + T + "};\r\n";
       }
   });
   EXPECT_EQ(Got, Want);
