@@ -140,9 +140,8 @@ struct DecText {
 static_assert(sizeof(DecText) == 8);
 alignas(8) static DecText Dec16[65536];
 
-// Entries are made a block at a time for runs, one at a time for lone lines.
-// Small blocks, so that a small sphere makes few more than it writes; once
-// every block is made (after 16 bands of a large sphere), a run checks
+// Entries are made a block at a time for runs, one at a time for lone lines;
+// once every block is made (after 16 bands of a large sphere), a run checks
 // nothing.
 constexpr int DEC_BLOCK = 256;
 constexpr int DEC_BLOCKS = 65536 / DEC_BLOCK;
