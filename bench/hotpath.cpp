@@ -1,7 +1,9 @@
 // Micro-benchmarks of the pieces every vertex and face line goes through:
 // the point step, the fixed-point conversion, the digit writer of the
-// coordinates (beside std::to_chars, the writer it replaced) and the line
+// coordinates (beside std::to_chars, the writer it replaced), the ring walk
+// and the coordinates' split on each path the machine has, and the line
 // writers into the mesh file's buffer, sent to /dev/null.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include "digits.h"
+#include "digits4.h"
 #include "meshfile.h"
+#include "ringwalk.h"
 #include "xform.h"
 
 namespace {
@@ -85,6 +89,56 @@ void BM_ToChars(benchmark::State &State, const std::vector<int32_t> &Values) {
 }
 BENCHMARK_CAPTURE(BM_ToChars, Coordinates, COORDINATES());
 
+// Four rings of 4000 positions walked side by side, on one path.
+void BM_WalkLanes(benchmark::State &State, void (*Walk)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2])) {
+#if defined(SPHEREGEN_RINGWALK_SSE2)
+  if (Walk == WALKLANESAVX2 && !HASAVX2()) State.SkipWithError("no AVX2 here");
+#endif
+  Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  APPENDROTATIONY(Step, 3.141592653589793 / 2000);
+  const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};
+  static int32_t Rings[4][4000][2];
+  int32_t (*const Out[4])[2] = {Rings[0], Rings[1], Rings[2], Rings[3]};
+  for (auto _ : State) {
+    double X[4] = {-9000, -9100, -9200, -9300}, Z[4] = {0, 0, 0, 0};
+    Walk(T, X, Z, 4000, Out);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * 16000);
+}
+BENCHMARK_CAPTURE(BM_WalkLanes, Portable, WALKLANESPORTABLE);
+#if defined(SPHEREGEN_RINGWALK_SSE2)
+BENCHMARK_CAPTURE(BM_WalkLanes, SSE2, WALKLANESSSE2);
+BENCHMARK_CAPTURE(BM_WalkLanes, AVX2, WALKLANESAVX2);
+#endif
+#if defined(SPHEREGEN_RINGWALK_NEON)
+BENCHMARK_CAPTURE(BM_WalkLanes, NEON, WALKLANESNEON);
+#endif
+
+// The coordinates of a ring split for writing, on one path.
+void BM_SplitDigits(benchmark::State &State, void (*Split)(const int32_t *, int, uint32_t *, uint32_t *, uint64_t *)) {
+#if defined(SPHEREGEN_DIGITS_SSE2)
+  if (Split == SPLITDIGITSAVX2 && !HASAVX2()) State.SkipWithError("no AVX2 here");
+#endif
+  const std::vector<int32_t> Values = COORDINATES();
+  const int N = static_cast<int>(Values.size());
+  std::vector<uint32_t> Top(Values.size()), Low(Values.size());
+  std::vector<uint64_t> Ascii(Values.size());
+  for (auto _ : State) {
+    Split(Values.data(), N, Top.data(), Low.data(), Ascii.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+}
+BENCHMARK_CAPTURE(BM_SplitDigits, Portable, SPLITDIGITSPORTABLE);
+#if defined(SPHEREGEN_DIGITS_SSE2)
+BENCHMARK_CAPTURE(BM_SplitDigits, SSE2, SPLITDIGITSSSE2);
+BENCHMARK_CAPTURE(BM_SplitDigits, AVX2, SPLITDIGITSAVX2);
+#endif
+#if defined(SPHEREGEN_DIGITS_NEON)
+BENCHMARK_CAPTURE(BM_SplitDigits, NEON, SPLITDIGITSNEON);
+#endif
+
 // The writers through the real stream, its buffer flushed to /dev/null.
 void BM_WriteVertexLines(benchmark::State &State) {
   const std::vector<Point3> Ring = RING();
@@ -95,6 +149,17 @@ void BM_WriteVertexLines(benchmark::State &State) {
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Ring.size()));
 }
 BENCHMARK(BM_WriteVertexLines);
+
+// A ring's lines as the vertex lattice writes them, from its fixed-point X and Z.
+void BM_WriteRing(benchmark::State &State) {
+  std::vector<std::array<int32_t, 2>> XZ;
+  for (const Point3 &P : RING()) XZ.push_back({FIXED1616(P.X), FIXED1616(P.Z)});
+  if (!OPENMESHFILE("/dev/null")) State.SkipWithError("cannot open /dev/null");
+  for (auto _ : State) PRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), 29999.5);
+  CLOSEMESHFILE();
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(XZ.size()));
+}
+BENCHMARK(BM_WriteRing);
 
 void BM_WriteFaceLines(benchmark::State &State) {
   if (!OPENMESHFILE("/dev/null")) State.SkipWithError("cannot open /dev/null");
@@ -111,6 +176,21 @@ void BM_WriteFaceLines(benchmark::State &State) {
   State.SetItemsProcessed(State.iterations() * 4000);
 }
 BENCHMARK(BM_WriteFaceLines);
+
+// The same band as one run, as the face lattice writes it.
+void BM_WriteFaceRun(benchmark::State &State) {
+  if (!OPENMESHFILE("/dev/null")) State.SkipWithError("cannot open /dev/null");
+  int16_t FaceNum = 0;
+  const int16_t Step[5] = {1, 1, 1, 1, 1};
+  for (auto _ : State) {
+    const int16_t First[5] = {FaceNum, 20001, 20002, 24002, 24001};
+    PRINTFACERUN(4000, 4, First, Step);
+    FaceNum = static_cast<int16_t>(FaceNum + 4000);
+  }
+  CLOSEMESHFILE();
+  State.SetItemsProcessed(State.iterations() * 4000);
+}
+BENCHMARK(BM_WriteFaceRun);
 
 }  // namespace
 

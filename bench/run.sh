@@ -3,27 +3,39 @@
 #   1. Radius 30000, Bands 2000 to a file in /dev/shm, beside `dd bs=1M`
 #      copying the very same bytes from the page cache to /dev/shm, the two
 #      interleaved run by run; the ratio of the medians, and the median ratio
-#      of each run to the dd run beside it (goal: at most 1.5).
-#   2. The same run to /dev/null: bytes of output per second (goal: 1.5 GB/s).
-#   3. Time per byte for Bands 127, 500, 2000 and 5000 (cost linear in bytes).
-#   4. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
+#      of each run to the dd run beside it (goal: at most 1.10).
+#   2. The same run to /dev/null: bytes of output per second (goal: 6 GB/s).
+#   3. The same run through a pipe: output file /dev/stdout, standard output
+#      a pipe into `cat > /dev/null` (the prompts go there too, before the
+#      mesh), beside `cat file | cat > /dev/null` of the same bytes, the two
+#      interleaved; the median ratio of each run to the one beside it (goal:
+#      at most 0.9). Both commands of a pipe on two cores, CPU and the one
+#      below it.
+#   4. Bands 12 and 127, whole runs to /dev/null, beside BASE when given
+#      (goal: no slower than BASE).
+#   5. Time per byte for Bands 127, 500, 2000 and 5000 (cost linear in bytes).
+#   6. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
 #      (45 GB of output; goal: under 8 MiB for every one).
-#   5. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
-# Takes about two minutes (a third of it the 45 GB of 4). Not run by CI.
+#   7. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
+# Takes about three minutes (a third of it the 45 GB of 6). Not run by CI.
 #
 #   bench/run.sh [RUNS]     RUNS: timed runs a case (default 7, at least 5)
 #   CPU=N bench/run.sh      runs every timed command on core N (default: the
 #                           last core), so that runs do not wander between
 #                           cores; CPU= runs them unpinned
 #   BASE=PROG bench/run.sh  also times another spheregen (an earlier build)
-#                           in 1 and 2, run by run beside this one
+#                           in 1 to 4, run by run beside this one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 RUNS=${1:-7}
 CPU=${CPU-$(($(nproc) - 1))}
 PIN=()
-[ -n "$CPU" ] && command -v taskset >/dev/null && PIN=(taskset -c "$CPU")
+PIPEPIN=()
+if [ -n "$CPU" ] && command -v taskset >/dev/null; then
+  PIN=(taskset -c "$CPU")
+  PIPEPIN=(taskset -c "$((CPU > 0 ? CPU - 1 : CPU)),$CPU")
+fi
 BUILD=build-bench
 SCRATCH=$(mktemp -d /dev/shm/spheregen-bench.XXXXXX)
 trap 'rm -rf "$SCRATCH"' EXIT
@@ -107,7 +119,7 @@ rm -f "$SCRATCH/out.c" "$SCRATCH/copy.c"
 Paired=$(paste "$SCRATCH/sg.t" "$SCRATCH/dd.t" | awk '{ print $1 / $2 }' | MEDIAN)
 awk -v s="$SgShm" -v d="$DdShm" -v n="$Size" -v p="$Paired" 'BEGIN {
   printf "   %.0f bytes; spheregen %.3f s, dd %.3f s: ratio of the medians %.2f\n", n, s, d, s / d
-  printf "   median ratio of a run to the dd run beside it: %.2f (goal <= 1.5)\n", p }'
+  printf "   median ratio of a run to the dd run beside it: %.2f (goal <= 1.10)\n", p }'
 echo "   spheregen runs: $(tr '\n' ' ' < "$SCRATCH/sg.t")"
 echo "   dd runs:        $(tr '\n' ' ' < "$SCRATCH/dd.t")"
 if [ -n "$BASE" ]; then
@@ -134,10 +146,74 @@ else
   Null=$(MEDIAN < "$SCRATCH/null.t")
   awk -v t="$(MEDIAN < "$SCRATCH/nullbase.t")" -v n="$Size" 'BEGIN { printf "   BASE %.3f s: %.2f GB/s\n", t, n / t / 1e9 }'
 fi
-awk -v t="$Null" -v n="$Size" 'BEGIN { printf "   %.3f s: %.2f GB/s (goal >= 1.5)\n", t, n / t / 1e9 }'
+awk -v t="$Null" -v n="$Size" 'BEGIN { printf "   %.3f s: %.2f GB/s (goal >= 6)\n", t, n / t / 1e9 }'
 echo
 
-echo "== 3. Time per byte to /dev/null, the band counts interleaved in each of $RUNS rounds (medians)"
+echo "== 3. The same through a pipe into cat > /dev/null, beside cat file | cat > /dev/null (median of $RUNS, interleaved)"
+echo "   timed on: ${PIPEPIN[*]:-any core}"
+ToPipe=$(ANSWERS 30000 2000 /dev/stdout)
+# Seconds of one pipeline, the two commands given as one shell line.
+PIPEONCE() {
+  local T0=$EPOCHREALTIME
+  "${PIPEPIN[@]}" bash -c "$1"
+  local T1=$EPOCHREALTIME
+  awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
+}
+# The pipe carries the mesh and the prompts: the file, whole, at one end.
+"$SG" < "$ToPipe" | cat > "$SCRATCH/piped.c"
+cmp -s <(head -c "$Size" "$SCRATCH/piped.c") "$Src" || cmp -s <(tail -c "$Size" "$SCRATCH/piped.c") "$Src" ||
+  { echo "the pipe did not carry the file" >&2; exit 1; }
+echo "   the pipe carries $(($(stat -c %s "$SCRATCH/piped.c") - Size)) bytes of prompts beside the file, $(
+  cmp -s <(head -c "$Size" "$SCRATCH/piped.c") "$Src" && echo after || echo before) it"
+rm -f "$SCRATCH/piped.c"
+: > "$SCRATCH/pipe.t"
+: > "$SCRATCH/cat.t"
+: > "$SCRATCH/pipebase.t"
+for ((k = 0; k < RUNS; k++)); do
+  PIPEONCE "'$SG' < '$ToPipe' | cat > /dev/null" >> "$SCRATCH/pipe.t"
+  PIPEONCE "cat '$Src' | cat > /dev/null" >> "$SCRATCH/cat.t"
+  [ -z "$BASE" ] || PIPEONCE "'$BASE' < '$ToPipe' | cat > /dev/null" >> "$SCRATCH/pipebase.t"
+done
+awk -v s="$(MEDIAN < "$SCRATCH/pipe.t")" -v c="$(MEDIAN < "$SCRATCH/cat.t")" \
+  -v p="$(paste "$SCRATCH/pipe.t" "$SCRATCH/cat.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+  printf "   spheregen %.3f s, cat | cat %.3f s: median ratio of a run to the one beside it %.2f (goal <= 0.9)\n", s, c, p }'
+echo "   spheregen runs: $(tr '\n' ' ' < "$SCRATCH/pipe.t")"
+echo "   cat | cat runs: $(tr '\n' ' ' < "$SCRATCH/cat.t")"
+if [ -n "$BASE" ]; then
+  awk -v b="$(MEDIAN < "$SCRATCH/pipebase.t")" \
+    -v p="$(paste "$SCRATCH/pipebase.t" "$SCRATCH/cat.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    printf "   BASE %.3f s: median ratio beside cat | cat %.2f\n", b, p }'
+fi
+echo
+
+echo "== 4. Small spheres, whole runs to /dev/null (median of $((RUNS * 10)), interleaved$([ -n "$BASE" ] && echo " with BASE"))"
+for Bands in 12 127; do
+  In=$(ANSWERS 30000 "$Bands" /dev/null)
+  : > "$SCRATCH/small.t"
+  : > "$SCRATCH/smallbase.t"
+  # Which of a pair runs first alternates: the second of two runs of a
+  # small sphere is a little faster, whichever it is.
+  for ((k = 0; k < RUNS * 10; k++)); do
+    if [ -n "$BASE" ] && ((k % 2)); then
+      ONCE "$BASE" < "$In" >> "$SCRATCH/smallbase.t"
+      ONCE "$SG" < "$In" >> "$SCRATCH/small.t"
+    else
+      ONCE "$SG" < "$In" >> "$SCRATCH/small.t"
+      [ -z "$BASE" ] || ONCE "$BASE" < "$In" >> "$SCRATCH/smallbase.t"
+    fi
+  done
+  if [ -n "$BASE" ]; then
+    awk -v b="$Bands" -v t="$(MEDIAN < "$SCRATCH/small.t")" -v u="$(MEDIAN < "$SCRATCH/smallbase.t")" \
+      -v p="$(paste "$SCRATCH/small.t" "$SCRATCH/smallbase.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+      printf "   Bands %3d: %.2f ms, BASE %.2f ms: median ratio of a run to the BASE run beside it %.2f (goal <= 1)\n",
+        b, t * 1e3, u * 1e3, p }'
+  else
+    awk -v b="$Bands" -v t="$(MEDIAN < "$SCRATCH/small.t")" 'BEGIN { printf "   Bands %3d: %.2f ms\n", b, t * 1e3 }'
+  fi
+done
+echo
+
+echo "== 5. Time per byte to /dev/null, the band counts interleaved in each of $RUNS rounds (medians)"
 echo "   beyond the start: less the time of Bands 1 (288 bytes)"
 # Round by round, so that a change of the machine's clock falls on every band
 # count alike; the small runs five times a round.
@@ -165,7 +241,7 @@ for Bands in "${PerByte[@]:1}"; do
 done
 echo
 
-echo "== 4. Peak resident memory (/usr/bin/time -v), to /dev/null"
+echo "== 6. Peak resident memory (/usr/bin/time -v), to /dev/null"
 for Bands in 1 2 127 500 2000 5000 16383 32767 -5; do
   Kb=$( { /usr/bin/time -v "$SG" < "$(ANSWERS 30000 "$Bands" /dev/null)" >/dev/null; } 2>&1 |
     awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
@@ -174,7 +250,7 @@ done
 echo
 
 if [ "$BENCH" = ON ] && [ -x "$BUILD/bench/hotpath_bench" ]; then
-  echo "== 5. Micro-benchmarks"
+  echo "== 7. Micro-benchmarks"
   "$BUILD/bench/hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep -E '^(Benchmark|BM_.*_median)'
 fi

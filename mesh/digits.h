@@ -12,6 +12,16 @@
 #include <cstdint>
 #include <cstring>
 
+// For the small writers of a hot loop that a compiler would otherwise call
+// rather than merge into the loop.
+#if defined(__GNUC__)
+#define ALWAYSINLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define ALWAYSINLINE __forceinline
+#else
+#define ALWAYSINLINE inline
+#endif
+
 // Two ASCII digits a pair, "00" to "99".
 inline constexpr char DigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

@@ -1,9 +1,11 @@
 #include "meshfile.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "digits.h"
+#include "digits4.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
 static char MeshBuf[1 << 18];
@@ -34,22 +36,6 @@ void MESHPRINTD(const char *Template, int Value) {
 
 void CLOSEMESHFILE() { OSCLOSE(&OutputFile); }
 
-int32_t FIXED1616(double V) {
-  // The product is exact; the sum, added in double, may not be, but for
-  // scaled values below 2^52 in size its truncation is that of the exact sum
-  // everywhere but in [0, 0.5). Below -0.5 the sum is exact (0.5 is a
-  // multiple of the value's last place). Between -0.5 and 0 it lies in
-  // (0, 0.5] and truncates to 0 however it rounds. From 0.5 up it is exact
-  // unless it passes a power of two, and then it rounds to no less than that
-  // power and less than one above it. In [0, 0.5) it can round up to 1
-  // (0.49999999999999994 + 0.5 is 1.0 in double), and the value there is 0.
-  // Coordinates stay below 2^31 scaled.
-  const double Scaled = V * 65536.0;
-  const double Sum = Scaled + 0.5;
-  const int64_t Result = Scaled >= 0.0 && Scaled < 0.5 ? 0 : static_cast<int64_t>(Sum);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Result)));
-}
-
 // Every vertex of a ring has the height of the one before, bit for bit (the
 // step turns about the vertical axis), so Y is converted once a ring: the
 // text of the last Y is kept and reused while Y stays equal. Equal values
@@ -79,11 +65,74 @@ void PRINTVERTEX(const Point3 *Vec) {
   OSCOMMIT(&OutputFile, At);
 }
 
-// The text of every 16-bit number, each made the first time it is wanted:
-// the face lines and lists hold nothing but such numbers, and they count
-// up, so the entries are read in runs. An entry is up to six characters
-// ("-32768") padded to seven, and their count (0 until it is made), copied
-// out as one 8-byte word.
+// Value at At, from its split (SPLITDIGITS): the minus sign, then the one
+// or two digits above the last eight and the eight, or else the eight less
+// their leading zeros. Each branch is taken or not in long runs along a
+// ring. Returns the length, worked out from the value alone, so that where
+// the next text goes waits on nothing but where this one went.
+ALWAYSINLINE static size_t PUTCOORD(char *At, int32_t Value, uint32_t Top, uint32_t Low, uint64_t Ascii) {
+  const size_t Neg = Value < 0;
+  *At = '-';
+  char *Digits = At + Neg;
+  if (Top != 0) {
+    const size_t Two = Top >= 10;
+    std::memcpy(Digits, &DigitPairs[size_t{2} * Top + (1 - Two)], 2);
+    std::memcpy(Digits + 1 + Two, &Ascii, 8);
+    return Neg + 9 + Two;
+  }
+  size_t Count;
+  if (Low < 10000) {
+    Count = Low < 100 ? (Low < 10 ? 1 : 2) : (Low < 1000 ? 3 : 4);
+  } else {
+    Count = Low < 1000000 ? (Low < 100000 ? 5 : 6) : (Low < 10000000 ? 7 : 8);
+  }
+  // The word's first digit is at its lowest address: drop the leading zeros.
+  if constexpr (std::endian::native == std::endian::big) {
+    Ascii <<= 8 * (8 - Count);
+  } else {
+    Ascii >>= 8 * (8 - Count);
+  }
+  std::memcpy(Digits, &Ascii, 8);
+  return Neg + Count;
+}
+
+// Lines a ring writer splits the coordinates of at once.
+constexpr int RING_LINES = 64;
+
+void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
+  // ", Y, " is the same on every line of the ring: one 16-byte copy.
+  char Mid[32] = {};
+  char *M = PUTTEXT(Mid, ", ", 2);
+  M = PUTDEC(M, FIXED1616(Y));
+  M = PUTTEXT(M, ", ", 2);
+  const size_t MidLen = static_cast<size_t>(M - Mid);
+  for (int k = 0; k < Count; k += RING_LINES) {
+    const int Lines = Count - k < RING_LINES ? Count - k : RING_LINES;
+    // X and Z of each line, in turn. The split's arrays are static, so that
+    // nothing fills them before the split does.
+    const int32_t *Values = &XZ[k][0];
+    static uint32_t Top[2 * RING_LINES], Low[2 * RING_LINES];
+    static uint64_t Ascii[2 * RING_LINES];
+    SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_MAX);
+    for (int n = 0; n < 2 * Lines; n += 2) {
+      *At = '{';
+      const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
+      std::memcpy(At + 1 + LenX, Mid, 16);
+      const size_t LenZ = PUTCOORD(At + 1 + LenX + MidLen, Values[n + 1], Top[n + 1], Low[n + 1], Ascii[n + 1]);
+      PUTTEXT(At + 1 + LenX + MidLen + LenZ, "},\r\n", 4);
+      At += 5 + MidLen + LenX + LenZ;
+    }
+    OSCOMMIT(&OutputFile, At);
+  }
+}
+
+// The text of every 16-bit number, each made before it is first written: the
+// face lines and lists hold nothing but such numbers, and they count up, so
+// the entries are read in runs. An entry is up to six characters ("-32768")
+// and a comma, padded to seven, and the count of the characters before the
+// comma (0 until it is made), copied out as one 8-byte word: the comma is
+// already in place for a number that has one after it.
 struct DecText {
   char Text[7];
   uint8_t Len;
@@ -91,20 +140,67 @@ struct DecText {
 static_assert(sizeof(DecText) == 8);
 alignas(8) static DecText Dec16[65536];
 
+// Entries are made a block at a time for runs, one at a time for lone lines;
+// once every block is made (after 16 bands of a large sphere), a run checks
+// nothing.
+constexpr int DEC_BLOCK = 256;
+constexpr int DEC_BLOCKS = 65536 / DEC_BLOCK;
+static bool Dec16Made[DEC_BLOCKS];
+static int Dec16BlocksMade;
+
 static void MAKEDEC16(DecText *D, int16_t Value) {
-  char Text[11];
-  D->Len = static_cast<uint8_t>(PUTDEC(Text, Value) - Text);
-  std::memcpy(D->Text, Text, D->Len);
+  char Text[16];
+  char *End = PUTDEC(Text, Value);
+  *End = ',';
+  D->Len = static_cast<uint8_t>(End - Text);
+  std::memcpy(D->Text, Text, sizeof D->Text);
 }
 
-// Value's text at At; the word copied may leave padding past the returned
-// end, for the next text to overwrite.
-static char *PUT16(char *At, int16_t Value) {
+static const DecText *DEC16(int16_t Value) {
   DecText *D = &Dec16[static_cast<uint16_t>(Value)];
   if (D->Len == 0) MAKEDEC16(D, Value);
+  return D;
+}
+
+// Makes the entries of Count values from First up, wrapping in 16 bits.
+static void MAKEDEC16RUN(int16_t First, int Count) {
+  if (Dec16BlocksMade == DEC_BLOCKS) return;
+  const int Low = static_cast<uint16_t>(First) / DEC_BLOCK;
+  const int High = (static_cast<uint16_t>(First) + Count - 1) / DEC_BLOCK;
+  for (int b = Low; b <= High; b++) {
+    const int Block = b % DEC_BLOCKS;
+    if (Dec16Made[Block]) continue;
+    for (int k = 0; k < DEC_BLOCK; k++) {
+      const int U = Block * DEC_BLOCK + k;
+      if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], static_cast<int16_t>(static_cast<uint16_t>(U)));
+    }
+    Dec16Made[Block] = true;
+    Dec16BlocksMade++;
+  }
+}
+
+// Value's text at At; the word copied may leave its comma and padding past
+// the returned end, for the next text to overwrite or keep.
+static char *PUT16(char *At, int16_t Value) {
+  const DecText *D = DEC16(Value);
   std::memcpy(At, D, 8);
   return At + D->Len;
 }
+
+// How many numbers from Value up (by one, in 16 bits) are written with as
+// many characters as Value, Value included: up to the next power of ten, or
+// to 32767, after which the numbers go on from -32768.
+static int SAMELENGTH(int16_t Value) {
+  int Last;
+  if (Value >= 0) {
+    Last = Value < 10 ? 9 : Value < 100 ? 99 : Value < 1000 ? 999 : Value < 10000 ? 9999 : 32767;
+  } else {
+    Last = Value <= -10000 ? -10000 : Value <= -1000 ? -1000 : Value <= -100 ? -100 : Value <= -10 ? -10 : -1;
+  }
+  return Last - Value + 1;
+}
+
+static int DECLEN(int16_t Value) { return DEC16(Value)->Len; }
 
 static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
   At = PUTTEXT(At, "static int Face", 15);
@@ -114,10 +210,8 @@ static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
   char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
-  At = PUT16(At, V1);
-  *At++ = ',';
-  At = PUT16(At, V2);
-  *At++ = ',';
+  At = PUT16(At, V1) + 1;
+  At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
   At = PUTTEXT(At, "};\r\n", 4);
   OSCOMMIT(&OutputFile, At);
@@ -125,28 +219,126 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
   char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
-  At = PUT16(At, V1);
-  *At++ = ',';
-  At = PUT16(At, V2);
-  *At++ = ',';
-  At = PUT16(At, V3);
-  *At++ = ',';
+  At = PUT16(At, V1) + 1;
+  At = PUT16(At, V2) + 1;
+  At = PUT16(At, V3) + 1;
   At = PUT16(At, V4);
   At = PUTTEXT(At, "};\r\n", 4);
   OSCOMMIT(&OutputFile, At);
 }
 
-void PRINTFACENAME(int16_t FaceNum) {
-  char *At = OSRESERVE(&OutputFile, LINE_MAX);
-  At = PUTTEXT(At, "Face", 4);
-  At = PUT16(At, FaceNum);
-  At = PUTTEXT(At, ",\r\n", 3);
-  OSCOMMIT(&OutputFile, At);
+// Lines a run reserves room for at once.
+constexpr int RUN_LINES = 64;
+
+// Count lines of one layout: every number as long as on the first line, so
+// each at a fixed place in the line; the entries all made. Each number's
+// word carries its comma; the texts after a number are stored after it,
+// over what its word left past its end. Shape gives the steps of the
+// indices, one bit each (bit f - 1 for index f), when they are known to the
+// compiler, -1 when they are read from Step: the caps and the bands have
+// their own copies, so that every entry is read at line number n from its
+// first, with no more registers than the machine has.
+template <int Corners, int Shape>
+static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Count) {
+  const size_t Bracket = 15 + static_cast<size_t>(DECLEN(First[0]));
+  size_t Off[5];
+  Off[1] = Bracket + 6;
+  for (int f = 1; f < Corners; f++) Off[f + 1] = Off[f] + static_cast<size_t>(DECLEN(First[f])) + 1;
+  // The last index has no comma after it but "};\r\n".
+  const size_t Close = Off[Corners] + static_cast<size_t>(DECLEN(First[Corners]));
+  const DecText *E[5];
+  int S[5];
+  for (int f = 0; f <= Corners; f++) {
+    E[f] = &Dec16[static_cast<uint16_t>(First[f])];
+    S[f] = f == 0 ? 1 : Shape < 0 ? Step[f] : (Shape >> (f - 1)) & 1;
+  }
+  int Done = 0;
+  while (Done < Count) {
+    const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+    for (int n = Done; n < Done + Lines; n++) {
+      PUTTEXT(At, "static int Face ", 16);
+      std::memcpy(At + 15, E[0] + n, 8);
+      PUTTEXT(At + Bracket, "[] = {  ", 8);
+      for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], E[f] + static_cast<ptrdiff_t>(n) * S[f], 8);
+      PUTTEXT(At + Close, "};\r\n", 4);
+      At += Close + 4;
+    }
+    OSCOMMIT(&OutputFile, At);
+    Done += Lines;
+  }
 }
 
-void PRINTFACESIZE(int16_t Size) {
-  char *At = OSRESERVE(&OutputFile, LINE_MAX);
-  At = PUT16(At, Size);
-  At = PUTTEXT(At, ",\r\n", 3);
-  OSCOMMIT(&OutputFile, At);
+void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]) {
+  int16_t Now[5] = {First[0], First[1], First[2], First[3], First[4]};
+  while (Count > 0) {
+    // The longest stretch that keeps every number's length and wraps none.
+    int Lines = Count;
+    for (int f = 0; f <= Corners; f++) {
+      if (Step[f] == 0) continue;
+      const int Same = SAMELENGTH(Now[f]);
+      if (Same < Lines) Lines = Same;
+    }
+    for (int f = 0; f <= Corners; f++) MAKEDEC16RUN(Now[f], Step[f] == 0 ? 1 : Lines);
+    // The shapes of the top cap, the bottom cap and the bands.
+    const int Shape = Step[1] | Step[2] << 1 | Step[3] << 2 | (Corners == 4 ? Step[4] << 3 : 0);
+    if (Corners == 3 && Shape == 0b110) {
+      PUTFACELINES<3, 0b110>(Now, Step, Lines);
+    } else if (Corners == 3 && Shape == 0b011) {
+      PUTFACELINES<3, 0b011>(Now, Step, Lines);
+    } else if (Corners == 4 && Shape == 0b1111) {
+      PUTFACELINES<4, 0b1111>(Now, Step, Lines);
+    } else if (Corners == 3) {
+      PUTFACELINES<3, -1>(Now, Step, Lines);
+    } else {
+      PUTFACELINES<4, -1>(Now, Step, Lines);
+    }
+    for (int f = 0; f <= Corners; f++) Now[f] = static_cast<int16_t>(static_cast<uint16_t>(Now[f] + Step[f] * Lines));
+    Count -= Lines;
+  }
+}
+
+void PRINTFACENAMES(int16_t FaceNum, int Count) {
+  while (Count > 0) {
+    const int Same = SAMELENGTH(FaceNum);
+    const int Lines = Same < Count ? Same : Count;
+    MAKEDEC16RUN(FaceNum, Lines);
+    const DecText *Entry = &Dec16[static_cast<uint16_t>(FaceNum)];
+    const int Len = Entry->Len;
+    const int LineLen = Len + 7;
+    int Done = 0;
+    while (Done < Lines) {
+      const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
+      char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+      for (int k = 0; k < Part; k++) {
+        PUTTEXT(At, "Face", 4);
+        std::memcpy(At + 4, Entry + Done + k, 8);
+        PUTTEXT(At + 5 + Len, "\r\n", 2);
+        At += LineLen;
+      }
+      OSCOMMIT(&OutputFile, At);
+      Done += Part;
+    }
+    FaceNum = static_cast<int16_t>(static_cast<uint16_t>(FaceNum + Lines));
+    Count -= Lines;
+  }
+}
+
+void PRINTFACESIZES(int16_t Size, int Count) {
+  // One line's text, then copies of it.
+  char Line[16] = {};
+  const DecText *D = DEC16(Size);
+  std::memcpy(Line, D, 8);
+  PUTTEXT(Line + D->Len + 1, "\r\n", 2);
+  const size_t LineLen = D->Len + 3u;
+  while (Count > 0) {
+    const int Lines = Count < RUN_LINES ? Count : RUN_LINES;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+    for (int k = 0; k < Lines; k++) {
+      std::memcpy(At, Line, 16);
+      At += LineLen;
+    }
+    OSCOMMIT(&OutputFile, At);
+    Count -= Lines;
+  }
 }

@@ -52,10 +52,28 @@ void CLOSEMESHFILE();
 // double), keeping the low 32 bits. So 1.0 gives 65536 but -1.0 gives -65535,
 // and 0.49999999999999994 / 65536 gives 0. For |v| below 2^36, which every
 // coordinate of a sphere of 16-bit radius is.
-int32_t FIXED1616(double V);
+// Inline, so that a walk converting many values keeps it in its loop.
+inline int32_t FIXED1616(double V) {
+  // The product is exact; the sum, added in double, may not be, but for
+  // scaled values below 2^52 in size its truncation is that of the exact sum
+  // everywhere but in [0, 0.5). Below -0.5 the sum is exact (0.5 is a
+  // multiple of the value's last place). Between -0.5 and 0 it lies in
+  // (0, 0.5] and truncates to 0 however it rounds. From 0.5 up it is exact
+  // unless it passes a power of two, and then it rounds to no less than that
+  // power and less than one above it. In [0, 0.5) it can round up to 1
+  // (0.49999999999999994 + 0.5 is 1.0 in double), and the value there is 0.
+  const double Scaled = V * 65536.0;
+  const double Sum = Scaled + 0.5;
+  const int64_t Result = Scaled >= 0.0 && Scaled < 0.5 ? 0 : static_cast<int64_t>(Sum);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Result)));
+}
 
 // "{X, Y, Z},\n" with the fixed-point values of the point; W is not written.
 void PRINTVERTEX(const Point3 *Vec);
+
+// Count vertex lines "{X, Y, Z},\n" of one ring: X and Z the fixed-point
+// values XZ[k][0] and XZ[k][1], Y the conversion of the ring's height.
+void PRINTRING(const int32_t (*XZ)[2], int Count, double Y);
 
 // "static int Face<FaceNum>[] = {V1,V2,V3};\n"
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3);
@@ -63,10 +81,18 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3);
 // "static int Face<FaceNum>[] = {V1,V2,V3,V4};\n"
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4);
 
-// "Face<FaceNum>,\n": one line of the face name list.
-void PRINTFACENAME(int16_t FaceNum);
+// Count face lines of Corners (3 or 4) indices, the first with face number
+// First[0] and indices First[1..Corners], and on each line after it every
+// number that has Step 1 one more (in 16 bits) than on the line before, every
+// one that has Step 0 the same. The same lines as PRINT3INDEXES or
+// PRINT4INDEXES called Count times.
+void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]);
 
-// "<Size>,\n": one line of the face size list.
-void PRINTFACESIZE(int16_t Size);
+// Count lines "Face<FaceNum>,\n" of the face name list, from FaceNum up (in
+// 16 bits).
+void PRINTFACENAMES(int16_t FaceNum, int Count);
+
+// Count lines "<Size>,\n" of the face size list.
+void PRINTFACESIZES(int16_t Size, int Count);
 
 #endif

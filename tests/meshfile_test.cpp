@@ -1,18 +1,24 @@
 // The file's writers: the fixed-point conversion, the number formatting and
 // the line-end translation, each against an independent reference.
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "digits.h"
+#include "digits4.h"
+#include "lattice.h"
 #include "meshfile.h"
 #include "outstream.h"
+#include "ringwalk.h"
 #include "runprog.h"
 
 namespace {
@@ -142,13 +148,16 @@ TEST(Writers, FormatVertexCoordinatesAsSnprintfDoesAtEveryPowerOfTen) {
 
 TEST(Writers, FormatEverySixteenBitNumberAsSnprintfDoesTheFirstTimeAndAfter) {
   // Face numbers and indices come from a table filled as numbers are first
-  // met: every value twice, the second time from what the first left.
+  // met, one at a time on a lone line: every value twice, the second time
+  // from what the first left.
   std::string Want;
   const std::string Got = WRITTEN([&] {
     for (int Pass = 0; Pass < 2; Pass++)
       for (int V = INT16_MIN; V <= INT16_MAX; V++) {
-        PRINTFACENAME(static_cast<int16_t>(V));
-        Want += "Face" + std::to_string(V) + ",\r\n";
+        const int16_t I = static_cast<int16_t>(V);
+        PRINT3INDEXES(I, I, I, I);
+        const std::string T = std::to_string(V);
+        Want += "static int Face" + T + "[] = {" + T + "," + T + "," + T + "};\r\n";
       }
   });
   EXPECT_EQ(Got, Want);
@@ -173,6 +182,235 @@ TEST(Writers, FormatVertexLinesAsSnprintfDoesAsHeightsRepeatAndChange) {
     }
   });
   EXPECT_EQ(Got, Want);
+}
+
+// Each vector split this build has that the processor can run, by name.
+using SplitDigits = void (*)(const int32_t *, int, uint32_t *, uint32_t *, uint64_t *);
+std::vector<std::pair<const char *, SplitDigits>> SPLITPATHS() {
+  std::vector<std::pair<const char *, SplitDigits>> Paths = {{"dispatched", SPLITDIGITS}};
+#if defined(SPHEREGEN_DIGITS_SSE2)
+  Paths.push_back({"SSE2", SPLITDIGITSSSE2});
+  if (HASAVX2()) Paths.push_back({"AVX2", SPLITDIGITSAVX2});
+#endif
+#if defined(SPHEREGEN_DIGITS_NEON)
+  Paths.push_back({"NEON", SPLITDIGITSNEON});
+#endif
+  return Paths;
+}
+
+TEST(Digits, SplitsMatchThePortableOnesOnEveryPath) {
+  // Each vector split beside the portable one, and the portable one beside
+  // division and std::to_chars: every power of ten with its neighbours, the
+  // 32-bit limits, and a prime stride through every 32-bit value, each
+  // value in every place of a register, with a count that leaves a tail.
+  std::vector<int32_t> Values;
+  for (int V : DIGITEDGES(1000000000, INT32_MIN, INT32_MAX)) Values.push_back(V);
+  for (uint64_t U = 0; U < (uint64_t{1} << 32); U += 999983) Values.push_back(static_cast<int32_t>(static_cast<uint32_t>(U)));
+  const int N = static_cast<int>(Values.size());
+  std::vector<uint32_t> WantTop(N), WantLow(N), Top(N), Low(N);
+  std::vector<uint64_t> WantAscii(N), Ascii(N);
+  SPLITDIGITSPORTABLE(Values.data(), N, WantTop.data(), WantLow.data(), WantAscii.data());
+  for (int k = 0; k < N; k++) {
+    const uint32_t Mag = Values[k] < 0 ? 0u - static_cast<uint32_t>(Values[k]) : static_cast<uint32_t>(Values[k]);
+    ASSERT_EQ(WantTop[k], Mag / 100000000) << Values[k];
+    ASSERT_EQ(WantLow[k], Mag % 100000000) << Values[k];
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%08u", Mag % 100000000);
+    ASSERT_EQ(std::string(reinterpret_cast<const char *>(&WantAscii[k]), 8), Text) << Values[k];
+  }
+  for (const auto &[Name, Split] : SPLITPATHS())
+    for (int Shift = 0; Shift < 8; Shift++) {
+      // Each start moves the values one place in the registers.
+      Split(Values.data() + Shift, N - Shift, Top.data(), Low.data(), Ascii.data());
+      for (int k = 0; k < N - Shift; k++) {
+        ASSERT_EQ(Top[k], WantTop[k + Shift]) << Name << " " << Values[k + Shift];
+        ASSERT_EQ(Low[k], WantLow[k + Shift]) << Name << " " << Values[k + Shift];
+        ASSERT_EQ(Ascii[k], WantAscii[k + Shift]) << Name << " " << Values[k + Shift];
+      }
+    }
+}
+
+TEST(Writers, FormatRingsAsSnprintfDoesAtEveryPowerOfTen) {
+  // X of every digit count beside Z of every other, two lines at a time and
+  // an odd one at the end, under heights of every length and both signs.
+  const std::vector<int> Edges = DIGITEDGES(1000000000, INT32_MIN, INT32_MAX);
+  std::vector<std::array<int32_t, 2>> XZ;
+  for (size_t k = 0; k < Edges.size(); k++) XZ.push_back({Edges[k], Edges[(k * 7 + 3) % Edges.size()]});
+  XZ.push_back({0, 0});
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    for (double Y : {0.0, -0.0, 1.0, -1.0, 30000.0, -30000.0, 12345.678, -32768.0, 32768.0, 1e-12}) {
+      PRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), Y);
+      for (const auto &P : XZ) {
+        char Line[64];
+        std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", P[0], FIXED1616(Y), P[1]);
+        Want += Line;
+      }
+    }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
+TEST(Writers, FormatFaceRunsAsSnprintfDoesAcrossEveryChangeOfLength) {
+  // Runs that start a little before each power of ten, each limit and the
+  // wrap from 32767 to -32768, with the steps of the caps and the bands (and
+  // two other shapes, which take the general path), so that every number
+  // gains or loses a digit, or wraps, inside some run.
+  struct Shape {
+    int Corners;
+    int16_t Step[5];
+  } Shapes[] = {{3, {1, 0, 1, 1, 0}}, {4, {1, 1, 1, 1, 1}}, {3, {1, 1, 1, 0, 0}}, {3, {1, 1, 0, 1, 0}},
+                {4, {1, 0, 1, 0, 1}}};
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    for (const Shape &K : Shapes)
+      for (int V : DIGITEDGES(10000, INT16_MIN, INT16_MAX)) {
+        const int16_t Start = static_cast<int16_t>(V - 5);
+        // The numbers apart, so that they cross their edges on different lines.
+        const int16_t First[5] = {Start, static_cast<int16_t>(Start + 3), static_cast<int16_t>(Start + 4),
+                                  static_cast<int16_t>(Start - 2), static_cast<int16_t>(Start + 1)};
+        const int Count = 150;
+        PRINTFACERUN(Count, K.Corners, First, K.Step);
+        for (int n = 0; n < Count; n++) {
+          int F[5];
+          for (int f = 0; f < 5; f++) F[f] = static_cast<int16_t>(First[f] + K.Step[f] * n);
+          char Line[128];
+          if (K.Corners == 3) {
+            std::snprintf(Line, sizeof Line, "static int Face%d[] = {%d,%d,%d};\r\n", F[0], F[1], F[2], F[3]);
+          } else {
+            std::snprintf(Line, sizeof Line, "static int Face%d[] = {%d,%d,%d,%d};\r\n", F[0], F[1], F[2], F[3], F[4]);
+          }
+          Want += Line;
+        }
+      }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
+TEST(Writers, FormatTheListsAsSnprintfDoesThroughEveryWrap) {
+  // The name list past the 16-bit wrap twice over, from a start where the
+  // table is not yet made, and size lists of many lengths.
+  std::string Want;
+  const std::string Got = WRITTEN([&] {
+    PRINTFACENAMES(-12345, 140000);
+    for (int k = 0; k < 140000; k++) Want += "Face" + std::to_string(static_cast<int16_t>(-12345 + k)) + ",\r\n";
+    for (int Count : {0, 1, 63, 64, 65, 1000}) {
+      PRINTFACESIZES(4, Count);
+      for (int k = 0; k < Count; k++) Want += "4,\r\n";
+      PRINTFACESIZES(3, 1);
+      Want += "3,\r\n";
+    }
+  });
+  EXPECT_EQ(Got, Want);
+}
+
+// Each vector walk this build has that the processor can run, by name.
+using WalkLanes = void (*)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2]);
+std::vector<std::pair<const char *, WalkLanes>> WALKPATHS() {
+  std::vector<std::pair<const char *, WalkLanes>> Paths = {{"dispatched", WALKLANES}};
+#if defined(SPHEREGEN_RINGWALK_SSE2)
+  Paths.push_back({"SSE2", WALKLANESSSE2});
+  if (HASAVX2()) Paths.push_back({"AVX2", WALKLANESAVX2});
+#endif
+#if defined(SPHEREGEN_RINGWALK_NEON)
+  Paths.push_back({"NEON", WALKLANESNEON});
+#endif
+  return Paths;
+}
+
+TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
+  // Each vector walk beside the plain loop and beside XFORMVEC, for the step
+  // of several band counts, from points of large and small coordinates,
+  // both signs, and +32768.0, which only lanes converted one by one get
+  // right (alone in its lane, and at the second step, beside other lanes).
+  for (const auto &[Name, Walk] : WALKPATHS())
+    for (int Bands : {2, 3, 123, 2000, 16383, -7}) {
+      Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+      APPENDROTATIONY(Step, 3.141592653589793 / Bands);
+      const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};
+      const double Start[4][2] = {{-30000 * 0.3, 1234.5}, {32768.0, 0.0}, {1e-12, -1e-12}, {-32767.9, 17.25}};
+      constexpr int Count = 300;
+      static int32_t Got[4][Count][2], Want[4][Count][2];
+      int32_t (*const G[4])[2] = {Got[0], Got[1], Got[2], Got[3]};
+      int32_t (*const W[4])[2] = {Want[0], Want[1], Want[2], Want[3]};
+      double GX[4], GZ[4], WX[4], WZ[4];
+      for (int l = 0; l < 4; l++) {
+        GX[l] = WX[l] = Start[l][0];
+        GZ[l] = WZ[l] = Start[l][1];
+      }
+      Walk(T, GX, GZ, Count, G);
+      WALKLANESPORTABLE(T, WX, WZ, Count, W);
+      for (int l = 0; l < 4; l++) {
+        Point3 P = {Start[l][0], 5.0, Start[l][1], 1.0};
+        for (int j = 0; j < Count; j++) {
+          ASSERT_EQ(Got[l][j][0], Want[l][j][0]) << Name << " bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Got[l][j][1], Want[l][j][1]) << Name << " bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Want[l][j][0], FIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Want[l][j][1], FIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
+          Point3 Next;
+          XFORMVEC(Step, &P, &Next);
+          P = Next;
+        }
+        EXPECT_EQ(GX[l], P.X) << Name;
+        EXPECT_EQ(GZ[l], P.Z) << Name;
+      }
+    }
+}
+
+TEST(VertexLattice, WritesTheLinesOfTheWalkByFullMatrixProducts) {
+  // The lattice walks rings side by side with the step's four entries that
+  // are not 0 or 1; the walk it stands for, XFORMVEC of the whole matrix at
+  // every step and PRINTVERTEX, is the reference here. A step of another
+  // form (a trace of Y in its first row) is walked the plain way, and must
+  // agree with the same reference. Rings fill the lanes and leave some
+  // empty; the radius gives every digit count and the 32-bit wrap.
+  struct Case {
+    int Radius, Bands;
+    double Trace;
+  } Cases[] = {{30000, 123, 0}, {-32768, 2, 0}, {-32768, 10, 0}, {32767, 6, 0}, {1, 64, 0}, {100, 3, 0},
+               {-7, 5, 0}, {30000, 123, 1e-300}, {12345, 9, 1e-3}};
+  for (const Case &K : Cases) {
+    const Xform Identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    std::memcpy(YXform, Identity, sizeof YXform);
+    std::memcpy(ZXform, Identity, sizeof ZXform);
+    YXform[0][1] = K.Trace;
+    const int16_t Radius = static_cast<int16_t>(K.Radius), Bands = static_cast<int16_t>(K.Bands);
+    const int16_t BandsX2 = static_cast<int16_t>(2 * K.Bands);
+    const std::string Got = WRITTEN([&] { VERTEXLATTICE(Radius, Bands, BandsX2); });
+
+    // The reference, from the same start.
+    Xform Y, Z;
+    std::memcpy(Y, Identity, sizeof Y);
+    std::memcpy(Z, Identity, sizeof Z);
+    Y[0][1] = K.Trace;
+    APPENDROTATIONY(Y, 3.141592653589793 / K.Bands);
+    APPENDROTATIONZ(Z, 3.141592653589793 / K.Bands);
+    std::string Want;
+    auto Line = [&Want](const Point3 &P) {
+      char Text[64];
+      std::snprintf(Text, sizeof Text, "{%d, %d, %d},\r\n", FIXED1616(P.X), FIXED1616(P.Y), FIXED1616(P.Z));
+      Want += Text;
+    };
+    Point3 Pole = {0.0, static_cast<double>(Radius), 0.0, 1.0}, Band = Pole;
+    Line(Pole);
+    for (int i = 1; i < K.Bands; i++) {
+      Point3 Next;
+      XFORMVEC(Z, &Band, &Next);
+      Band = Next;
+      Point3 P = Band;
+      for (int j = 0; j < 2 * K.Bands; j++) {
+        Line(P);
+        XFORMVEC(Y, &P, &Next);
+        P = Next;
+      }
+    }
+    Pole.Y = static_cast<double>(static_cast<int16_t>(-Radius));
+    Line(Pole);
+    EXPECT_EQ(Got, Want) << "radius " << K.Radius << " bands " << K.Bands << " trace " << K.Trace;
+  }
+  const Xform Identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  std::memcpy(YXform, Identity, sizeof YXform);
+  std::memcpy(ZXform, Identity, sizeof ZXform);
 }
 
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {

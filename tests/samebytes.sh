@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# The same answers give the same bytes on every build: GCC and Clang at -O0
-# and at -O3 on this machine, and an aarch64 build and a big-endian s390x
-# build (Debian's cross compilers) run under qemu-user. Each build answers
-# every case of tests/data/samebytes-cases.txt; the exit status and the
-# whole file written must be the same for all of them.
+# The same answers give the same bytes on every build and every path: the
+# portable build (SPHEREGEN_SIMD off) first, then GCC and Clang at -O0 and
+# at -O3 on this machine, the GCC -O3 build again under qemu-x86_64 as an
+# x86-64 of the first kind (qemu64), a Nehalem and a Haswell, and an aarch64
+# build and a big-endian s390x build (Debian's cross compilers) run under
+# qemu-user. Each build answers every case of tests/data/samebytes-cases.txt;
+# the exit status and the whole file written must be the same for all.
 #   tests/samebytes.sh [WORK_DIR]      (default build-samebytes)
 # Needs g++, clang++, g++-aarch64-linux-gnu, g++-s390x-linux-gnu, qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=${1:-build-samebytes}
 cases=tests/data/samebytes-cases.txt
-for tool in g++ clang++ aarch64-linux-gnu-g++ qemu-aarch64 s390x-linux-gnu-g++ qemu-s390x; do
+for tool in g++ clang++ aarch64-linux-gnu-g++ qemu-aarch64 s390x-linux-gnu-g++ qemu-s390x qemu-x86_64; do
   command -v "$tool" >/dev/null || { echo "samebytes: $tool is missing" >&2; exit 1; }
 done
 
-builds=(gcc-O0 gcc-O3 clang-O0 clang-O3 aarch64-O3 s390x-O3)
+# A name ending in @CPU runs the build before the @ under qemu-x86_64 -cpu CPU.
+builds=(portable-O3 gcc-O0 gcc-O3 clang-O0 clang-O3 gcc-O3@qemu64 gcc-O3@Nehalem gcc-O3@Haswell aarch64-O3 s390x-O3)
 build() {
   local name=$1 level=$2
   shift 2
@@ -23,6 +26,7 @@ build() {
   cmake --build "$work/$name" -j "$(nproc)" >>"$work/$name.log"
 }
 mkdir -p "$work"
+build portable-O3 -O3 -DCMAKE_CXX_COMPILER=g++ -DSPHEREGEN_SIMD=OFF
 build gcc-O0 -O0 -DCMAKE_CXX_COMPILER=g++
 build gcc-O3 -O3 -DCMAKE_CXX_COMPILER=g++
 build clang-O0 -O0 -DCMAKE_CXX_COMPILER=clang++
@@ -38,10 +42,11 @@ readelf -h "$work/s390x-O3/mesh/spheregen" | grep -q 'big endian' || { echo "sam
 run() {
   local name=$1 radius=$2 bands=$3 dir prog status
   dir=$(mktemp -d "$work/run.XXXXXX")
-  prog=$(realpath "$work/$name/mesh/spheregen")
+  prog=$(realpath "$work/${name%@*}/mesh/spheregen")
   status=0
   local runner=()
   case "$name" in
+    *@*) runner=(qemu-x86_64 -cpu "${name#*@}") ;;
     # A cross build, under qemu-user with the cross compiler's libraries.
     aarch64-* | s390x-*) runner=("qemu-${name%-*}" -L "/usr/${name%-*}-linux-gnu") ;;
   esac
