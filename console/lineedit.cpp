@@ -194,15 +194,14 @@ int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int Prompt
                char Echo[ECHO_MAX]) {
   int Len = 0;
   Echo[Len++] = '\r';
+  Editor->Width = Width > 0 ? Width : 80;
   if (InPlace) {
     // The terminal has laid the line out again in its new width, as
     // terminals that rewrap do: the cursor stands where the new width puts it.
-    Editor->Width = Width > 0 ? Width : 80;
     const int Up = COLUMNAT(Editor, Editor->Count) / Editor->Width;
     if (Up > 0) Len += std::snprintf(Echo + Len, 16, "\x1b[%dA", Up);
   }
   Len += std::snprintf(Echo + Len, 8, "\x1b[J");
-  Editor->Width = Width > 0 ? Width : 80;
   for (int i = 0; i < PromptLen && Len < ECHO_MAX - 1; i++) Echo[Len++] = Prompt[i];
   Editor->StartColumn = PromptColumns;
   const bool Finished = Editor->ExpectCont == 0;

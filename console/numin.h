@@ -3,11 +3,11 @@
 //
 // The buffer is filled one line at a time and never past the line's end:
 // with no terminal straight from standard input's bytes, a line ending in
-// LF, CR or CR LF; at a terminal by
-// the tool's own line input (each key echoed, Backspace erasing, Enter
-// ending the line, Ctrl-D on an empty line the end of input, Ctrl-C an
-// interrupt). What a number read leaves on its line stays in the buffer for
-// the next number read, and is never handed to the keyboard.
+// LF, CR or CR LF; at a terminal by the tool's own line input (each key
+// echoed, Backspace erasing, Enter ending the line, Ctrl-D on an empty line
+// the end of input, Ctrl-C an interrupt, Ctrl-Z a stop). What a number
+// read leaves on its line stays in the buffer for the next number read, and
+// is never handed to the keyboard.
 #ifndef CONSOLE_NUMIN_H
 #define CONSOLE_NUMIN_H
 

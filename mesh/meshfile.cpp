@@ -6,6 +6,7 @@
 
 #include "digits.h"
 #include "digits4.h"
+#include "lattice.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
 static char MeshBuf[1 << 18];
@@ -172,7 +173,7 @@ static void MAKEDEC16RUN(int16_t First, int Count) {
     if (Dec16Made[Block]) continue;
     for (int k = 0; k < DEC_BLOCK; k++) {
       const int U = Block * DEC_BLOCK + k;
-      if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], static_cast<int16_t>(static_cast<uint16_t>(U)));
+      if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], W16(U));
     }
     Dec16Made[Block] = true;
     Dec16BlocksMade++;
@@ -293,7 +294,7 @@ void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t 
     } else {
       PUTFACELINES<4, -1>(Now, Step, Lines);
     }
-    for (int f = 0; f <= Corners; f++) Now[f] = static_cast<int16_t>(static_cast<uint16_t>(Now[f] + Step[f] * Lines));
+    for (int f = 0; f <= Corners; f++) Now[f] = W16(Now[f] + Step[f] * Lines);
     Count -= Lines;
   }
 }
@@ -319,7 +320,7 @@ void PRINTFACENAMES(int16_t FaceNum, int Count) {
       OSCOMMIT(&OutputFile, At);
       Done += Part;
     }
-    FaceNum = static_cast<int16_t>(static_cast<uint16_t>(FaceNum + Lines));
+    FaceNum = W16(FaceNum + Lines);
     Count -= Lines;
   }
 }
