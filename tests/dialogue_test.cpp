@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ptyrun.h"
+#include "ptydialogue.h"
 #include "runprog.h"
 
 namespace {
@@ -130,10 +130,7 @@ TEST(Dialogue, AtATerminalALineSpliceCannotMakeACommentEndEither) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    PtyRun Run = PTYSTART(S.Dir);
-    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: "));
-    PTYTYPE(&Run, "1\r2\rm.c\r" + K.Typed + "\r");
-    ASSERT_EQ(PTYFINISH(&Run), 0) << K.Typed;
+    ASSERT_EQ(DESCRIBEATTERMINAL(S.Dir, K.Typed), 0) << K.Typed;
     const std::string Mesh = READFILE(S / "m.c");
     EXPECT_EQ(Mesh.substr(0, Mesh.find(" */\r\n/* Created")), "/* " + K.Written) << K.Typed;
     EXPECT_EQ(COMPILEBESIDEINJECTED(S, "m.c"), 0) << K.Typed;
@@ -205,11 +202,11 @@ TEST(Dialogue, AFailedWriteIsAnErrorWithStatus1AndItsReason) {
 TEST(Dialogue, StandardOutputAsTheFileHoldsExactlyTheMesh) {
   // The prompts go out before the file is opened: none lands on the mesh.
   Scratch S;
-  RunSpec Spec;
-  Spec.Shell = "\"$SPHEREGEN\" > out.c";
-  Spec.Input = "1\n2\n/dev/stdout\ntest\n";
-  Spec.Dir = S.Dir;
-  const RunResult R = RUN(Spec);
+  RunOptions Options;
+  Options.Shell = "\"$SPHEREGEN\" > out.c";
+  Options.Input = "1\n2\n/dev/stdout\ntest\n";
+  Options.Dir = S.Dir;
+  const RunResult R = RUN(Options);
   EXPECT_EQ(R.Status, 0);
   EXPECT_EQ(READFILE(S / "out.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
 }
@@ -217,20 +214,20 @@ TEST(Dialogue, StandardOutputAsTheFileHoldsExactlyTheMesh) {
 TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
   // Writing into the pipe the run reads from would fill it and hang for ever.
   Scratch S;
-  RunSpec Pipe;
+  RunOptions Pipe;
   Pipe.Input = "100\n100\n/dev/stdin\nd\n";
   Pipe.Dir = S.Dir;
   Pipe.TimeoutSeconds = 20;
-  RunSpec Fifo;
+  RunOptions Fifo;
   Fifo.Shell = "mkfifo f && { printf '100\\n100\\nf\\nd\\n' > f & } && \"$SPHEREGEN\" < f";
   Fifo.Dir = S.Dir;
   Fifo.TimeoutSeconds = 20;
-  const std::pair<RunSpec, std::string> Cases[] = {
+  const std::pair<RunOptions, std::string> Cases[] = {
       {Pipe, "spheregen: cannot create '/dev/stdin': it is standard input\n"},
       {Fifo, "spheregen: cannot create 'f': it is standard input\n"},
   };
-  for (const auto &[Spec, Err] : Cases) {
-    const RunResult R = RUN(Spec);
+  for (const auto &[Options, Err] : Cases) {
+    const RunResult R = RUN(Options);
     EXPECT_FALSE(R.TimedOut) << Err;
     EXPECT_EQ(R.Status, 1) << Err;
     EXPECT_EQ(R.Out, Prompts + "Error\n") << Err;
@@ -254,11 +251,11 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    RunSpec Spec;
-    Spec.Args = K.Args;
-    Spec.Input = Answers;
-    Spec.Dir = S.Dir;
-    const RunResult R = RUN(Spec);
+    RunOptions Options;
+    Options.Args = K.Args;
+    Options.Input = Answers;
+    Options.Dir = S.Dir;
+    const RunResult R = RUN(Options);
     EXPECT_EQ(R.Status, K.Status) << K.Args[0];
     EXPECT_EQ(R.Out.substr(0, K.OutStart.size()), K.OutStart) << K.Args[0];
     if (K.OutStart.empty()) {
@@ -268,7 +265,7 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
     EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << "no dialogue: " << K.Args[0];
   }
   Scratch S;
-  RunSpec Help;
+  RunOptions Help;
   Help.Args = {"--help"};
   Help.Dir = S.Dir;
   const std::string Usage = RUN(Help).Out;

@@ -6,17 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ptyrun.h"
+#include "ptydialogue.h"
 #include "runprog.h"
 
 namespace {
 
 const std::string &Prompts = DIALOGUEOUT;
-
-std::string FIRSTLINE(const std::string &Path) {
-  const std::string Mesh = READFILE(Path);
-  return Mesh.substr(0, Mesh.find("\r\n"));
-}
 
 // Lines of blanks, Size bytes in all: spaces, each hundredth byte a line end.
 std::string BLANKS(size_t Size) {
@@ -45,13 +40,13 @@ TEST(Input, WhatTheDialogueLeavesGoesToTheNextReaderFromAFileOrAPipe) {
     for (const char *Command : {"{ \"$SPHEREGEN\"; cat; } < in", "cat in | { \"$SPHEREGEN\"; cat; }"}) {
       Scratch S;
       WRITEFILE(S / "in", K.Input);
-      RunSpec Spec;
-      Spec.Shell = Command;
-      Spec.Dir = S.Dir;
-      const RunResult R = RUN(Spec);
+      RunOptions Options;
+      Options.Shell = Command;
+      Options.Dir = S.Dir;
+      const RunResult R = RUN(Options);
       EXPECT_EQ(R.Out, K.Out) << K.Why << ", " << Command;
       if (K.Out.rfind("Radius: Error", 0) == 0) continue;
-      EXPECT_EQ(FIRSTLINE(S / "ball.c"), "/* A ball */") << K.Why << ", " << Command;
+      EXPECT_EQ(FIRSTLINES(S / "ball.c"), "/* A ball */") << K.Why << ", " << Command;
     }
   }
 }
@@ -61,12 +56,12 @@ TEST(Input, AFileIsReadInLargeBlocks) {
   Scratch S;
   const size_t Size = 2 << 20;
   WRITEFILE(S / "in", BLANKS(Size) + "100\n3\nball.c\nA ball\n");
-  RunSpec Spec;
-  Spec.StdinPath = S / "in";
-  Spec.Dir = S.Dir;
-  const RunResult R = RUN(Spec);
+  RunOptions Options;
+  Options.StdinPath = S / "in";
+  Options.Dir = S.Dir;
+  const RunResult R = RUN(Options);
   EXPECT_EQ(R.Status, 0);
-  EXPECT_EQ(FIRSTLINE(S / "ball.c"), "/* A ball */");
+  EXPECT_EQ(FIRSTLINES(S / "ball.c"), "/* A ball */");
   if (R.ReadCalls < 0) GTEST_SKIP() << "no /proc/PID/io here to count the reads by";
   EXPECT_LT(R.ReadCalls, 200) << "reads for " << Size << " bytes";
 }
@@ -83,11 +78,8 @@ TEST(Input, AtATerminalTheCapKeepsAPrefixOfWhatWasTyped) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    PtyRun Run = PTYSTART(S.Dir);
-    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: "));
-    PTYTYPE(&Run, "1\r2\rm.c\r" + K.Typed + "\r");
-    EXPECT_EQ(PTYFINISH(&Run), 0) << K.Why;
-    EXPECT_EQ(FIRSTLINE(S / "m.c"), K.FirstLine) << K.Why;
+    EXPECT_EQ(DESCRIBEATTERMINAL(S.Dir, K.Typed), 0) << K.Why;
+    EXPECT_EQ(FIRSTLINES(S / "m.c"), K.FirstLine) << K.Why;
   }
 }
 

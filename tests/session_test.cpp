@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string FIRSTLINES(const std::string &Path, int Lines) {
-  const std::string Mesh = READFILE(Path);
-  size_t End = 0;
-  for (int i = 0; i < Lines && End != std::string::npos; i++) End = Mesh.find("\r\n", End ? End + 2 : 0);
-  return Mesh.substr(0, End);
-}
-
 off_t FILESIZE(const std::string &Path) {
   struct stat St;
   return stat(Path.c_str(), &St) == 0 ? St.st_size : -1;

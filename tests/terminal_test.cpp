@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string FIRSTLINE(const std::string &Path) {
-  const std::string Mesh = READFILE(Path);
-  return Mesh.substr(0, Mesh.find("\r\n"));
-}
-
 TEST(Terminal, AnswersTypedAtEachPromptOrAllAheadGiveTheSameFileAndScreen) {
   const std::string Screen = "Radius: 100\nBands: 3\nOutput file: ball.c\nBrief description: A ball";
   Scratch S;
@@ -75,7 +70,7 @@ TEST(Terminal, ALoneEscapeIsStoredOnceNoSequenceFollows) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   PTYTYPE(&Run, "[b\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
-  EXPECT_EQ(FIRSTLINE(S / "m.c"), "/* a\x1b[b */");
+  EXPECT_EQ(FIRSTLINES(S / "m.c"), "/* a\x1b[b */");
   EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 1\nBands: 2\nOutput file: m.c\nBrief description: a^[[b");
 }
 
@@ -86,14 +81,14 @@ TEST(Terminal, ALineKeeps126BytesAndErasesAcrossTheWrappedRow) {
   // erasing back past the row's edge and typing on lands on the first row.
   ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", std::string(130, 'q') + std::string(80, '\x7f') + "END\r"});
   EXPECT_EQ(PTYFINISH(&Run), 0);
-  EXPECT_EQ(FIRSTLINE(S / "m.c"), "/* " + std::string(46, 'q') + "END */");
+  EXPECT_EQ(FIRSTLINES(S / "m.c"), "/* " + std::string(46, 'q') + "END */");
   EXPECT_EQ(VTSCREEN(Run.Screen),
             "Radius: 1\nBands: 2\nOutput file: m.c\nBrief description: " + std::string(46, 'q') + "END");
 
   PtyRun Full = PTYSTART(S.Dir);
   ANSWERATPROMPTS(&Full, {"1\r", "2\r", "m.c\r", std::string(130, 'q') + "\r"});
   EXPECT_EQ(PTYFINISH(&Full), 0);
-  EXPECT_EQ(FIRSTLINE(S / "m.c"), "/* " + std::string(126, 'q') + " */");
+  EXPECT_EQ(FIRSTLINES(S / "m.c"), "/* " + std::string(126, 'q') + " */");
   EXPECT_EQ(VTSCREEN(Full.Screen), "Radius: 1\nBands: 2\nOutput file: m.c\nBrief description: " +
                                        std::string(61, 'q') + "\n" + std::string(65, 'q'));
 }
@@ -151,7 +146,7 @@ TEST(Terminal, RedirectedOutputTakesThePromptsWhileEchoStaysOnTheTerminal) {
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(READFILE(S / "out.txt"), "Radius: Bands: Output file: \nBrief description: \n");
   EXPECT_EQ(VTSCREEN(Run.Screen), "100\n3\nball.cA ball");
-  EXPECT_EQ(FIRSTLINE(S / "ball.c"), "/* A ball */");
+  EXPECT_EQ(FIRSTLINES(S / "ball.c"), "/* A ball */");
 }
 
 }  // namespace

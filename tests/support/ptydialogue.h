@@ -23,6 +23,15 @@ inline void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers
   }
 }
 
+// The dialogue at a terminal in Dir: Radius 1, Bands 2, the file m.c, and
+// Typed as the description's keys, then Enter. The run's status.
+inline int DESCRIBEATTERMINAL(const std::string &Dir, const std::string &Typed) {
+  PtyRun Run = PTYSTART(Dir);
+  EXPECT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  PTYTYPE(&Run, "1\r2\rm.c\r" + Typed + "\r");
+  return PTYFINISH(&Run);
+}
+
 // An interactive bash in Dir, waiting at its prompt "$ ".
 inline PtyRun PTYSHELL(const std::string &Dir) {
   PtyOptions Shell;

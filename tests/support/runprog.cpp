@@ -34,16 +34,16 @@ static long READCALLS(pid_t Child) {
   return -1;
 }
 
-RunResult RUN(const RunSpec &Spec) {
+RunResult RUN(const RunOptions &Options) {
   int In[2], Out[2], Err[2];
   if (pipe(In) || pipe(Out) || pipe(Err)) std::abort();
   const pid_t Child = fork();
   if (Child == 0) {
     setpgid(0, 0);
-    if (Spec.StdinPath.empty()) {
+    if (Options.StdinPath.empty()) {
       dup2(In[0], 0);
     } else {
-      const int File = open(Spec.StdinPath.c_str(), O_RDONLY);
+      const int File = open(Options.StdinPath.c_str(), O_RDONLY);
       if (File < 0) _exit(125);
       dup2(File, 0);
       close(File);
@@ -51,13 +51,13 @@ RunResult RUN(const RunSpec &Spec) {
     dup2(Out[1], 1);
     dup2(Err[1], 2);
     for (int Fd : {In[0], In[1], Out[0], Out[1], Err[0], Err[1]}) close(Fd);
-    if (chdir(Spec.Dir.c_str()) != 0) _exit(126);
+    if (chdir(Options.Dir.c_str()) != 0) _exit(126);
     setenv("SPHEREGEN", SPHEREGEN_PATH, 1);
-    if (!Spec.Shell.empty()) {
-      execl("/bin/sh", "sh", "-c", Spec.Shell.c_str(), static_cast<char *>(nullptr));
+    if (!Options.Shell.empty()) {
+      execl("/bin/sh", "sh", "-c", Options.Shell.c_str(), static_cast<char *>(nullptr));
     } else {
       std::vector<char *> Argv = {const_cast<char *>("spheregen")};
-      std::transform(Spec.Args.begin(), Spec.Args.end(), std::back_inserter(Argv),
+      std::transform(Options.Args.begin(), Options.Args.end(), std::back_inserter(Argv),
                      [](const std::string &Arg) { return const_cast<char *>(Arg.c_str()); });
       Argv.push_back(nullptr);
       execv(SPHEREGEN_PATH, Argv.data());
@@ -72,11 +72,11 @@ RunResult RUN(const RunSpec &Spec) {
   RunResult Result;
   size_t Sent = 0;
   bool InOpen = true;
-  if (Spec.Input.empty()) {
+  if (Options.Input.empty()) {
     close(In[1]);
     InOpen = false;
   }
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Spec.TimeoutSeconds);
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Options.TimeoutSeconds);
   int Open = 2;
   while (Open > 0 || InOpen) {
     pollfd P[3] = {{Out[0], POLLIN, 0}, {Err[0], POLLIN, 0}, {InOpen ? In[1] : -1, POLLOUT, 0}};
@@ -104,9 +104,9 @@ RunResult RUN(const RunSpec &Spec) {
       }
     }
     if (InOpen && (P[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t Put = write(In[1], Spec.Input.data() + Sent, Spec.Input.size() - Sent);
+      const ssize_t Put = write(In[1], Options.Input.data() + Sent, Options.Input.size() - Sent);
       if (Put > 0) Sent += static_cast<size_t>(Put);
-      if (Put < 0 || Sent == Spec.Input.size()) {
+      if (Put < 0 || Sent == Options.Input.size()) {
         close(In[1]);
         InOpen = false;
       }
@@ -124,10 +124,10 @@ RunResult RUN(const RunSpec &Spec) {
 }
 
 RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
-  RunSpec Spec;
-  Spec.Input = Input;
-  Spec.Dir = Dir;
-  return RUN(Spec);
+  RunOptions Options;
+  Options.Input = Input;
+  Options.Dir = Dir;
+  return RUN(Options);
 }
 
 std::string READFILE(const std::string &Path) {
@@ -136,6 +136,13 @@ std::string READFILE(const std::string &Path) {
   std::ostringstream Bytes;
   Bytes << File.rdbuf();
   return Bytes.str();
+}
+
+std::string FIRSTLINES(const std::string &Path, int Lines) {
+  const std::string Mesh = READFILE(Path);
+  size_t End = 0;
+  for (int i = 0; i < Lines && End != std::string::npos; i++) End = Mesh.find("\r\n", End ? End + 2 : 0);
+  return Mesh.substr(0, End);
 }
 
 bool FILEEXISTS(const std::string &Path) {

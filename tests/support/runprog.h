@@ -19,7 +19,7 @@ struct RunResult {
 // finds the built program in $SPHEREGEN), in Dir, with standard input a pipe
 // fed with Input or the file StdinPath. Killed, with every process it
 // started, after TimeoutSeconds: a hang fails the test instead of stopping it.
-struct RunSpec {
+struct RunOptions {
   std::vector<std::string> Args;
   std::string Shell;
   std::string Input;
@@ -28,7 +28,7 @@ struct RunSpec {
   int TimeoutSeconds = 120;
 };
 
-RunResult RUN(const RunSpec &Spec);
+RunResult RUN(const RunOptions &Options);
 
 // What the dialogue writes on standard output when all four prompts are
 // answered through a pipe.
@@ -53,6 +53,8 @@ RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir);
 
 // The whole of a file, or "<missing>" when it does not exist.
 std::string READFILE(const std::string &Path);
+// The first Lines lines of a file, without the CR LF after the last.
+std::string FIRSTLINES(const std::string &Path, int Lines = 1);
 bool FILEEXISTS(const std::string &Path);
 void WRITEFILE(const std::string &Path, const std::string &Bytes);
 
