@@ -1,9 +1,9 @@
 // Output streams: one of the platform's streams behind a fixed buffer that
-// its owner provides (nothing is allocated). Two exist: StdOut, for the dialogue, and
-// the mesh file (mesh/meshfile.h).
+// its owner provides (nothing is allocated). Two exist: StdOut, for the
+// dialogue, and the mesh file (mesh/meshfile.h).
 //
 // A stream that translates line ends writes every LF as CR LF and nothing
-// else differently. Bytes reach the descriptor only when the buffer is full
+// else differently. Bytes reach the platform only when the buffer is full
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
 // run at once: the unfinished file is removed (platform/platform.h),
