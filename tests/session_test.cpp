@@ -214,24 +214,29 @@ TEST(Session, ContinuedWithNoShellItRedrawsInPlace) {
 }
 
 TEST(Session, CtrlZAtANumberPromptStopsTheRunUnderAShell) {
-  Scratch S;
-  PtyRun Run = PTYSHELL(S.Dir);
-  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
-  size_t From = Run.Screen.size();
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
-  // Ctrl-Z stops the job as the system's own line input would; it is not
-  // part of the number.
-  PTYTYPE(&Run, "1\r4\x1a");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen.substr(From);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen.substr(From);
-  From = Run.Screen.size();
-  PTYTYPE(&Run, "fg\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Bands: 4", From)) << Run.Screen.substr(From);
-  PTYTYPE(&Run, "\rz.c\rd\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Bands: 4", From) + 8)) << Run.Screen.substr(From);
-  EXPECT_EQ(FIRSTLINES(S / "z.c", 2), "/* d */\r\n/* Created with radius = 1, bands = 4 */");
-  PTYTYPE(&Run, "exit\r");
-  EXPECT_EQ(PTYFINISH(&Run), 0);
+  // Run alone, and under a program that waits for it in the same job (as
+  // make run does): the key stops the whole job, as the system's own line
+  // input would, or the shell never gets the terminal back.
+  const std::string Path = SPHEREGEN_PATH;
+  for (const std::string &Command : {Path, "sh -c '" + Path + "; true'"}) {
+    Scratch S;
+    PtyRun Run = PTYSHELL(S.Dir);
+    PTYTYPE(&Run, Command + "\r");
+    size_t From = Run.Screen.size();
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From)) << Command;
+    // Not part of the number.
+    PTYTYPE(&Run, "1\r4\x1a");
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Command << Run.Screen.substr(From);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen.substr(From);
+    From = Run.Screen.size();
+    PTYTYPE(&Run, "fg\r");
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Bands: 4", From)) << Command << Run.Screen.substr(From);
+    PTYTYPE(&Run, "\rz.c\rd\r");
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Bands: 4", From) + 8)) << Run.Screen.substr(From);
+    EXPECT_EQ(FIRSTLINES(S / "z.c", 2), "/* d */\r\n/* Created with radius = 1, bands = 4 */") << Command;
+    PTYTYPE(&Run, "exit\r");
+    EXPECT_EQ(PTYFINISH(&Run), 0) << Command;
+  }
 }
 
 TEST(Session, TheTerminalGoingAwayIsNoAnswer) {

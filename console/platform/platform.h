@@ -87,9 +87,10 @@ const char *PLATFORMREASON();
 void PLATFORMGIVEBACK();
 
 // Ctrl-C and Ctrl-Z are keys while the tool holds the terminal. At a
-// number prompt Ctrl-Z stops the run as the system's own line input would,
-// where the system has job control: the terminal is given back, and taken
-// again with a redraw (PLATFORMREADBYTE's -2) when the run is continued.
+// number prompt Ctrl-Z stops the run (its whole job) as the system's own
+// line input would, where the system has job control: the terminal is
+// given back, and taken again with a redraw (PLATFORMREADBYTE's -2) when
+// the run is continued.
 // False, and nothing done, where there is no such stop.
 bool PLATFORMSTOP();
 

@@ -494,9 +494,11 @@ const char *PLATFORMREASON() { return Reason; }
 
 bool PLATFORMSTOP() {
   if (!StopHandled || !ModeSet) return false;
-  // TSTP waits, blocked, for the key reader's next wait, where stops are
-  // taken.
-  raise(SIGTSTP);
+  // The whole job stops, as it does for the system's own stop key: a
+  // program waiting for the tool in the same job (make, a script) stops too,
+  // and the shell takes the terminal back. The tool's own TSTP waits,
+  // blocked, for the key reader's next wait, where stops are taken.
+  kill(0, SIGTSTP);
   return true;
 }
 
