@@ -71,6 +71,10 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 // is a regular file and still the one created (found where a link led, the
 // file itself is removed, never the link).
 bool PLATFORMCREATEFILE(const char *Path);
+// Standard output as PLATFORM_FILE, written where it stands: a file from its
+// offset (appended to when opened so), a pipe, a socket or a terminal. It is
+// never reopened, emptied or removed, and closing it leaves it open.
+void PLATFORMOPENSTDOUT();
 // Closes PLATFORM_FILE; false when the close failed (the file is still
 // unfinished then). Either way it is closed.
 bool PLATFORMCLOSEFILE();

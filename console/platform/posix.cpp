@@ -482,10 +482,12 @@ bool PLATFORMCREATEFILE(const char *Path) {
   return Made;
 }
 
+void PLATFORMOPENSTDOUT() { FileFd = STDOUT_FILENO; }
+
 bool PLATFORMCLOSEFILE() {
   const int Fd = FileFd;
   FileFd = -1;
-  if (close(Fd) != 0) return FAILED();
+  if (Fd != STDOUT_FILENO && close(Fd) != 0) return FAILED();
   FileUnfinished = 0;
   return true;
 }

@@ -605,11 +605,16 @@ bool PLATFORMCREATEFILE(const char *Path) {
   return Opened;
 }
 
+void PLATFORMOPENSTDOUT() {
+  TAKEHANDLES();
+  File = Out;
+}
+
 bool PLATFORMCLOSEFILE() {
   AcquireSRWLockExclusive(&FileLock);
   const HANDLE H = File;
   File = INVALID_HANDLE_VALUE;
-  const bool Closed = CloseHandle(H) != 0;
+  const bool Closed = H == Out || CloseHandle(H) != 0;
   if (Closed) {
     FileUnfinished = 0;
   } else {
