@@ -29,6 +29,14 @@ void COMPLAIN(const char *What) {
   SEND();
 }
 
+void COMPLAIN(const char *What, const char *Reason) {
+  ADD("spheregen: ");
+  ADD(What);
+  ADD(": ");
+  ADD(Reason);
+  SEND();
+}
+
 void COMPLAINABOUT(const char *Doing, const char *Name, size_t NameLen, const char *Reason) {
   ADD("spheregen: ");
   ADD(Doing);

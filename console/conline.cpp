@@ -4,7 +4,7 @@
 #include "numin.h"
 #include "screen.h"
 
-void READCONLINE(unsigned char Line[CONLINE_SIZE]) {
+bool READCONLINE(unsigned char Line[CONLINE_SIZE]) {
   // The line of the last number stays with standard input: none of it is a key.
   ENDNUMBERINPUT();
   Line[0] = CONLINE_MAXLEN;
@@ -26,4 +26,5 @@ void READCONLINE(unsigned char Line[CONLINE_SIZE]) {
   TERMINALSETCOLUMN(LINECOLUMN(&Editor));
   Line[1] = static_cast<unsigned char>(Editor.Count);
   Line[2 + Editor.Count] = 0;
+  return !Editor.Full;
 }

@@ -14,7 +14,9 @@ constexpr unsigned char CONLINE_MAXLEN = 127;
 
 // Reads one console line into Line (CONLINE_SIZE bytes), as above: Enter or
 // the end of input ends it, unechoed; Backspace and Left erase; other
-// extended keys are ignored; every other byte is kept and echoed.
-void READCONLINE(unsigned char Line[CONLINE_SIZE]);
+// extended keys are ignored; every other byte is kept and echoed. False
+// when the line was longer than it keeps: characters past the cap were
+// dropped (what is held is the line's start).
+bool READCONLINE(unsigned char Line[CONLINE_SIZE]);
 
 #endif

@@ -30,6 +30,17 @@ bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool
   return true;
 }
 
+void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
+  PLATFORMOPENSTDOUT();
+  *Stream = OutStream{};
+  Stream->Stream = PLATFORM_FILE;
+  Stream->Buf = Buf;
+  Stream->Cap = Cap;
+  Stream->CrLf = CrLf;
+  Stream->Checked = true;
+  Stream->Path = nullptr;
+}
+
 const char *OSREASON() { return PLATFORMREASON(); }
 
 [[noreturn]] static void OSFAILED(OutStream *Stream) {
@@ -39,7 +50,11 @@ const char *OSREASON() { return PLATFORMREASON(); }
   Stream->Len = 0;
   OSPUTS(&StdOut, "Error\n");
   OSFLUSH(&StdOut);
-  COMPLAINABOUT("writing", Stream->Path, std::strlen(Stream->Path), Reason);
+  if (Stream->Path) {
+    COMPLAINABOUT("writing", Stream->Path, std::strlen(Stream->Path), Reason);
+  } else {
+    COMPLAIN("writing standard output", Reason);
+  }
   PLATFORMEXIT(1);
 }
 
@@ -64,6 +79,7 @@ static void PUTBYTES(OutStream *Stream, const char *Bytes, size_t Len) {
 }
 
 void OSWRITE(OutStream *Stream, const char *Text, size_t Len) {
+  if (Stream->Silent) return;
   while (Len > 0) {
     const char *LineEnd = Stream->CrLf ? static_cast<const char *>(std::memchr(Text, '\n', Len)) : nullptr;
     const size_t Part = LineEnd ? static_cast<size_t>(LineEnd - Text) : Len;

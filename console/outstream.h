@@ -7,9 +7,9 @@
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
 // run at once: the unfinished file is removed (platform/platform.h),
-// "Error" goes to standard output and the reason to standard error
-// ("spheregen: writing 'NAME': REASON"), and the status is 1. On StdOut a
-// failed write loses the text and nothing more.
+// "Error" goes to standard output (unless StdOut is silent) and the reason
+// to standard error ("spheregen: writing 'NAME': REASON"), and the status is
+// 1. On StdOut a failed write loses the text and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H
 #define CONSOLE_OUTSTREAM_H
 
@@ -24,7 +24,8 @@ struct OutStream {
   bool Unbuffered;      // flush after every write
   bool Checked;         // a failed write ends the run with "Error"
   bool OnTerminal;      // what is written moves the terminal's cursor
-  const char *Path;     // the file's name as given, for telling what failed
+  bool Silent;          // nothing is written (StdOut when nothing is asked)
+  const char *Path;     // the file's name as given, for telling what failed (nullptr: standard output)
 };
 
 extern OutStream StdOut;
@@ -38,6 +39,11 @@ void OSSTARTSTDOUT(bool Terminal, bool SameTerminalAsKeyboard);
 // regular file that nobody may write (refused even to a user the system
 // would let through). Path lives as long as the stream.
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
+
+// Standard output as a checked stream through Buf, written where it stands
+// and never emptied or removed; a failure is told as "writing standard
+// output".
+void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf);
 
 // Why the last open, write or close failed, in the system's words.
 const char *OSREASON();

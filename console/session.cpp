@@ -4,9 +4,10 @@
 #include "outstream.h"
 #include "platform/platform.h"
 
-void CONSOLESTART() {
-  PLATFORMSTART();
+void CONSOLESTART(bool Ask) {
+  PLATFORMSTART(Ask);
   OSSTARTSTDOUT(PLATFORMSTDOUTTERMINAL(), PLATFORMSTDOUTONKEYBOARD());
+  StdOut.Silent = !Ask;
   KEYBOARDSTART(PLATFORMKEYBOARD());
 }
 

@@ -5,8 +5,10 @@
 #ifndef CONSOLE_SESSION_H
 #define CONSOLE_SESSION_H
 
-// Before the first prompt.
-void CONSOLESTART();
+// Before the first prompt. With nothing to Ask, standard input is left
+// alone (a terminal not taken), and standard output is written nothing at
+// all: no prompt, no "Error".
+void CONSOLESTART(bool Ask);
 
 // The dialogue is over, by its last answer or a failure: the terminal given
 // back for good, and standard input read no more, what was read ahead of

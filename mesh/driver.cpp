@@ -14,12 +14,12 @@
 // "Error" is the dialogue's; the reason goes to standard error after it.
 // Standard input is given back first, so a script's next reader gets the
 // rest of it even after a failed run.
-[[noreturn]] static void FAIL(int Status, const char *Doing, const unsigned char *Name, const char *Reason) {
+[[noreturn]] static void FAIL(int Status, const char *Doing, const char *Name, size_t NameLen, const char *Reason) {
   DIALOGUEOVER();
   OSPUTS(&StdOut, "Error\n");
   OSFLUSH(&StdOut);
   if (Name) {
-    COMPLAINABOUT(Doing, reinterpret_cast<const char *>(Name + 2), Name[1], Reason);
+    COMPLAINABOUT(Doing, Name, NameLen, Reason);
   } else {
     COMPLAIN(Doing);
   }
@@ -28,7 +28,7 @@
 
 static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber) {
   // A prompt answered with no number ends the run before any file is touched.
-  if (!READNUMBER(Value)) FAIL(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, nullptr);
+  if (!READNUMBER(Value)) FAIL(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
 // Length of the line splice at Text[At], or 0: a C compiler joins a line
@@ -70,46 +70,80 @@ static void PUTDESCRIPTION(const unsigned char Description[CONLINE_SIZE]) {
   MESHPUTS(Out, OutLen);
 }
 
-void SPHEREGEN() {
-  int16_t Radius;
-  int16_t Bands;
+void SPHEREGEN(const Options *Given) {
+  int16_t Radius = Given->Radius;
+  int16_t Bands = Given->Bands;
   unsigned char OutputFilename[CONLINE_SIZE];
   unsigned char Description[CONLINE_SIZE];
+  const bool AskName = !Given->Output;
+  const bool AskDescription = !Given->Description;
 
-  CONSOLESTART();
+  CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription);
 
-  OSPUTS(&StdOut, "Radius: ");
-  READANSWER(&Radius, "Radius: input ended", "Radius: not a number");
-  OSPUTS(&StdOut, "Bands: ");
-  READANSWER(&Bands, "Bands: input ended", "Bands: not a number");
-  OSPUTS(&StdOut, "Output file: ");
-  READCONLINE(OutputFilename);
-  // Enter is not echoed, so the next line starts here.
-  OSPUTS(&StdOut, "\nBrief description: ");
-  READCONLINE(Description);
+  if (!Given->RadiusGiven) {
+    OSPUTS(&StdOut, "Radius: ");
+    READANSWER(&Radius, "Radius: input ended", "Radius: not a number");
+  }
+  if (!Given->BandsGiven) {
+    OSPUTS(&StdOut, "Bands: ");
+    READANSWER(&Bands, "Bands: input ended", "Bands: not a number");
+  }
+  bool NameWhole = true;
+  if (AskName) {
+    OSPUTS(&StdOut, "Output file: ");
+    NameWhole = READCONLINE(OutputFilename);
+  }
+  if (AskDescription) {
+    // Enter is not echoed, so the next line starts here.
+    OSPUTS(&StdOut, AskName ? "\nBrief description: " : "Brief description: ");
+    // A longer description is cut, and kept.
+    READCONLINE(Description);
+  } else {
+    const size_t Len = std::strlen(Given->Description);
+    Description[0] = CONLINE_MAXLEN;
+    Description[1] = static_cast<unsigned char>(Len);
+    std::memcpy(Description + 2, Given->Description, Len + 1);
+  }
   // The terminal is the user's again while the file is written: Ctrl-C then
   // interrupts as anywhere else.
   DIALOGUEOVER();
-  OSPUTS(&StdOut, "\n");
+  if (AskName || AskDescription) OSPUTS(&StdOut, "\n");
 
   const int16_t BandsX2 = W16(Bands * 2);
 
-  // A NUL would end the name early, and another file would be made.
-  if (std::memchr(OutputFilename + 2, 0, OutputFilename[1]))
-    FAIL(1, "cannot create", OutputFilename, "the name holds a NUL byte");
+  const char *Name = Given->Output;
+  size_t NameLen = Name ? std::strlen(Name) : 0;
+  if (AskName) {
+    Name = reinterpret_cast<const char *>(OutputFilename + 2);
+    NameLen = OutputFilename[1];
+    // The cut name would make a file the user never named.
+    if (!NameWhole) FAIL(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
+    // A NUL would end the name early, and another file would be made.
+    if (std::memchr(Name, 0, NameLen)) FAIL(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
+  }
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
   OSFLUSH(&StdOut);
-  if (!OPENMESHFILE(reinterpret_cast<const char *>(OutputFilename + 2)))
-    FAIL(1, "cannot create", OutputFilename, OSREASON());
+  if (!AskName && std::strcmp(Name, "-") == 0) {
+    OPENMESHSTDOUT();
+  } else if (!OPENMESHFILE(Name)) {
+    FAIL(1, "cannot create", Name, NameLen, OSREASON());
+  }
+  MESHNAMEPREFIX(Given->Prefix);
   MESHPUTS("/* ");
   PUTDESCRIPTION(Description);
   MESHPUTS(" */\n");
   MESHPRINTD("/* Created with radius = %d", Radius);
   MESHPRINTD(", bands = %d */\n", Bands);
-  MESHPRINTD("#define NUM_FACES %d\n", W16(BandsX2 * Bands));
-  MESHPRINTD("#define NUM_VERTS %d\n\n", W16(W16(Bands - 1) * BandsX2 + 2));
-  MESHPUTS("Point3 Verts[] = {\n");
+  MESHPUTS("#define ");
+  MESHPUTNAME("NUM_FACES");
+  MESHPRINTD(" %d\n", W16(BandsX2 * Bands));
+  MESHPUTS("#define ");
+  MESHPUTNAME("NUM_VERTS");
+  MESHPRINTD(" %d\n\n", W16(W16(Bands - 1) * BandsX2 + 2));
+  MESHPUTS("Point3 ");
+  MESHPUTNAME("Verts");
+  MESHPUTS("[] = {\n");
 
   VERTEXLATTICE(Radius, Bands, BandsX2);
   MESHPUTS("};\n\n");

@@ -2,50 +2,69 @@
 
 #include "complain.h"
 #include "driver.h"
+#include "options.h"
 #include "platform/platform.h"
 
-static const char Usage[] = R"(Usage: spheregen
-       spheregen --help | --version
+static const char Usage[] = R"(Usage: spheregen [OPTION]...
 
 Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
-It takes no other arguments, and asks for four answers:
-  Radius:             a decimal integer, the radius in model units (16-bit)
-  Bands:              a decimal integer, the bands from pole to pole (16-bit)
-  Output file:        the file to create, or to empty and overwrite
-  Brief description:  one line for the file's first comment (a "*/" in it
-                      is written "* /", so the comment ends where it should)
-The file name and the description keep at most 126 bytes.
+Each answer not given as an option is asked, in this order:
+  -r, --radius=N          Radius: the radius in model units
+  -b, --bands=N           Bands: the bands from pole to pole
+  -o, --output=FILE       Output file: the file to create, or to empty and
+                          overwrite; - is standard output
+  -d, --description=TEXT  Brief description: one line for the file's first
+                          comment (a "*/" in it is written "* /")
+Other options:
+  -p, --prefix=PREFIX     put PREFIX before every name the file declares
+                          (NUM_FACES, Verts, Face0, VertNumList, ...)
+  -h, --help              show this help and exit
+      --version           show the version and the licence and exit
+
+Given as options, N is a decimal integer from -32768 to 32767 (-b 0 is
+refused), TEXT and PREFIX at most 126 bytes, PREFIX letters, digits and _,
+not starting with a digit, and FILE any path; a wrong value is a usage error
+and touches nothing. With all four answers given, nothing is asked and
+nothing but the mesh (with -o -) goes to standard output.
+
+Typed at a prompt, numbers wrap at 16 bits, and a file name or description
+keeps at most 126 bytes: a longer name is refused, a longer description cut.
 
 Keys at a terminal: Enter ends an answer; Backspace (DEL or Ctrl-H) removes
 the last character, and so does Left in a name or description; Ctrl-D on an
 empty number line ends input; Ctrl-C at a number prompt interrupts the run,
 and Ctrl-Z there stops it.
 
-From a script, one answer a line (ended by LF, CR or CR LF):
+From a script, one answer a line (ended by LF, CR or CR LF), or options:
   printf '100\n3\nball.c\nA ball\n' | spheregen
+  spheregen -r 100 -b 3 -o ball.c -d 'A ball'
 
 Exit status:
   0  the file is complete
-  1  the file cannot be created, or writing it failed
-  2  a number prompt got no number, or an argument is not known
-  3  Bands 0: a floating-point error
+  1  the file cannot be created (or its typed name is too long), or writing
+     it failed
+  2  a number prompt got no number, or an argument is wrong
+  3  Bands 0 typed at the prompt: a floating-point error
+
+The whole manual: man spheregen
 )";
 
-static const char Version[] = "spheregen " SPHEREGEN_VERSION "\n";
+static const char Version[] = "spheregen " SPHEREGEN_VERSION R"(
+Copyright (c) 2026 the spheregen developers
+Released under the MIT License: see the LICENSE file that comes with it.
+)";
 
 [[noreturn]] static void ANSWER(const char *Text) {
   if (PLATFORMWRITE(PLATFORM_STDOUT, Text, std::strlen(Text))) PLATFORMEXIT(0);
-  COMPLAINABOUT("writing", "standard output", 15, PLATFORMREASON());
+  COMPLAIN("writing standard output", PLATFORMREASON());
   PLATFORMEXIT(1);
 }
 
 int main(int argc, char **argv) {
-  if (argc == 1) SPHEREGEN();
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) ANSWER(Usage);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) ANSWER(Version);
-  // Only one of the two may stand, and alone.
-  const bool FirstKnown = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
-  const char *Unknown = FirstKnown ? argv[2] : argv[1];
-  COMPLAINABOUT("unknown argument", Unknown, std::strlen(Unknown), "try 'spheregen --help'");
-  PLATFORMEXIT(2);
+  PLATFORMARGUMENTS(&argc, &argv);
+  Options Given;
+  READOPTIONS(argc, argv, &Given);
+  if (Given.Help) ANSWER(Usage);
+  if (Given.Version) ANSWER(Version);
+  SPHEREGEN(&Given);
 }

@@ -16,6 +16,28 @@ bool OPENMESHFILE(const char *Path) {
   return OSOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, true);
 }
 
+void OPENMESHSTDOUT() { OSOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, true); }
+
+// The prefix, and the opening of a face line with it, "static int <P>Face";
+// from FaceHead + 11 on, the opening of a line of the face name list.
+static char NamePrefix[MESH_PREFIX_MAX + 1];
+static size_t PrefixLen;
+static char FaceHead[16 + MESH_PREFIX_MAX] = "static int Face";
+static size_t FaceHeadLen = 15;
+
+void MESHNAMEPREFIX(const char *Prefix) {
+  PrefixLen = std::strlen(Prefix);
+  std::memcpy(NamePrefix, Prefix, PrefixLen + 1);
+  std::memcpy(FaceHead + 11, Prefix, PrefixLen);
+  std::memcpy(FaceHead + 11 + PrefixLen, "Face", 5);
+  FaceHeadLen = 15 + PrefixLen;
+}
+
+void MESHPUTNAME(const char *Name) {
+  MESHPUTS(NamePrefix, PrefixLen);
+  MESHPUTS(Name);
+}
+
 void MESHPUTS(const char *Text, size_t Len) { OSWRITE(&OutputFile, Text, Len); }
 void MESHPUTS(const char *Text) { OSPUTS(&OutputFile, Text); }
 
@@ -204,13 +226,13 @@ static int SAMELENGTH(int16_t Value) {
 static int DECLEN(int16_t Value) { return DEC16(Value)->Len; }
 
 static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
-  At = PUTTEXT(At, "static int Face", 15);
+  At = PUTTEXT(At, FaceHead, FaceHeadLen);
   At = PUT16(At, FaceNum);
   return PUTTEXT(At, "[] = {", 6);
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
@@ -219,7 +241,7 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3) + 1;
@@ -238,10 +260,13 @@ constexpr int RUN_LINES = 64;
 // indices, one bit each (bit f - 1 for index f), when they are known to the
 // compiler, -1 when they are read from Step: the caps and the bands have
 // their own copies, so that every entry is read at line number n from its
-// first, with no more registers than the machine has.
-template <int Corners, int Shape>
+// first, with no more registers than the machine has. Prefixed lines have
+// copies of their own too, so that lines with no prefix keep their opening
+// of fixed length.
+template <int Corners, int Shape, bool Prefixed>
 static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Count) {
-  const size_t Bracket = 15 + static_cast<size_t>(DECLEN(First[0]));
+  const size_t Head = Prefixed ? FaceHeadLen : 15;
+  const size_t Bracket = Head + static_cast<size_t>(DECLEN(First[0]));
   size_t Off[5];
   Off[1] = Bracket + 6;
   for (int f = 1; f < Corners; f++) Off[f + 1] = Off[f] + static_cast<size_t>(DECLEN(First[f])) + 1;
@@ -256,10 +281,14 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_MAX + PrefixLen : LINE_MAX));
     for (int n = Done; n < Done + Lines; n++) {
-      PUTTEXT(At, "static int Face ", 16);
-      std::memcpy(At + 15, E[0] + n, 8);
+      if constexpr (Prefixed) {
+        PUTTEXT(At, FaceHead, Head);
+      } else {
+        PUTTEXT(At, "static int Face ", 16);
+      }
+      std::memcpy(At + Head, E[0] + n, 8);
       PUTTEXT(At + Bracket, "[] = {  ", 8);
       for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], E[f] + static_cast<ptrdiff_t>(n) * S[f], 8);
       PUTTEXT(At + Close, "};\r\n", 4);
@@ -267,6 +296,23 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
     }
     OSCOMMIT(&OutputFile, At);
     Done += Lines;
+  }
+}
+
+// The shapes of the top cap, the bottom cap and the bands.
+template <bool Prefixed>
+static void PUTFACESHAPE(int Corners, const int16_t First[5], const int16_t Step[5], int Count) {
+  const int Shape = Step[1] | Step[2] << 1 | Step[3] << 2 | (Corners == 4 ? Step[4] << 3 : 0);
+  if (Corners == 3 && Shape == 0b110) {
+    PUTFACELINES<3, 0b110, Prefixed>(First, Step, Count);
+  } else if (Corners == 3 && Shape == 0b011) {
+    PUTFACELINES<3, 0b011, Prefixed>(First, Step, Count);
+  } else if (Corners == 4 && Shape == 0b1111) {
+    PUTFACELINES<4, 0b1111, Prefixed>(First, Step, Count);
+  } else if (Corners == 3) {
+    PUTFACELINES<3, -1, Prefixed>(First, Step, Count);
+  } else {
+    PUTFACELINES<4, -1, Prefixed>(First, Step, Count);
   }
 }
 
@@ -281,21 +327,39 @@ void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t 
       if (Same < Lines) Lines = Same;
     }
     for (int f = 0; f <= Corners; f++) MAKEDEC16RUN(Now[f], Step[f] == 0 ? 1 : Lines);
-    // The shapes of the top cap, the bottom cap and the bands.
-    const int Shape = Step[1] | Step[2] << 1 | Step[3] << 2 | (Corners == 4 ? Step[4] << 3 : 0);
-    if (Corners == 3 && Shape == 0b110) {
-      PUTFACELINES<3, 0b110>(Now, Step, Lines);
-    } else if (Corners == 3 && Shape == 0b011) {
-      PUTFACELINES<3, 0b011>(Now, Step, Lines);
-    } else if (Corners == 4 && Shape == 0b1111) {
-      PUTFACELINES<4, 0b1111>(Now, Step, Lines);
-    } else if (Corners == 3) {
-      PUTFACELINES<3, -1>(Now, Step, Lines);
+    if (PrefixLen == 0) {
+      PUTFACESHAPE<false>(Corners, Now, Step, Lines);
     } else {
-      PUTFACELINES<4, -1>(Now, Step, Lines);
+      PUTFACESHAPE<true>(Corners, Now, Step, Lines);
     }
     for (int f = 0; f <= Corners; f++) Now[f] = W16(Now[f] + Step[f] * Lines);
     Count -= Lines;
+  }
+}
+
+// Lines "<P>Face<N>,\r\n" of the face name list, from Entry on, each N as
+// long as the first.
+template <bool Prefixed>
+static void PUTNAMELINES(const DecText *Entry, int Lines) {
+  const size_t Head = Prefixed ? FaceHeadLen - 11 : 4;
+  const size_t Len = Entry->Len;
+  const size_t LineLen = Head + Len + 3;
+  int Done = 0;
+  while (Done < Lines) {
+    const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_MAX + PrefixLen : LINE_MAX));
+    for (int k = 0; k < Part; k++) {
+      if constexpr (Prefixed) {
+        PUTTEXT(At, FaceHead + 11, Head);
+      } else {
+        PUTTEXT(At, "Face", 4);
+      }
+      std::memcpy(At + Head, Entry + Done + k, 8);
+      PUTTEXT(At + Head + 1 + Len, "\r\n", 2);
+      At += LineLen;
+    }
+    OSCOMMIT(&OutputFile, At);
+    Done += Part;
   }
 }
 
@@ -305,20 +369,10 @@ void PRINTFACENAMES(int16_t FaceNum, int Count) {
     const int Lines = Same < Count ? Same : Count;
     MAKEDEC16RUN(FaceNum, Lines);
     const DecText *Entry = &Dec16[static_cast<uint16_t>(FaceNum)];
-    const int Len = Entry->Len;
-    const int LineLen = Len + 7;
-    int Done = 0;
-    while (Done < Lines) {
-      const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
-      char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
-      for (int k = 0; k < Part; k++) {
-        PUTTEXT(At, "Face", 4);
-        std::memcpy(At + 4, Entry + Done + k, 8);
-        PUTTEXT(At + 5 + Len, "\r\n", 2);
-        At += LineLen;
-      }
-      OSCOMMIT(&OutputFile, At);
-      Done += Part;
+    if (PrefixLen == 0) {
+      PUTNAMELINES<false>(Entry, Lines);
+    } else {
+      PUTNAMELINES<true>(Entry, Lines);
     }
     FaceNum = W16(FaceNum + Lines);
     Count -= Lines;

@@ -2,6 +2,10 @@
 // bottom, through the one stream OutputFile, every line ending in CR LF and
 // nothing after the last one. Numbers are plain decimal, minus sign only.
 //
+// With a name prefix P (MESHNAMEPREFIX), every name the file declares or
+// defines is P directly followed by the name below: PNUM_FACES, PVerts,
+// PFace0.
+//
 //   /* <description> */                      header
 //   /* Created with radius = R, bands = B */
 //   #define NUM_FACES F
@@ -36,6 +40,19 @@ extern OutStream OutputFile;
 
 // Creates or truncates the file; false when it cannot be opened.
 bool OPENMESHFILE(const char *Path);
+
+// Standard output as the file, written where it stands.
+void OPENMESHSTDOUT();
+
+// Prefix goes directly before every name the file declares or defines:
+// NUM_FACES, NUM_VERTS, Verts, each Face<N> (in its face line and in the
+// face name list), VertNumList and VertsInFace. At most MESH_PREFIX_MAX
+// bytes; none ("") until set. Set before the file is written.
+constexpr size_t MESH_PREFIX_MAX = 126;
+void MESHNAMEPREFIX(const char *Prefix);
+
+// Writes Name with the prefix before it.
+void MESHPUTNAME(const char *Name);
 
 // Writes text, every LF as CR LF.
 void MESHPUTS(const char *Text, size_t Len);

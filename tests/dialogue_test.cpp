@@ -67,8 +67,7 @@ TEST(Dialogue, TakesTheFileNameAndDescriptionFromTheLinesAfterTheNumbers) {
       {"1\n2\nm.c\n", "m.c", "", "the end of input ends the description"},
       {"1\n2\n" + std::string(126, 'n') + "\n" + std::string(126, 'd') + "\n", std::string(126, 'n'),
        std::string(126, 'd'), "126 bytes are used whole"},
-      {"1\n2\n" + std::string(130, 'n') + "\n" + Long + "\n", std::string(126, 'n'), std::string(126, 'q'),
-       "of a longer line the first 126"},
+      {"1\n2\nm.c\n" + Long + "\n", "m.c", std::string(126, 'q'), "of a longer description the first 126"},
       {"1\n2\nm.c\n" + std::string(125, 'd') + "\xc3\xa9\n", "m.c", std::string(125, 'd'),
        "a UTF-8 character that does not fit is dropped whole"},
       {"1\n2\nm.c\n" + std::string(125, 'd') + "\xc3\xa9z\n", "m.c", std::string(125, 'd'),
@@ -242,7 +241,7 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
     int Status;
     std::string OutStart, Err;
   } Cases[] = {
-      {{"--help"}, 0, "Usage: spheregen\n", ""},
+      {{"--help"}, 0, "Usage: spheregen [OPTION]...\n", ""},
       {{"--version"}, 0, "spheregen 1.0\n", ""},
       {{"-x"}, 2, "", "spheregen: unknown argument '-x': try 'spheregen --help'\n"},
       {{"m.c"}, 2, "", "spheregen: unknown argument 'm.c': try 'spheregen --help'\n"},

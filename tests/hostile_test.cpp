@@ -39,18 +39,20 @@ TEST(HostileInput, A126ByteNameOfAnyBytesOpensExactlyThatFile) {
   while (Hostile.size() + Pattern.size() <= 126) Hostile += Pattern;
   Hostile += std::string(126 - Hostile.size(), 'x');
   struct Case {
-    std::string Typed, Opened;
+    std::string Typed;
+    int Status;
+    std::vector<std::string> Opened;
     const char *Why;
   } Cases[] = {
-      {Hostile, Hostile, "126 hostile bytes, used whole and as nothing but a name"},
-      {std::string(124, 'n') + "\xc3\xa9", std::string(124, 'n') + "\xc3\xa9", "a UTF-8 character that just fits"},
-      {std::string(125, 'n') + "\xc3\xa9", std::string(125, 'n'), "one that does not fit is left out whole"},
+      {Hostile, 0, {Hostile}, "126 hostile bytes, used whole and as nothing but a name"},
+      {std::string(124, 'n') + "\xc3\xa9", 0, {std::string(124, 'n') + "\xc3\xa9"}, "a UTF-8 character that just fits"},
+      {std::string(125, 'n') + "\xc3\xa9", 1, {}, "one that does not fit makes the name too long: refused"},
   };
   for (const Case &K : Cases) {
     Scratch S;
     const RunResult R = RUNSPHEREGEN("1\n2\n" + K.Typed + "\nd\n", S.Dir);
-    EXPECT_EQ(R.Status, 0) << K.Why;
-    EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{K.Opened}) << K.Why;
+    EXPECT_EQ(R.Status, K.Status) << K.Why;
+    EXPECT_EQ(ENTRIES(S.Dir), K.Opened) << K.Why;
   }
 }
 

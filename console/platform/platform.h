@@ -20,12 +20,18 @@
 
 enum PlatformStream { PLATFORM_STDOUT = 1, PLATFORM_STDERR = 2, PLATFORM_FILE = 3 };
 
+// main's arguments in UTF-8, in place of the ones given: on Windows read
+// from the command line as UTF-16 (the C runtime's are in the ANSI code
+// page), split by the C runtime's documented rules; elsewhere as given.
+void PLATFORMARGUMENTS(int *Argc, char ***Argv);
+
 // Before anything else: the standard streams made sure to exist, the ways
-// out registered, and standard input, when it is a terminal, put into the
-// tool's own mode (no echo or line editing by the system, no signal keys).
-// A stop gives the terminal back and a continue takes it again, until
-// PLATFORMGIVEBACK. A signal ignored at the start stays ignored.
-void PLATFORMSTART();
+// out registered, and, if Keys are to be read, standard input, when it is a
+// terminal, put into the tool's own mode (no echo or line editing by the
+// system, no signal keys). A stop gives the terminal back and a continue
+// takes it again, until PLATFORMGIVEBACK. A signal ignored at the start
+// stays ignored. With no Keys standard input is left alone, unread.
+void PLATFORMSTART(bool Keys);
 
 // Standard input is a terminal: keys are read one at a time and the tool
 // draws its own echo.

@@ -271,7 +271,9 @@ static void STARTSIGNALS() {
   sigaction(SIGCONT, &Stop, nullptr);
 }
 
-void PLATFORMSTART() {
+void PLATFORMARGUMENTS(int *, char ***) {}
+
+void PLATFORMSTART(bool Keys) {
   // With 0, 1 or 2 closed, the output file could become one of them.
   KEEPOPEN(STDIN_FILENO);
   KEEPOPEN(STDOUT_FILENO);
@@ -282,7 +284,7 @@ void PLATFORMSTART() {
   signal(SIGXFSZ, SIG_IGN);
   STARTSIGNALS();
 
-  Keyboard = isatty(STDIN_FILENO);
+  Keyboard = Keys && isatty(STDIN_FILENO);
   StdoutTerminal = isatty(STDOUT_FILENO);
   StdoutOnKeyboard = Keyboard && SAMETERMINAL(STDIN_FILENO, STDOUT_FILENO);
   if (Keyboard) {
@@ -294,7 +296,7 @@ void PLATFORMSTART() {
     OPENECHO();
     SETMODE();
   }
-  InputInBlocks = !Keyboard && SEEKABLEINPUT();
+  InputInBlocks = Keys && !Keyboard && SEEKABLEINPUT();
 }
 
 bool PLATFORMKEYBOARD() { return Keyboard; }

@@ -200,13 +200,13 @@ static void TAKEHANDLES() {
   StderrConsole = ISCONSOLE(Err);
 }
 
-void PLATFORMSTART() {
+void PLATFORMSTART(bool Keys) {
   TAKEHANDLES();
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, THREAD_SUSPEND_RESUME,
                   FALSE, 0);
   SetConsoleCtrlHandler(ONCONTROL, TRUE);
 
-  Keyboard = ISCONSOLE(In);
+  Keyboard = Keys && ISCONSOLE(In);
   if (Keyboard) {
     // Echo goes to the console itself, wherever standard output goes.
     Echo = StdoutConsole ? Out
@@ -214,7 +214,7 @@ void PLATFORMSTART() {
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     SETMODES();
   }
-  InputInBlocks = !Keyboard && SEEKABLEINPUT();
+  InputInBlocks = Keys && !Keyboard && SEEKABLEINPUT();
 }
 
 bool PLATFORMKEYBOARD() { return Keyboard; }
@@ -655,4 +655,86 @@ void PLATFORMABORT(int Status) {
   LEAVE();
   PLATFORMGIVEBACK();
   ExitProcess(static_cast<UINT>(Status));
+}
+
+// ---- The command line ----
+
+// The arguments split from the command line as the C runtime's startup
+// splits it, by its documented rules: spaces and tabs part arguments; "..."
+// holds them, and "" inside it is one quote; 2n backslashes before a quote
+// are n and the quote opens or closes, 2n + 1 are n and a literal quote;
+// any other backslash is itself. The first argument, the program's name,
+// ends at the first space or tab outside quotes and keeps its backslashes.
+// A command line is at most 32767 UTF-16 units: each makes at most three
+// bytes of UTF-8 (a surrogate pair four), and an argument after the first
+// takes two units at least (a space, and a character or ""). Half of a pair
+// with no other half is kept as its own three bytes, so that a name holding
+// it names no file, never another file.
+constexpr int COMMAND_LINE_MAX = 32767;
+static char ArgBytes[4 * (COMMAND_LINE_MAX + 1)];
+static char *ArgList[COMMAND_LINE_MAX / 2 + 3];
+
+static bool ISBLANK(WCHAR Unit) { return Unit == L' ' || Unit == L'\t'; }
+
+// The character at Line[*At] (a surrogate pair whole) in UTF-8 at To.
+static int PUTCHARACTER(const WCHAR *Line, int Len, int *At, char *To) {
+  unsigned Code = Line[*At];
+  if (Code >= 0xD800 && Code <= 0xDBFF && *At + 1 < Len && Line[*At + 1] >= 0xDC00 && Line[*At + 1] <= 0xDFFF) {
+    Code = 0x10000 + ((Code - 0xD800u) << 10) + (Line[*At + 1] - 0xDC00u);
+    ++*At;
+  }
+  ++*At;
+  return PUTUTF8(Code, reinterpret_cast<unsigned char *>(To));
+}
+
+void PLATFORMARGUMENTS(int *Argc, char ***Argv) {
+  const WCHAR *Line = GetCommandLineW();
+  const int Len = std::min(lstrlenW(Line), COMMAND_LINE_MAX);
+  int Count = 0;
+  char *To = ArgBytes;
+  int i = 0;
+  ArgList[Count++] = To;
+  for (bool Quoted = false; i < Len && (Quoted || !ISBLANK(Line[i]));) {
+    if (Line[i] == L'"') {
+      Quoted = !Quoted;
+      i++;
+    } else {
+      To += PUTCHARACTER(Line, Len, &i, To);
+    }
+  }
+  *To++ = 0;
+  for (;;) {
+    while (i < Len && ISBLANK(Line[i])) i++;
+    if (i == Len) break;
+    ArgList[Count++] = To;
+    for (bool Quoted = false; i < Len && (Quoted || !ISBLANK(Line[i]));) {
+      if (Line[i] == L'\\') {
+        int Backslashes = 0;
+        while (i < Len && Line[i] == L'\\') {
+          Backslashes++;
+          i++;
+        }
+        const bool BeforeQuote = i < Len && Line[i] == L'"';
+        for (int k = 0; k < (BeforeQuote ? Backslashes / 2 : Backslashes); k++) *To++ = '\\';
+        if (BeforeQuote && Backslashes % 2 == 1) {
+          *To++ = '"';
+          i++;
+        }
+      } else if (Line[i] == L'"') {
+        if (Quoted && i + 1 < Len && Line[i + 1] == L'"') {
+          *To++ = '"';
+          i += 2;
+        } else {
+          Quoted = !Quoted;
+          i++;
+        }
+      } else {
+        To += PUTCHARACTER(Line, Len, &i, To);
+      }
+    }
+    *To++ = 0;
+  }
+  ArgList[Count] = nullptr;
+  *Argc = Count;
+  *Argv = ArgList;
 }
