@@ -115,14 +115,25 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
   // that did not fit, nothing more is taken until an erase makes room.
   if (Editor->Full) return 0;
   if (ISCONT(Byte) && Editor->ExpectCont > 0) {
+    // The sequence goes on past the cap: it is a character that does not
+    // fit, and goes whole, its lead byte too (never drawn yet).
+    if (Editor->Count == Editor->Cap) {
+      Editor->Count = LASTCHAR(Editor);
+      Editor->ExpectCont = 0;
+      Editor->Full = true;
+      return 0;
+    }
     Editor->Text[Editor->Count++] = Byte;
     // A sequence is drawn once whole, so an erase never meets half a glyph.
     if (--Editor->ExpectCont == 0) Len = DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo);
     return AFTERDRAW(Editor, Echo, Len);
   }
   Len += LINEFINISH(Editor, Echo);
+  // A lead byte is held if it fits alone: the bytes after it tell whether
+  // it opens a whole character that must fit, or stands for itself (a lead
+  // byte whose continuation bytes do not follow is one character).
   const int Need = SEQLEN(Byte);
-  if (Editor->Count + Need > Editor->Cap) {
+  if (Editor->Count == Editor->Cap) {
     Editor->Full = true;
     return Len;
   }

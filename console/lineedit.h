@@ -4,7 +4,8 @@
 // same with or without a terminal and are tested by feeding keys.
 //
 // A character is one byte, or one whole UTF-8 sequence: Backspace removes it
-// whole and the cap never splits it. What is held is always a prefix of what
+// whole and the cap never splits it. A lead byte that no continuation byte
+// follows is a character of one byte. What is held is always a prefix of what
 // was typed: a character that would not fit is dropped, all of its bytes,
 // and so is every character after it until Backspace or Left makes room.
 // Control characters other than Tab are drawn in caret form (^C, ^[, ^J). A
