@@ -119,7 +119,8 @@ void SPHEREGEN(const Options *Given) {
     // The cut name would make a file the user never named.
     if (!NameWhole) FAIL(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
     // A NUL would end the name early, and another file would be made.
-    if (std::memchr(Name, 0, NameLen)) FAIL(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
+    if (std::memchr(OutputFilename + 2, 0, OutputFilename[1]))
+      FAIL(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
   }
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.

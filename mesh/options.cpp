@@ -10,13 +10,13 @@ constexpr size_t TEXT_MAX = 126;
 
 // The options, by short letter (0: none) and long name.
 struct OptionName {
-  char Letter;
   const char *Long;
+  char Letter;
   bool TakesValue;
 };
 static const OptionName Known[] = {
-    {'r', "radius", true}, {'b', "bands", true},  {'o', "output", true}, {'d', "description", true},
-    {'p', "prefix", true}, {'h', "help", false},  {0, "version", false},
+    {"radius", 'r', true}, {"bands", 'b', true}, {"output", 'o', true}, {"description", 'd', true},
+    {"prefix", 'p', true}, {"help", 'h', false}, {"version", 0, false},
 };
 constexpr int KNOWN = sizeof Known / sizeof Known[0];
 
@@ -44,7 +44,7 @@ static const char *SHOWN(const OptionName *Option, bool Short) {
     Text[2] = 0;
   } else {
     Text[0] = Text[1] = '-';
-    std::strcpy(Text + 2, Option->Long);
+    std::memcpy(Text + 2, Option->Long, std::strlen(Option->Long) + 1);
   }
   return Text;
 }

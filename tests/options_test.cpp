@@ -16,8 +16,6 @@
 
 namespace {
 
-const std::string &Prompts = DIALOGUEOUT;
-
 RunResult RUNWITH(const std::vector<std::string> &Args, const std::string &Dir, const std::string &Input = "") {
   RunOptions Options;
   Options.Args = Args;
