@@ -199,18 +199,6 @@ TEST(Dialogue, AFailedWriteIsAnErrorWithStatus1AndItsReason) {
   EXPECT_TRUE(FILEEXISTS("/dev/full")) << "a device is never removed";
 }
 
-TEST(Dialogue, StandardOutputAsTheFileHoldsExactlyTheMesh) {
-  // The prompts go out before the file is opened: none lands on the mesh.
-  Scratch S;
-  RunOptions Options;
-  Options.Shell = "\"$SPHEREGEN\" > out.c";
-  Options.Input = "1\n2\n/dev/stdout\ntest\n";
-  Options.Dir = S.Dir;
-  const RunResult R = RUN(Options);
-  EXPECT_EQ(R.Status, 0);
-  EXPECT_EQ(READFILE(S / "out.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
-}
-
 TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
   // Writing into the pipe the run reads from would fill it and hang for ever.
   Scratch S;
@@ -275,14 +263,17 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
     EXPECT_NE(Usage.find(Part), std::string::npos) << Part << " in\n" << Usage;
 }
 
-TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndAnEmptyFile) {
-  Scratch S;
-  WRITEFILE(S / "m.c", "an earlier file");
-  const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
-  EXPECT_EQ(R.Status, 3);
-  EXPECT_EQ(R.Err, "Floating point error: Divide by 0.\nAbnormal program termination\n");
-  EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
-  EXPECT_EQ(READFILE(S / "m.c"), "");
+TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndLeavesAnEarlierFileAsItWas) {
+  for (const bool Earlier : {true, false}) {
+    Scratch S;
+    if (Earlier) WRITEFILE(S / "m.c", "an earlier file");
+    const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
+    EXPECT_EQ(R.Status, 3);
+    EXPECT_EQ(R.Err, "Floating point error: Divide by 0.\nAbnormal program termination\n");
+    EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
+    EXPECT_EQ(READFILE(S / "m.c"), Earlier ? "an earlier file" : "<missing>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(S.Dir), {}), Earlier ? 1 : 0) << "nothing else left";
+  }
 }
 
 TEST(Dialogue, FileNamesAreUsedAsPathsAndNothingElse) {

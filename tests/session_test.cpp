@@ -21,20 +21,6 @@
 
 namespace {
 
-off_t FILESIZE(const std::string &Path) {
-  struct stat St;
-  return stat(Path.c_str(), &St) == 0 ? St.st_size : -1;
-}
-
-// Waits until the file has grown past its first block: the write is under way.
-bool WRITING(const std::string &Path) {
-  for (int i = 0; i < 500; i++) {
-    if (FILESIZE(Path) > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // Radius 30000 and 8000 bands: a file of some gigabytes, seconds of writing.
 const std::vector<std::string> LongWrite = {"30000\r", "8000\r", "big.c\r", "d\r"};
 
@@ -73,7 +59,7 @@ TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
   for (int Signal : {SIGUSR1, SIGALRM, SIGSEGV, SIGABRT}) {
     PtyRun Run = PTYSTART(S.Dir);
     ANSWERATPROMPTS(&Run, LongWrite);
-    ASSERT_TRUE(WRITING(S / "big.c"));
+    ASSERT_TRUE(WRITINGSTARTED(S.Dir, "big.c"));
     kill(Run.Child, Signal);
     EXPECT_EQ(PTYFINISH(&Run), 128 + Signal) << strsignal(Signal);
     EXPECT_FALSE(FILEEXISTS(S / "big.c")) << strsignal(Signal);
@@ -85,7 +71,7 @@ TEST(Session, CtrlCWhileTheFileIsWrittenInterruptsAndRemovesIt) {
   Scratch S;
   PtyRun Run = PTYSTART(S.Dir);
   ANSWERATPROMPTS(&Run, LongWrite);
-  ASSERT_TRUE(WRITING(S / "big.c"));
+  ASSERT_TRUE(WRITINGSTARTED(S.Dir, "big.c"));
   PTYTYPE(&Run, "\x03");
   EXPECT_EQ(PTYFINISH(&Run), 128 + SIGINT);
   EXPECT_FALSE(FILEEXISTS(S / "big.c"));
