@@ -463,6 +463,16 @@ static bool STANDARDINPUTS(const struct stat *St) {
 
 static const char *const OWNINPUT = "it is standard input";
 
+// A pipe's reader takes large writes in fewer wake-ups.
+static void WIDENPIPE(int Fd, const struct stat *St) {
+#ifdef F_SETPIPE_SZ
+  if (S_ISFIFO(St->st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
+#else
+  (void)Fd;
+  (void)St;
+#endif
+}
+
 // The file being written is St at Path (where it stands, links followed).
 static void WRITING(int Fd, const struct stat *St, const char *Path) {
   FileFd = Fd;
@@ -486,10 +496,7 @@ static bool OPENINPLACE(const char *Path, bool Create) {
     close(Fd);
     return false;
   }
-  // A pipe's reader takes large writes in fewer wake-ups.
-#ifdef F_SETPIPE_SZ
-  if (S_ISFIFO(St.st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
-#endif
+  WIDENPIPE(Fd, &St);
   WRITING(Fd, &St, Path);
   FileTarget[0] = 0;
   if (S_ISREG(St.st_mode)) {
@@ -625,6 +632,8 @@ bool PLATFORMCREATEFILE(const char *Path) {
 void PLATFORMOPENSTDOUT() {
   FileFd = STDOUT_FILENO;
   FileTarget[0] = 0;
+  struct stat St;
+  if (fstat(STDOUT_FILENO, &St) == 0) WIDENPIPE(STDOUT_FILENO, &St);
 }
 
 bool PLATFORMCLOSEFILE() {
