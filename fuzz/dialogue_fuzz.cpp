@@ -7,7 +7,7 @@
 //      header's radius and bands are the numbers the answers hold
 //   1  nothing ("Error": the name could not be opened, or a write failed)
 //   2  nothing ("Error": the answers hold no number where one is due)
-//   3  one empty file, and the floating-point message on standard error
+//   3  nothing, and the floating-point message on standard error
 // and, with 1 and 2, one line on standard error that says what failed.
 // with the prompts on standard output as far as the run got. The numbers
 // the answers hold are known from a model of the "%d" read (fuzzcheck.h).
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
          "status 2: no file, Error at the prompt with no number");
   } else {
     MUST(Bands.Value == 0, "status 3 only for Bands 0");
-    MUST(OneFile && Mesh.empty() && R.Out == Prompts, "Bands 0 leaves one empty file and only the prompts");
+    MUST(Left.empty() && R.Out == Prompts, "Bands 0 leaves no file and only the prompts");
     MUST(R.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n", "the floating-point message");
   }
   if (R.Status == 1 || R.Status == 2)
