@@ -1,8 +1,8 @@
 // What a program built by Visual C++ takes from the C runtime's static
 // library and Wine's import libraries do not give: the start-up's run of
 // the C++ initialisers and atexit for the destructors they register, and
-// the stack cookie of /GS (on by default).
-// No header: Wine's stdlib.h declares atexit as the DLL's, which it is not.
+// the stack cookie of /GS (on by default). No header: Wine's stdlib.h
+// declares atexit as the DLL's, which it is not.
 
 extern "C" {
 typedef void(__cdecl *Initialiser)();
