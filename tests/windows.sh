@@ -8,7 +8,9 @@
 #   3. at a console (Wine's, in tmux): dialogues typed key by key, whose
 #      screen (capture-pane) and file must be the Linux build's in the same
 #      tmux, and the expected ones.
-#   tests/windows.sh [WORK_DIR]        (default build-windows)
+#   tests/windows.sh [--exe EXE] [WORK_DIR]        (default build-windows)
+# With --exe, EXE is tested in place of the MinGW build (tests/msvc.sh
+# tests the one that clang-cl builds through the MSVC branch so).
 # Needs g++-mingw-w64-x86-64-posix, wine64, tmux, cmake and g++. The Wine
 # prefix is $SPHEREGEN_WINEPREFIX (default /tmp/spheregen-wine), made on the
 # first run, which takes a minute or more.
@@ -20,6 +22,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
+exe=
+if [ "${1:-}" = --exe ]; then
+  exe=$(realpath "$2")
+  shift 2
+fi
 work=${1:-build-windows}
 mkdir -p "$work"
 work=$(realpath "$work")
@@ -38,9 +45,11 @@ build() {
   cmake --build "$work/$name" -j "${JOBS:-6}" >>"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; exit 1; }
 }
 build linux
-build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+if [ -z "$exe" ]; then
+  build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+  exe=$work/windows/mesh/spheregen.exe
+fi
 linux=$work/linux/mesh/spheregen
-exe=$work/windows/mesh/spheregen.exe
 
 failed=0
 checked=0

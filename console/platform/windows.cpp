@@ -125,8 +125,7 @@ static void DISCARD() {
   BY_HANDLE_FILE_INFORMATION Info;
   if (GetFileInformationByHandle(Again, &Info) && Info.dwVolumeSerialNumber == FileVolume &&
       Info.nFileIndexHigh == FileIndexHigh && Info.nFileIndexLow == FileIndexLow) {
-    FILE_DISPOSITION_INFO Dispose = {};
-    Dispose.DeleteFile = TRUE;
+    FILE_DISPOSITION_INFO Dispose = {TRUE};  // its member's name, DeleteFile, is also a macro's
     SetFileInformationByHandle(Again, FileDispositionInfo, &Dispose, sizeof Dispose);
   }
   CloseHandle(Again);
