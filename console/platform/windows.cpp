@@ -38,6 +38,10 @@
 #ifndef STATUS_CONTROL_C_EXIT
 #define STATUS_CONTROL_C_EXIT 0xC000013AL
 #endif
+// Not in every set of Windows headers (Wine's lacks it).
+#ifndef REPLACEFILE_IGNORE_ACL_ERRORS
+#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004
+#endif
 
 static HANDLE In = INVALID_HANDLE_VALUE, Out = INVALID_HANDLE_VALUE, Err = INVALID_HANDLE_VALUE;
 static bool Keyboard, StdoutConsole, StderrConsole;
