@@ -170,6 +170,30 @@ TEST(Dialogue, AtATerminalALineSpliceCannotMakeACommentEndEither) {
   }
 }
 
+TEST(Dialogue, AtATerminalTabsVerticalTabsAndFormFeedsInALineSpliceCannotMakeACommentEndEither) {
+  // A C compiler takes any of them between the backslash (or ??/) and the
+  // line's end as part of the splice, as it does spaces.
+  const std::string Code = "/ int injected(void) { return 42; } /* y";
+  struct Case {
+    std::string Splice, Why;
+  } Cases[] = {
+      {"\\\t", "a tab after a backslash"},
+      {"\\\v", "a vertical tab after a backslash"},
+      {"\\\f", "a form feed after a backslash"},
+      {"?\?/\t", "a tab after ?\?/"},
+      {"?\?/\v", "a vertical tab after ?\?/"},
+      {"?\?/\f", "a form feed after ?\?/"},
+      {"\\ \t\v\f ", "all of them and spaces together"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    ASSERT_EQ(DESCRIBEATTERMINAL(S.Dir, "x *" + K.Splice + "\n" + Code), 0) << K.Why;
+    const std::string Mesh = READFILE(S / "m.c");
+    EXPECT_EQ(Mesh.substr(0, Mesh.find(" */\r\n/* Created")), "/* x * " + K.Splice + "\r\n" + Code) << K.Why;
+    EXPECT_EQ(COMPILEBESIDEINJECTED(S, "m.c"), 0) << K.Why;
+  }
+}
+
 TEST(Dialogue, NoNumberEndsTheRunWithStatus2AndTouchesNoFile) {
   struct Case {
     std::string Input, Out, Err;
