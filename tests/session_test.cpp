@@ -187,6 +187,53 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   EXPECT_EQ(FIRSTLINES(S / "ball.c", 1), "/* d */");
 }
 
+TEST(Session, StoppedUnderAShellThatKeepsNoSettingsItGivesTheTerminalBackItself) {
+  // bash puts its own settings back whenever a job stops; dash (Debian's
+  // /bin/sh) does not, so there the terminal is in whatever mode the job
+  // left it. Stopped by Ctrl-Z at a number prompt, then by a TSTP from
+  // outside at the file name: each time the terminal is as the tool found
+  // it, and after fg the tool takes it again and draws its line afresh.
+  Scratch S;
+  PtyOptions Dash;
+  Dash.Argv = {"/bin/dash", "-i"};
+  Dash.Env = {"PS1=$ ", "TERM=dumb"};
+  PtyRun Run = PTYSTART(S.Dir, Dash);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ")) << Run.Screen;
+  tcgetattr(Run.Slave, &Run.Before);
+  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
+  size_t From = Run.Screen.size();
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
+  const pid_t Tool = CHILDOF(Run.Child);
+  ASSERT_GT(Tool, 0);
+  struct Stop {
+    std::string Keys;
+    bool Signal;
+    std::string Line;
+  } Stops[] = {{"1\r4\x1a", false, "Bands: 4"}, {"\rba", true, "Output file: ba"}};
+  for (const Stop &K : Stops) {
+    PTYTYPE(&Run, K.Keys);
+    ASSERT_TRUE(PTYWAITFOR(&Run, K.Line, From)) << Run.Screen.substr(From);
+    if (K.Signal) kill(Tool, SIGTSTP);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen.substr(From);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen.substr(From);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << "stopped at " << K.Line;
+    From = Run.Screen.size();
+    PTYTYPE(&Run, "fg\r");
+    ASSERT_TRUE(PTYWAITFOR(&Run, K.Line, From)) << Run.Screen.substr(From);
+    PTYSETTLE(&Run);
+    const std::string Screen = VTSCREEN(Run.Screen + "#");
+    EXPECT_EQ(Screen.substr(Screen.rfind('\n') + 1), K.Line + "#");
+    From = Run.Screen.size();
+  }
+  // Taken again: the rest of the dialogue is read key by key as before.
+  PTYTYPE(&Run, "ll.c\rd\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From)) << Run.Screen.substr(From);
+  EXPECT_EQ(FIRSTLINES(S / "ball.c", 2), "/* d */\r\n/* Created with radius = 1, bands = 4 */");
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+  PTYTYPE(&Run, "exit\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+}
+
 TEST(Session, ContinuedWithNoShellItRedrawsInPlace) {
   // With no shell, a stop and a continue both come from outside; a TSTP
   // that the system drops (the tool's process group has no shell to come
