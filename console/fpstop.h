@@ -3,7 +3,8 @@
 //   Floating point error: <What>.
 //   Abnormal program termination
 // on standard error and status 3. Nothing is flushed, so whatever the
-// streams still hold is lost; the terminal is put back.
+// streams still hold is lost; an unfinished file is removed, and the
+// terminal is put back.
 #ifndef CONSOLE_FPSTOP_H
 #define CONSOLE_FPSTOP_H
 

@@ -7,7 +7,7 @@
 //      header's radius and bands are the numbers the answers hold
 //   1  nothing ("Error": the name could not be opened, or a write failed)
 //   2  nothing ("Error": the answers hold no number where one is due)
-//   3  one empty file, and the floating-point message on standard error
+//   3  nothing, and the floating-point message on standard error
 // and, with 1 and 2, one line on standard error that says what failed.
 // with the prompts on standard output as far as the run got. The numbers
 // the answers hold are known from a model of the "%d" read (fuzzcheck.h).
@@ -21,6 +21,7 @@
 // harness as well, whose own time adds up over a whole fuzz run: CPU_LIMIT is
 // only a backstop, far above any run's time.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "fuzzcheck.h"
+#include "meshparse.h"
 #include "runprog.h"
 
 namespace {
@@ -36,101 +38,31 @@ namespace {
 constexpr rlim_t FILE_LIMIT = 4 << 20;  // Bands 127 at the widest numbers is 3.4 MB
 constexpr rlim_t CPU_LIMIT = 3600;
 
-std::vector<std::string> LINES(const std::string &Text, bool *CrLfOnly) {
-  std::vector<std::string> Lines;
-  size_t At = 0;
-  *CrLfOnly = true;
-  while (At < Text.size()) {
-    const size_t End = Text.find("\r\n", At);
-    if (End == std::string::npos) {
-      *CrLfOnly = false;
-      break;
-    }
-    Lines.push_back(Text.substr(At, End - At));
-    At = End + 2;
-  }
-  return Lines;
-}
-
-bool STARTSWITH(const std::string &Text, const std::string &Head) { return Text.compare(0, Head.size(), Head) == 0; }
-
-bool ENDSWITH(const std::string &Text, const std::string &Tail) {
-  return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
-}
-
-// The integers of Text between Head and Tail, separated by "," or ", ".
-bool INTEGERS(const std::string &Text, const std::string &Head, const std::string &Tail, std::vector<long> *Values) {
-  if (!STARTSWITH(Text, Head) || !ENDSWITH(Text, Tail) || Text.size() < Head.size() + Tail.size()) return false;
-  const std::string Body = Text.substr(Head.size(), Text.size() - Head.size() - Tail.size());
-  Values->clear();
-  size_t At = 0;
-  for (;;) {
-    size_t Used = 0;
-    if (At >= Body.size() || !(Body[At] == '-' || (Body[At] >= '0' && Body[At] <= '9'))) return false;
-    try {
-      Values->push_back(std::stol(Body.substr(At), &Used));
-    } catch (...) {
-      return false;
-    }
-    At += Used;
-    if (At == Body.size()) return true;
-    if (Body[At] == ',') At++;
-    if (At < Body.size() && Body[At] == ' ') At++;
-  }
-}
-
-// Parses a complete mesh file and checks it against its header.
-void CHECKMESH(const std::string &Mesh, int16_t Radius, int16_t Bands) {
-  bool CrLfOnly;
-  const std::vector<std::string> L = LINES(Mesh, &CrLfOnly);
-  MUST(CrLfOnly, "every line ends in CR LF, the last one too");
-  size_t i = 0;
-  auto Next = [&]() -> const std::string & {
-    MUST(i < L.size(), "the file has all five sections");
-    return L[i++];
-  };
-  const std::string &First = Next();
-  MUST(STARTSWITH(First, "/* ") && ENDSWITH(First, " */") && First.size() >= 6, "the description line");
-  std::vector<long> V;
-  MUST(Next() == "/* Created with radius = " + std::to_string(Radius) + ", bands = " + std::to_string(Bands) + " */",
-       "the header holds the numbers answered");
-  MUST(INTEGERS(Next(), "#define NUM_FACES ", "", &V) && V.size() == 1, "the face count");
-  const long Faces = V[0];
-  MUST(INTEGERS(Next(), "#define NUM_VERTS ", "", &V) && V.size() == 1, "the vertex count");
-  const long Verts = V[0];
-  MUST(Next().empty() && Next() == "Point3 Verts[] = {", "the vertex array's opener");
-  long VertLines = 0;
-  while (i < L.size() && L[i] != "};") {
-    MUST(INTEGERS(Next(), "{", "},", &V) && V.size() == 3, "a vertex line of three integers");
-    VertLines++;
-  }
-  MUST(Next() == "};" && Next().empty(), "the vertex array's closer");
-  std::vector<long> Sizes;
-  bool IndexesInRange = true;
-  while (i < L.size() && !L[i].empty()) {
+// Reads a complete mesh file and checks it against its header.
+void CHECKMESH(const std::string &Bytes, int16_t Radius, int16_t Bands) {
+  const ParsedMesh M = PARSEMESH(Bytes);
+  if (!M.Error.empty()) std::fprintf(stderr, "%s\n", M.Error.c_str());
+  MUST(M.Error.empty(), "the file reads back in its five sections, a description line first");
+  MUST(M.Exact, "every line laid out as written, ending in CR LF, the last one too");
+  MUST(M.Radius == Radius && M.Bands == Bands, "the header holds the numbers answered");
+  bool NumberedInOrder = true, IndexesInRange = true;
+  for (size_t f = 0; f < M.Faces.size(); f++) {
     // Face numbers are 16-bit: past 32767 they go on from -32768.
-    const int16_t FaceNum = static_cast<int16_t>(static_cast<uint16_t>(Sizes.size()));
-    const std::string Head = "static int Face" + std::to_string(FaceNum) + "[] = {";
-    MUST(INTEGERS(Next(), Head, "};", &V) && (V.size() == 3 || V.size() == 4), "face lines numbered in order");
-    for (long Index : V) IndexesInRange = IndexesInRange && Index >= 0 && Index < Verts;
-    Sizes.push_back(static_cast<long>(V.size()));
+    NumberedInOrder = NumberedInOrder && M.Faces[f].Number == static_cast<int16_t>(static_cast<uint16_t>(f));
+    for (long Index : M.Faces[f].Indexes) IndexesInRange = IndexesInRange && Index >= 0 && Index < M.NumVerts;
   }
-  MUST(Next().empty() && Next() == "static int *VertNumList[] = {", "the face name list's opener");
-  long Names = 0;
-  while (i < L.size() && L[i] != "};") MUST(Next() == "Face" + std::to_string(Names++) + ",", "face names in order");
-  MUST(Next() == "};" && Next().empty() && Next() == "static int VertsInFace[] = {", "the face size list's opener");
-  std::vector<long> ListedSizes;
-  while (i < L.size() && L[i] != "};") {
-    const std::string &S = Next();
-    MUST(S == "3," || S == "4,", "a face size");
-    ListedSizes.push_back(S[0] - '0');
-  }
-  MUST(Next() == "};" && i == L.size(), "the face size list closes the file");
+  MUST(NumberedInOrder, "face lines numbered in order");
+  for (size_t k = 0; k < M.FaceNames.size(); k++) MUST(M.FaceNames[k] == static_cast<long>(k), "face names in order");
+  for (long Size : M.FaceSizes) MUST(Size == 3 || Size == 4, "a face size");
 
   if (Bands < 2 || Bands > 127) return;  // beyond these the counts do not fit, by design
-  MUST(VertLines == Verts, "as many vertex lines as NUM_VERTS");
-  MUST(static_cast<long>(Sizes.size()) == Faces && Names == Faces, "as many faces and face names as NUM_FACES");
-  MUST(ListedSizes == Sizes, "each face's listed size is its number of indices");
+  MUST(static_cast<long>(M.Verts.size()) == M.NumVerts, "as many vertex lines as NUM_VERTS");
+  MUST(static_cast<long>(M.Faces.size()) == M.NumFaces && static_cast<long>(M.FaceNames.size()) == M.NumFaces,
+       "as many faces and face names as NUM_FACES");
+  bool SizesMatch = M.FaceSizes.size() == M.Faces.size();
+  for (size_t f = 0; SizesMatch && f < M.Faces.size(); f++)
+    SizesMatch = M.FaceSizes[f] == static_cast<long>(M.Faces[f].Indexes.size());
+  MUST(SizesMatch, "each face's listed size is its number of indices");
   MUST(IndexesInRange, "every index names a vertex");
 }
 
@@ -178,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
          "status 2: no file, Error at the prompt with no number");
   } else {
     MUST(Bands.Value == 0, "status 3 only for Bands 0");
-    MUST(OneFile && Mesh.empty() && R.Out == Prompts, "Bands 0 leaves one empty file and only the prompts");
+    MUST(Left.empty() && R.Out == Prompts, "Bands 0 leaves no file and only the prompts");
     MUST(R.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n", "the floating-point message");
   }
   if (R.Status == 1 || R.Status == 2)

@@ -48,6 +48,39 @@ TEST(Dialogue, ReadsNumbersAsDecimalIntegersThatWrapAt16Bits) {
   }
 }
 
+TEST(Dialogue, TheByteThatEndsANumberIsLeftForTheNextRead) {
+  // A number ends at the first byte that is not its digit, and that byte is
+  // where the next read starts: a sign there is the next number's, other
+  // text stops it. What the Bands read leaves on its line is dropped with the
+  // line.
+  struct Case {
+    std::string Numbers;
+    int Status;
+    std::string Out, CreatedOrErr;
+    const char *Why;
+  } Cases[] = {
+      {"1-2\n", 0, Prompts, "/* Created with radius = 1, bands = -2 */", "a minus right after a number is the next one's sign"},
+      {"7-3-1\n", 0, Prompts, "/* Created with radius = 7, bands = -3 */", "and so on along the line"},
+      {"5 3x\n", 0, Prompts, "/* Created with radius = 5, bands = 3 */", "text after the last number stays on its line"},
+      {"5x 3\n", 2, "Radius: Bands: Error\n", "spheregen: Bands: not a number\n", "text after the first number stops the second"},
+      {"3--2\n", 2, "Radius: Bands: Error\n", "spheregen: Bands: not a number\n", "a sign is taken once"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNSPHEREGEN(K.Numbers + "m.c\nd\n", S.Dir);
+    EXPECT_EQ(R.Status, K.Status) << K.Why;
+    EXPECT_EQ(R.Out, K.Out) << K.Why;
+    if (K.Status == 0) {
+      EXPECT_EQ(R.Err, "") << K.Why;
+      EXPECT_EQ(FIRSTLINES(S / "m.c", 2), "/* d */\r\n" + K.CreatedOrErr) << K.Why;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(S.Dir), {}), 1) << K.Why;
+    } else {
+      EXPECT_EQ(R.Err, K.CreatedOrErr) << K.Why;
+      EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << K.Why;
+    }
+  }
+}
+
 TEST(Dialogue, TakesTheFileNameAndDescriptionFromTheLinesAfterTheNumbers) {
   const std::string Long(200, 'q');
   struct Case {
@@ -136,6 +169,30 @@ TEST(Dialogue, AtATerminalALineSpliceCannotMakeACommentEndEither) {
   }
 }
 
+TEST(Dialogue, AtATerminalTabsVerticalTabsAndFormFeedsInALineSpliceCannotMakeACommentEndEither) {
+  // A C compiler takes any of them between the backslash (or ??/) and the
+  // line's end as part of the splice, as it does spaces.
+  const std::string Code = "/ int injected(void) { return 42; } /* y";
+  struct Case {
+    std::string Splice, Why;
+  } Cases[] = {
+      {"\\\t", "a tab after a backslash"},
+      {"\\\v", "a vertical tab after a backslash"},
+      {"\\\f", "a form feed after a backslash"},
+      {"?\?/\t", "a tab after ?\?/"},
+      {"?\?/\v", "a vertical tab after ?\?/"},
+      {"?\?/\f", "a form feed after ?\?/"},
+      {"\\ \t\v\f ", "all of them and spaces together"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    ASSERT_EQ(DESCRIBEATTERMINAL(S.Dir, "x *" + K.Splice + "\n" + Code), 0) << K.Why;
+    const std::string Mesh = READFILE(S / "m.c");
+    EXPECT_EQ(Mesh.substr(0, Mesh.find(" */\r\n/* Created")), "/* x * " + K.Splice + "\r\n" + Code) << K.Why;
+    EXPECT_EQ(COMPILEBESIDEINJECTED(S, "m.c"), 0) << K.Why;
+  }
+}
+
 TEST(Dialogue, NoNumberEndsTheRunWithStatus2AndTouchesNoFile) {
   struct Case {
     std::string Input, Out, Err;
@@ -196,18 +253,6 @@ TEST(Dialogue, AFailedWriteIsAnErrorWithStatus1AndItsReason) {
   EXPECT_EQ(R.Out, Prompts + "Error\n");
   EXPECT_EQ(R.Err, "spheregen: writing '/dev/full': No space left on device\n");
   EXPECT_TRUE(FILEEXISTS("/dev/full")) << "a device is never removed";
-}
-
-TEST(Dialogue, StandardOutputAsTheFileHoldsExactlyTheMesh) {
-  // The prompts go out before the file is opened: none lands on the mesh.
-  Scratch S;
-  RunOptions Options;
-  Options.Shell = "\"$SPHEREGEN\" > out.c";
-  Options.Input = "1\n2\n/dev/stdout\ntest\n";
-  Options.Dir = S.Dir;
-  const RunResult R = RUN(Options);
-  EXPECT_EQ(R.Status, 0);
-  EXPECT_EQ(READFILE(S / "out.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
 }
 
 TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
@@ -282,14 +327,17 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnUnknownArgumentIsAUsageError) {
   EXPECT_NE(Usage.find(Statuses), std::string::npos) << Usage;
 }
 
-TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndAnEmptyFile) {
-  Scratch S;
-  WRITEFILE(S / "m.c", "an earlier file");
-  const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
-  EXPECT_EQ(R.Status, 3);
-  EXPECT_EQ(R.Err, "Floating point error: Divide by 0.\nAbnormal program termination\n");
-  EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
-  EXPECT_EQ(READFILE(S / "m.c"), "");
+TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndLeavesAnEarlierFileAsItWas) {
+  for (const bool Earlier : {true, false}) {
+    Scratch S;
+    if (Earlier) WRITEFILE(S / "m.c", "an earlier file");
+    const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
+    EXPECT_EQ(R.Status, 3);
+    EXPECT_EQ(R.Err, "Floating point error: Divide by 0.\nAbnormal program termination\n");
+    EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
+    EXPECT_EQ(READFILE(S / "m.c"), Earlier ? "an earlier file" : "<missing>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(S.Dir), {}), Earlier ? 1 : 0) << "nothing else left";
+  }
 }
 
 TEST(Dialogue, FileNamesAreUsedAsPathsAndNothingElse) {

@@ -101,25 +101,33 @@ struct SmallFileSystem {
   }
 };
 
-TEST(HostileInput, AFileSystemThatFillsUpMidRunIsAnErrorAndLeavesNoFile) {
+TEST(HostileInput, AFileSystemThatFillsUpMidRunIsAnErrorAndLeavesTheEarlierFileAndNothingElse) {
   struct Case {
     int Bands;
+    bool Earlier;
     const char *Why;
   } Cases[] = {
-      {80, "a file just over the file system's size (1.2 MB)"},
-      {90, "half as large again (1.5 MB)"},
-      {300, "many times larger (15 MB)"},
+      {80, false, "a file just over the file system's size (1.2 MB)"},
+      {90, false, "half as large again (1.5 MB)"},
+      {300, false, "many times larger (15 MB)"},
+      {80, true, "over an earlier file, which stays"},
+      {300, true, "many times larger, over an earlier file"},
   };
   for (const Case &K : Cases) {
     Scratch S;
     const SmallFileSystem Small(S.Dir + "/small");
     if (Small.Error != 0)
       GTEST_SKIP() << "cannot mount a 1 MB tmpfs to fill (it needs root, or CAP_SYS_ADMIN): " << std::strerror(Small.Error);
+    const std::string Earlier = std::string(64 * 1024, 'e');
+    if (K.Earlier) WRITEFILE(Small.Dir + "/m.c", Earlier);
     const RunResult R = RUNSPHEREGEN("100\n" + std::to_string(K.Bands) + "\nsmall/m.c\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 1) << K.Why;
     EXPECT_EQ(R.Out, Prompts + "Error\n") << K.Why;
     EXPECT_EQ(R.Err, "spheregen: writing 'small/m.c': No space left on device\n") << K.Why;
-    EXPECT_TRUE(ENTRIES(Small.Dir).empty()) << K.Why;
+    EXPECT_EQ(ENTRIES(Small.Dir), K.Earlier ? std::vector<std::string>{"m.c"} : std::vector<std::string>{}) << K.Why;
+    if (K.Earlier) {
+      EXPECT_TRUE(READFILE(Small.Dir + "/m.c") == Earlier) << K.Why;
+    }
   }
 }
 
@@ -129,7 +137,7 @@ TEST(HostileInput, ThroughALinkAFullFileSystemLeavesNoPartialTargetAndTheLinkSta
     const char *Why;
   } Cases[] = {
       {false, "a link to nowhere: the file it names is made, then removed"},
-      {true, "a link to a file: that file is emptied and written, then removed"},
+      {true, "a link to a file: that file is left as it was"},
   };
   for (const Case &K : Cases) {
     Scratch S;
@@ -141,35 +149,30 @@ TEST(HostileInput, ThroughALinkAFullFileSystemLeavesNoPartialTargetAndTheLinkSta
     const RunResult R = RUNSPHEREGEN("100\n90\nlink.c\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 1) << K.Why;
     EXPECT_EQ(R.Err, "spheregen: writing 'link.c': No space left on device\n") << K.Why;
-    EXPECT_TRUE(ENTRIES(Small.Dir).empty()) << K.Why;
+    EXPECT_EQ(ENTRIES(Small.Dir), K.TargetExists ? std::vector<std::string>{"m.c"} : std::vector<std::string>{})
+        << K.Why;
+    if (K.TargetExists) {
+      EXPECT_EQ(READFILE(Small.Dir + "/m.c"), "earlier") << K.Why;
+    }
     EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c")) << K.Why;
   }
 }
 
 // Starts the program writing a large file, and sends Signal once the file
-// has its first bytes.
-int SIGNALMIDWRITE(const std::string &Dir, const std::string &Name, const std::string &Watch, int Signal) {
-  WRITEFILE(Dir + "/answers", "100\n4000\n" + Name + "\nd\n");
-  const pid_t Child = fork();
-  if (Child == 0) {
-    if (chdir(Dir.c_str()) != 0 || !freopen("answers", "r", stdin) || !freopen("/dev/null", "w", stdout)) _exit(126);
-    execl(SPHEREGEN_PATH, "spheregen", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  struct stat St;
-  for (int Waited = 0; Waited < 20000 && !(stat(Watch.c_str(), &St) == 0 && St.st_size > 0); Waited++)
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+// has its first bytes (the file Watch in WatchDir, where a link leads).
+int SIGNALMIDWRITE(const std::string &Dir, const std::string &Name, const std::string &WatchDir,
+                   const std::string &Watch, int Signal) {
+  const int Child = STARTSPHEREGEN(Dir, "100\n4000\n" + Name + "\nd\n");
+  WRITINGSTARTED(WatchDir, Watch, 10);
   kill(Child, Signal);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  return WIFSIGNALED(Status) ? 128 + WTERMSIG(Status) : WEXITSTATUS(Status);
+  return ENDED(Child);
 }
 
 TEST(HostileInput, ASignalMidWriteThroughALinkRemovesTheTargetNeverTheLink) {
   Scratch S;
   std::filesystem::create_directory(S / "real");
   ASSERT_EQ(symlink("real/m.c", (S / "link.c").c_str()), 0);
-  EXPECT_EQ(SIGNALMIDWRITE(S.Dir, "link.c", S / "real/m.c", SIGTERM), 128 + SIGTERM);
+  EXPECT_EQ(SIGNALMIDWRITE(S.Dir, "link.c", S / "real", "m.c", SIGTERM), 128 + SIGTERM);
   EXPECT_TRUE(ENTRIES(S / "real").empty());
   EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c"));
 }

@@ -5,7 +5,6 @@
 // vertices lie on the sphere.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "meshparse.h"
 #include "runprog.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // A mesh source file as the numbers in it: vertices in units of 1/65536.
 struct MESH {
   std::string Case;   // the radius and band count it was written for
-  std::string Error;  // the first line that is not what the file should hold
+  std::string Error;  // why the file is not what it should hold
   long HeaderRadius = 0, HeaderBands = 0, NumFaces = 0, NumVerts = 0;
   std::vector<std::array<double, 3>> Verts;
   std::vector<std::vector<int>> Faces;  // in face-number order
@@ -30,79 +30,98 @@ struct MESH {
   std::vector<long> FaceSizes;
 };
 
-// Whether Line is Pattern, each % in it standing for a decimal number (a
-// minus sign allowed), which goes to Values in order.
-bool MATCH(std::string_view Line, std::string_view Pattern, long *Values) {
-  size_t At = 0;
-  for (const char P : Pattern) {
-    if (P == '%') {
-      const auto [End, Failed] = std::from_chars(Line.data() + At, Line.data() + Line.size(), *Values++);
-      if (Failed != std::errc()) return false;
-      At = static_cast<size_t>(End - Line.data());
-    } else if (At < Line.size() && Line[At] == P) {
-      At++;
-    } else {
-      return false;
-    }
-  }
-  return At == Line.size();
-}
-
-// Reads the file in its five sections, line by line; the first line that
-// does not fit its section ends the reading with Error set.
+// The file read back: its five sections laid out exactly as written, the
+// description "test", the faces numbered in order.
 MESH READMESH(std::string_view Text) {
   MESH Mesh;
-  std::vector<std::string_view> L;
-  for (size_t At = 0; At < Text.size();) {
-    const size_t End = Text.find("\r\n", At);
-    if (End == std::string_view::npos) {
-      Mesh.Error = "no CR LF after the last line";
-      return Mesh;
+  const ParsedMesh File = PARSEMESH(Text);
+  if (!File.Error.empty()) {
+    Mesh.Error = File.Error;
+    return Mesh;
+  }
+  if (!File.Exact) Mesh.Error = "not laid out exactly as written";
+  if (File.Description != "test") Mesh.Error = "the description";
+  for (size_t f = 0; f < File.Faces.size(); f++)
+    if (File.Faces[f].Number != static_cast<long>(f)) {
+      Mesh.Error = "face " + std::to_string(f) + " numbered " + std::to_string(File.Faces[f].Number);
+      break;
     }
-    L.push_back(Text.substr(At, End - At));
-    At = End + 2;
-  }
-  // Past the last line comes one that no section takes, so every loop below
-  // stops there.
-  L.push_back("<end of file>");
-  const size_t LastLine = L.size() - 2;
-  long V[5];
-  if (L.size() < 7 || !MATCH(L[1], "/* Created with radius = %, bands = % */", V)) {
-    Mesh.Error = "header";
-    return Mesh;
-  }
-  Mesh.HeaderRadius = V[0];
-  Mesh.HeaderBands = V[1];
-  if (!MATCH(L[2], "#define NUM_FACES %", &Mesh.NumFaces) || !MATCH(L[3], "#define NUM_VERTS %", &Mesh.NumVerts) ||
-      L[4] != "" || L[5] != "Point3 Verts[] = {") {
-    Mesh.Error = "header";
-    return Mesh;
-  }
-  size_t k = 6;
-  for (; MATCH(L[k], "{%, %, %},", V); k++)
+  if (!Mesh.Error.empty()) return Mesh;
+  Mesh.HeaderRadius = File.Radius;
+  Mesh.HeaderBands = File.Bands;
+  Mesh.NumFaces = File.NumFaces;
+  Mesh.NumVerts = File.NumVerts;
+  for (const std::array<long, 3> &V : File.Verts)
     Mesh.Verts.push_back({static_cast<double>(V[0]), static_cast<double>(V[1]), static_cast<double>(V[2])});
-  if (L[k] != "};" || L[k + 1] != "") {
-    Mesh.Error = "vertex line " + std::to_string(k + 1);
-    return Mesh;
-  }
-  for (k += 2; L[k] != ""; k++) {
-    const bool Triangle = MATCH(L[k], "static int Face%[] = {%,%,%};", V);
-    if (!Triangle && !MATCH(L[k], "static int Face%[] = {%,%,%,%};", V)) break;
-    if (V[0] != static_cast<long>(Mesh.Faces.size())) break;
-    Mesh.Faces.emplace_back(V + 1, V + (Triangle ? 4 : 5));
-  }
-  if (L[k] != "" || L[k + 1] != "static int *VertNumList[] = {") {
-    Mesh.Error = "face line " + std::to_string(k + 1);
-    return Mesh;
-  }
-  for (k += 2; MATCH(L[k], "Face%,", V); k++) Mesh.FaceNames.push_back(V[0]);
-  if (L[k] != "};" || L[k + 1] != "" || L[k + 2] != "static int VertsInFace[] = {") {
-    Mesh.Error = "face name line " + std::to_string(k + 1);
-    return Mesh;
-  }
-  for (k += 3; MATCH(L[k], "%,", V); k++) Mesh.FaceSizes.push_back(V[0]);
-  if (L[k] != "};" || k != LastLine) Mesh.Error = "face size line " + std::to_string(k + 1);
+  for (const MeshFace &Face : File.Faces) Mesh.Faces.emplace_back(Face.Indexes.begin(), Face.Indexes.end());
+  Mesh.FaceNames = File.FaceNames;
+  Mesh.FaceSizes = File.FaceSizes;
   return Mesh;
+}
+
+// Text with its first From replaced by To.
+std::string REPLACED(std::string Text, const std::string &From, const std::string &To) {
+  const size_t At = Text.find(From);
+  return At == std::string::npos ? "<" + From + " not found>" : Text.replace(At, From.size(), To);
+}
+
+TEST(MeshCheck, TheReaderTakesTheFileApartAndTellsWhereItIsNotAsWritten) {
+  // The checks below stand on this reader: it must read the numbers the
+  // file holds, and notice a byte out of place.
+  const std::string Golden = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  const ParsedMesh M = PARSEMESH(Golden);
+  EXPECT_EQ(M.Error, "");
+  EXPECT_TRUE(M.Exact);
+  EXPECT_EQ(M.Description, "test");
+  EXPECT_EQ(M.Radius, 1);
+  EXPECT_EQ(M.Bands, 2);
+  EXPECT_EQ(M.NumFaces, 8);
+  EXPECT_EQ(M.NumVerts, 6);
+  EXPECT_EQ(M.Verts, (std::vector<std::array<long, 3>>{
+                         {0, 65536, 0}, {-65535, 0, 0}, {0, 0, 65536}, {65536, 0, 0}, {0, 0, -65535}, {0, -65535, 0}}));
+  ASSERT_EQ(M.Faces.size(), 8u);
+  EXPECT_EQ(M.Faces[0].Number, 0);
+  EXPECT_EQ(M.Faces[0].Indexes, (std::vector<long>{0, 2, 1}));
+  EXPECT_EQ(M.Faces[7].Number, 7);
+  EXPECT_EQ(M.Faces[7].Indexes, (std::vector<long>{4, 1, 5}));
+  EXPECT_EQ(M.FaceNames, (std::vector<long>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(M.FaceSizes, (std::vector<long>(8, 3)));
+
+  std::string LfOnly;
+  for (char C : Golden)
+    if (C != '\r') LfOnly += C;
+  struct Case {
+    std::string Text;
+    std::string Error;  // where the reading stopped; empty: read, but not exactly as written
+    const char *Why;
+  } Cases[] = {
+      {LfOnly, "", "LF alone ends the lines"},
+      {Golden.substr(0, Golden.size() - 2), "", "no line end after the last line"},
+      {REPLACED(Golden, "{0, 65536, 0},", "{0,65536,0},"), "", "a vertex's numbers without their spaces"},
+      {REPLACED(Golden, "{0,2,1};", "{0, 2, 1};"), "", "a face's indices spaced"},
+      {REPLACED(Golden, "Face1[]", "Face01[]"), "", "a number with a leading zero"},
+      {REPLACED(Golden, "/* test */", "/* a\nb */"), "", "a line end in the description without its CR"},
+      {Golden + "\r\n", "line 45: the end of the file", "a line after the last"},
+      {REPLACED(Golden, "/* test */", "/* test*/"), "line 1: the description's comment", "the comment's end unspaced"},
+      {REPLACED(Golden, "/* test */", "/* a\r\nb */") + "x", "line 46: the end of the file",
+       "a description over two lines moves every line down one"},
+      {REPLACED(Golden, "= 1, bands", "= one, bands"), "line 2: the radius and bands", "a radius that is no number"},
+      {REPLACED(Golden, "{0, 0, 65536},", "{0, 0, 65536, 1},"), "line 9: a vertex line or the vertex array's closer",
+       "a vertex of four numbers"},
+      {REPLACED(Golden, "{0,3,2};", "{0,3,2,1,4};"), "line 16: a face line of three or four indices, or an empty line",
+       "a face of five indices"},
+      {REPLACED(Golden, "\r\n\r\nstatic int VertsInFace", "\r\nstatic int VertsInFace"), "line 34: an empty line",
+       "a missing empty line"},
+  };
+  for (const Case &K : Cases) {
+    const ParsedMesh Bad = PARSEMESH(K.Text);
+    EXPECT_EQ(Bad.Error, K.Error) << K.Why;
+    EXPECT_FALSE(Bad.Exact) << K.Why;
+  }
+  // What it reads is what stands there, to be checked by the tests.
+  EXPECT_EQ(PARSEMESH(REPLACED(Golden, "Face2,\r\n", "")).FaceNames, (std::vector<long>{0, 1, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(PARSEMESH(REPLACED(Golden, "/* test */", "/* a\r\nb */")).Description, "a\r\nb");
+  EXPECT_EQ(PARSEMESH(LfOnly).Verts, M.Verts);
 }
 
 // Band counts 2 to 40, and 127.

@@ -2,13 +2,16 @@
 // keys typed before the program starts, signals and the terminal's settings,
 // stop and continue under an interactive shell, the terminal going away, and
 // characters wider or narrower than one column.
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cwchar>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,20 +23,6 @@
 #include "vtscreen.h"
 
 namespace {
-
-off_t FILESIZE(const std::string &Path) {
-  struct stat St;
-  return stat(Path.c_str(), &St) == 0 ? St.st_size : -1;
-}
-
-// Waits until the file has grown past its first block: the write is under way.
-bool WRITING(const std::string &Path) {
-  for (int i = 0; i < 500; i++) {
-    if (FILESIZE(Path) > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 // Radius 30000 and 8000 bands: a file of some gigabytes, seconds of writing.
 const std::vector<std::string> LongWrite = {"30000\r", "8000\r", "big.c\r", "d\r"};
@@ -58,26 +47,155 @@ TEST(Session, KeysTypedBeforeTheStartAnswerThePrompts) {
   EXPECT_EQ(FIRSTLINES(S / "half.c", 2), "/* x\r\ny */");
 }
 
-TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
-  Scratch S;
-  for (int Signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGBUS, SIGILL, SIGFPE,
-                     SIGABRT, SIGTERM}) {
-    PtyRun Run = PTYSTART(S.Dir);
-    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "s.c\r", "half a li"});
-    ASSERT_TRUE(PTYWAITFOR(&Run, "half a li"));
-    kill(Run.Child, Signal);
-    EXPECT_EQ(PTYFINISH(&Run), 128 + Signal) << strsignal(Signal);
-    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << strsignal(Signal);
+// What each signal does when nothing handles it: end the process (with a
+// core dump or without), or stop it, continue it, or nothing at all.
+enum DefaultAction { TERM, CORE, STOP, CONT, IGN };
+
+struct SignalFact {
+  int Signal;
+  DefaultAction Default;
+};
+
+// Every signal of this system and its default action. The real-time signals
+// all end the process; those the C library keeps for its own threads, below
+// SIGRTMIN, are none of a program's.
+std::vector<SignalFact> SIGNALFACTS() {
+  std::vector<SignalFact> Facts = {
+      {SIGHUP, TERM},    {SIGINT, TERM},  {SIGQUIT, CORE}, {SIGILL, CORE},  {SIGTRAP, CORE},   {SIGABRT, CORE},
+      {SIGBUS, CORE},    {SIGFPE, CORE},  {SIGKILL, TERM}, {SIGUSR1, TERM}, {SIGSEGV, CORE},   {SIGUSR2, TERM},
+      {SIGPIPE, TERM},   {SIGALRM, TERM}, {SIGTERM, TERM}, {SIGCHLD, IGN},  {SIGCONT, CONT},   {SIGSTOP, STOP},
+      {SIGTSTP, STOP},   {SIGTTIN, STOP}, {SIGTTOU, STOP}, {SIGURG, IGN},   {SIGXCPU, CORE},   {SIGXFSZ, CORE},
+      {SIGVTALRM, TERM}, {SIGPROF, TERM}, {SIGWINCH, IGN}, {SIGPOLL, TERM}, {SIGSYS, CORE},
+#ifdef SIGSTKFLT
+      {SIGSTKFLT, TERM},
+#endif
+#ifdef SIGPWR
+      {SIGPWR, TERM},
+#endif
+  };
+  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; Signal++) Facts.push_back({Signal, TERM});
+  return Facts;
+}
+
+// The signals whose default ends the process and that the run can catch:
+// SIGKILL cannot be, and a broken pipe or the file-size limit is a failed
+// write instead ("Error", status 1), so the tool ignores those two.
+std::vector<int> CATCHABLEENDINGSIGNALS() {
+  std::vector<int> Signals;
+  for (const SignalFact &F : SIGNALFACTS())
+    if ((F.Default == TERM || F.Default == CORE) && F.Signal != SIGKILL && F.Signal != SIGPIPE && F.Signal != SIGXFSZ)
+      Signals.push_back(F.Signal);
+  return Signals;
+}
+
+std::string SIGNALNAME(int Signal) { return std::to_string(Signal) + " (" + strsignal(Signal) + ")"; }
+
+// A dump of the programs killed below would only take time.
+void NOCORES() {
+  rlimit Core;
+  getrlimit(RLIMIT_CORE, &Core);
+  Core.rlim_cur = 0;
+  setrlimit(RLIMIT_CORE, &Core);
+}
+
+// The status of a run that is ending, without waiting for its terminal to
+// fall quiet as PTYFINISH does: 128 + the signal that ended it.
+int ENDSTATUS(const PtyRun *Run) {
+  int Status = 0;
+  for (int Waited = 0; waitpid(Run->Child, &Status, WNOHANG) == 0; Waited++) {
+    if (Waited > 10000) {  // ten seconds: it goes on
+      kill(Run->Child, SIGKILL);
+      waitpid(Run->Child, &Status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  // While the file is written, each of them removes it.
-  for (int Signal : {SIGUSR1, SIGALRM, SIGSEGV, SIGABRT}) {
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
+TEST(Session, TheTableOfSignalsIsThisSystems) {
+  // Each signal sent to a child that leaves it at its default: the table
+  // names every signal there is, and says rightly whether it ends a process.
+  NOCORES();
+  const std::vector<SignalFact> Facts = SIGNALFACTS();
+  for (int Signal = 1; Signal <= SIGRTMAX; Signal++) {
+    if (Signal > SIGSYS && Signal < SIGRTMIN) continue;  // the C library's own
+    const auto Fact = std::find_if(Facts.begin(), Facts.end(), [&](const SignalFact &F) { return F.Signal == Signal; });
+    ASSERT_NE(Fact, Facts.end()) << "no fact for signal " << SIGNALNAME(Signal);
+    const pid_t Child = fork();
+    if (Child == 0) {
+      setpgid(0, 0);  // a stop stops this one alone
+      signal(Signal, SIG_DFL);
+      sigset_t All;
+      sigfillset(&All);
+      sigprocmask(SIG_UNBLOCK, &All, nullptr);
+      kill(getpid(), Signal);
+      _exit(0);
+    }
+    int Status = 0;
+    waitpid(Child, &Status, WUNTRACED);
+    if (WIFSTOPPED(Status)) {
+      kill(Child, SIGKILL);
+      waitpid(Child, &Status, 0);
+      Status = 0;
+    }
+    const bool Ends = WIFSIGNALED(Status) && WTERMSIG(Status) == Signal;
+    EXPECT_EQ(Ends, Fact->Default == TERM || Fact->Default == CORE) << SIGNALNAME(Signal);
+  }
+}
+
+TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
+  // At a prompt, all at once: one run for each signal, started side by side.
+  NOCORES();
+  Scratch S;
+  const std::vector<int> Signals = CATCHABLEENDINGSIGNALS();
+  std::vector<PtyRun> Runs;
+  for (size_t i = 0; i < Signals.size(); i++) Runs.push_back(PTYSTART(S.Dir));
+  for (PtyRun &Run : Runs) {
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+    PTYTYPE(&Run, "1\r2\rs.c\rhalf a li");
+  }
+  for (size_t i = 0; i < Signals.size(); i++) {
+    ASSERT_TRUE(PTYWAITFOR(&Runs[i], "Brief description: half a li")) << Runs[i].Screen;
+    EXPECT_FALSE(PTYSETTINGSRESTORED(&Runs[i])) << "the tool's own mode is on";
+    kill(Runs[i].Child, Signals[i]);
+  }
+  for (size_t i = 0; i < Signals.size(); i++) {
+    EXPECT_EQ(ENDSTATUS(&Runs[i]), 128 + Signals[i]) << SIGNALNAME(Signals[i]);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Runs[i])) << SIGNALNAME(Signals[i]);
+    close(Runs[i].Master);
+    close(Runs[i].Slave);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(S.Dir));
+
+  // While the file is written, a few of them remove it.
+  for (int Signal : {SIGUSR1, SIGALRM, SIGSEGV, SIGABRT, SIGTRAP, SIGSYS, SIGPOLL, SIGQUIT, SIGRTMIN, SIGRTMAX}) {
     PtyRun Run = PTYSTART(S.Dir);
     ANSWERATPROMPTS(&Run, LongWrite);
-    ASSERT_TRUE(WRITING(S / "big.c"));
+    ASSERT_TRUE(WRITINGSTARTED(S.Dir, "big.c"));
     kill(Run.Child, Signal);
-    EXPECT_EQ(PTYFINISH(&Run), 128 + Signal) << strsignal(Signal);
-    EXPECT_FALSE(FILEEXISTS(S / "big.c")) << strsignal(Signal);
-    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << strsignal(Signal);
+    EXPECT_EQ(ENDSTATUS(&Run), 128 + Signal) << SIGNALNAME(Signal);
+    EXPECT_FALSE(FILEEXISTS(S / "big.c")) << SIGNALNAME(Signal);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << SIGNALNAME(Signal);
+    close(Run.Master);
+    close(Run.Slave);
+  }
+}
+
+TEST(Session, ABrokenPipeOrFileSizeSignalAtAPromptIsNoWayOut) {
+  // The tool ignores both: the write that meets them fails instead.
+  Scratch S;
+  for (int Signal : {SIGPIPE, SIGXFSZ}) {
+    PtyRun Run = PTYSTART(S.Dir);
+    ANSWERATPROMPTS(&Run, {"1\r", "2\r", "p.c\r", "half"});
+    ASSERT_TRUE(PTYWAITFOR(&Run, "half"));
+    kill(Run.Child, Signal);
+    PTYTYPE(&Run, " a line\r");
+    EXPECT_EQ(PTYFINISH(&Run), 0) << SIGNALNAME(Signal);
+    EXPECT_EQ(FIRSTLINES(S / "p.c", 1), "/* half a line */") << SIGNALNAME(Signal);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << SIGNALNAME(Signal);
+    close(Run.Master);
+    close(Run.Slave);
   }
 }
 
@@ -85,7 +203,7 @@ TEST(Session, CtrlCWhileTheFileIsWrittenInterruptsAndRemovesIt) {
   Scratch S;
   PtyRun Run = PTYSTART(S.Dir);
   ANSWERATPROMPTS(&Run, LongWrite);
-  ASSERT_TRUE(WRITING(S / "big.c"));
+  ASSERT_TRUE(WRITINGSTARTED(S.Dir, "big.c"));
   PTYTYPE(&Run, "\x03");
   EXPECT_EQ(PTYFINISH(&Run), 128 + SIGINT);
   EXPECT_FALSE(FILEEXISTS(S / "big.c"));
@@ -185,6 +303,53 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   PTYTYPE(&Run, "exit\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(FIRSTLINES(S / "ball.c", 1), "/* d */");
+}
+
+TEST(Session, StoppedUnderAShellThatKeepsNoSettingsItGivesTheTerminalBackItself) {
+  // bash puts its own settings back whenever a job stops; dash (Debian's
+  // /bin/sh) does not, so there the terminal is in whatever mode the job
+  // left it. Stopped by Ctrl-Z at a number prompt, then by a TSTP from
+  // outside at the file name: each time the terminal is as the tool found
+  // it, and after fg the tool takes it again and draws its line afresh.
+  Scratch S;
+  PtyOptions Dash;
+  Dash.Argv = {"/bin/dash", "-i"};
+  Dash.Env = {"PS1=$ ", "TERM=dumb"};
+  PtyRun Run = PTYSTART(S.Dir, Dash);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ")) << Run.Screen;
+  tcgetattr(Run.Slave, &Run.Before);
+  PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
+  size_t From = Run.Screen.size();
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
+  const pid_t Tool = CHILDOF(Run.Child);
+  ASSERT_GT(Tool, 0);
+  struct Stop {
+    std::string Keys;
+    bool Signal;
+    std::string Line;
+  } Stops[] = {{"1\r4\x1a", false, "Bands: 4"}, {"\rba", true, "Output file: ba"}};
+  for (const Stop &K : Stops) {
+    PTYTYPE(&Run, K.Keys);
+    ASSERT_TRUE(PTYWAITFOR(&Run, K.Line, From)) << Run.Screen.substr(From);
+    if (K.Signal) kill(Tool, SIGTSTP);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen.substr(From);
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen.substr(From);
+    EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << "stopped at " << K.Line;
+    From = Run.Screen.size();
+    PTYTYPE(&Run, "fg\r");
+    ASSERT_TRUE(PTYWAITFOR(&Run, K.Line, From)) << Run.Screen.substr(From);
+    PTYSETTLE(&Run);
+    const std::string Screen = VTSCREEN(Run.Screen + "#");
+    EXPECT_EQ(Screen.substr(Screen.rfind('\n') + 1), K.Line + "#");
+    From = Run.Screen.size();
+  }
+  // Taken again: the rest of the dialogue is read key by key as before.
+  PTYTYPE(&Run, "ll.c\rd\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From)) << Run.Screen.substr(From);
+  EXPECT_EQ(FIRSTLINES(S / "ball.c", 2), "/* d */\r\n/* Created with radius = 1, bands = 4 */");
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+  PTYTYPE(&Run, "exit\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
 }
 
 TEST(Session, ContinuedWithNoShellItRedrawsInPlace) {

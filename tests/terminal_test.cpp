@@ -125,7 +125,7 @@ TEST(Terminal, SettingsComeBackOnEveryWayOut) {
     EXPECT_EQ(PTYFINISH(&Run), K.Status) << K.Why;
     EXPECT_TRUE(PTYSETTINGSRESTORED(&Run)) << K.Why;
   }
-  EXPECT_EQ(READFILE(S / "z.c"), "");
+  EXPECT_FALSE(FILEEXISTS(S / "z.c")) << "the floating-point stop makes no file";
   for (int Signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
     PtyRun Run = PTYSTART(S.Dir);
     ANSWERATPROMPTS(&Run, {"1\r", "2\r", "s.c\r", "half a li"});

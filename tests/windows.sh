@@ -8,7 +8,9 @@
 #   3. at a console (Wine's, in tmux): dialogues typed key by key, whose
 #      screen (capture-pane) and file must be the Linux build's in the same
 #      tmux, and the expected ones.
-#   tests/windows.sh [WORK_DIR]        (default build-windows)
+#   tests/windows.sh [--exe EXE] [WORK_DIR]        (default build-windows)
+# With --exe, EXE is tested in place of the MinGW build (tests/msvc.sh
+# tests the one that clang-cl builds through the MSVC branch so).
 # Needs g++-mingw-w64-x86-64-posix, wine64, tmux, cmake and g++. The Wine
 # prefix is $SPHEREGEN_WINEPREFIX (default /tmp/spheregen-wine), made on the
 # first run, which takes a minute or more.
@@ -20,6 +22,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
+exe=
+if [ "${1:-}" = --exe ]; then
+  exe=$(realpath "$2")
+  shift 2
+fi
 work=${1:-build-windows}
 mkdir -p "$work"
 work=$(realpath "$work")
@@ -38,9 +45,11 @@ build() {
   cmake --build "$work/$name" -j "${JOBS:-6}" >>"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; exit 1; }
 }
 build linux
-build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+if [ -z "$exe" ]; then
+  build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+  exe=$work/windows/mesh/spheregen.exe
+fi
 linux=$work/linux/mesh/spheregen
-exe=$work/windows/mesh/spheregen.exe
 
 failed=0
 checked=0
@@ -123,10 +132,13 @@ pipecase "a missing folder: Error, status 1" '1\n2\nno/such/m.c\nd\n' : -
 pipecase "an empty name: Error, status 1" '1\n2\n\nd\n' : -
 pipecase "a folder of that name: Error, status 1" '1\n2\nsub\nd\n' 'mkdir sub' -
 pipecase "a read-only file is left as it was: status 1" '1\n2\nro.c\nd\n' 'echo keep >ro.c; chmod 444 ro.c' ro.c
-pipecase "an existing file is emptied and written" '1\n2\nold.c\nd\n' 'head -c 100000 /dev/zero >old.c' old.c
+pipecase "an existing file is replaced" '1\n2\nold.c\nd\n' 'head -c 100000 /dev/zero >old.c' old.c
+pipecase "a replaced file's other link keeps the earlier file" '1\n2\nold.c\nd\n' 'echo earlier >old.c; ln old.c other.c' other.c
+pipecase "a replaced file leaves nothing beside it" '1\n2\nold.c\nd\n' 'echo earlier >old.c' -
 pipecase "a device that refuses writes: Error, status 1, the device kept" '1\n2\n/dev/full\nd\n' : -
 pipecase "a description with control bytes and UTF-8" '1\n2\nm.c\nTab\there \x01\x1b[D \xc3\xa9\n' : m.c
-pipecase "Bands 0: the stop's lines on standard error, status 3" '100\n0\nm.c\nd\n' : m.c
+pipecase "Bands 0: the stop's lines on standard error, status 3, no file" '100\n0\nm.c\nd\n' : -
+pipecase "Bands 0 leaves an earlier file as it was" '100\n0\nm.c\nd\n' 'echo earlier >m.c' m.c
 
 pipecase "an unknown argument: status 2" '' : - -x
 pipecase "--help" '' : - --help
@@ -205,6 +217,37 @@ for how in pipe file; do
   fi
 done
 
+# Standard output's or standard input's own file named as the output, the
+# redirections made by cmd as a Windows user's are (the handles Wine makes
+# for a Unix program's cannot be asked which file they are): standard
+# output's is written where it stands, the prompts before the mesh;
+# standard input's is refused and left whole.
+ownfile() {
+  local prog=$1 name=$2 redirect=$3 dir status=0
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  printf "1\n2\n%s\nd\n" "$name" >"$dir/in.txt"
+  if [ "${prog##*.}" = exe ]; then
+    (cd "$dir" && wine cmd /c "$(winepath -w "$prog") <in.txt $redirect" 2>/dev/null) || status=$?
+  else
+    (cd "$dir" && eval "\"\$prog\" <in.txt $redirect" 2>/dev/null) || status=$?
+  fi
+  echo "status $status"
+  for file in "$dir"/*; do echo "${file##*/} $(sha256sum <"$file" | cut -d' ' -f1)"; done
+  rm -rf "$dir"
+}
+for own in "out.c|>out.c|standard output's own file: the prompts, then the mesh" \
+  "in.txt|>out.txt|standard input's own file: refused, and left whole"; do
+  IFS='|' read -r name redirect why <<<"$own"
+  checked=$((checked + 1))
+  want=$(ownfile "$linux" "$name" "$redirect")
+  got=$(ownfile "$exe" "$name" "$redirect")
+  if [ "$got" = "$want" ]; then
+    echo "windows: cmd: $why: ${want%%$'\n'*}"
+  else
+    fail "$why: Windows gives"$'\n'"$got"$'\n'"where Linux gives"$'\n'"$want"
+  fi
+done
+
 # A file system that fills up mid-run (a 1 MB tmpfs, where this may mount one).
 small=$work/small
 mkdir -p "$small"
@@ -214,6 +257,11 @@ if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
     pipecase "a full disk at Bands $bands: Error, status 1, no file left" "100\n$bands\n$small/m.c\nd\n" : -
     [ -z "$(ls -A "$small")" ] || fail "a full disk at Bands $bands leaves $(ls -A "$small")"
   done
+  echo earlier >"$small/m.c"
+  pipecase "a full disk over an earlier file: Error, status 1" "100\n300\n$small/m.c\nd\n" : -
+  [ "$(ls -A "$small")" = m.c ] && [ "$(cat "$small/m.c")" = earlier ] ||
+    fail "a full disk over an earlier file leaves $(ls -A "$small")"
+  rm -f "$small/m.c"
   pipecase "a full disk through a link: the file it led to removed, the link kept" \
     '100\n300\nlink.c\nd\n' "ln -s '$small/m.c' link.c" -
   [ -z "$(ls -A "$small")" ] || fail "a full disk through a link leaves $(ls -A "$small")"
@@ -224,25 +272,27 @@ else
 fi
 
 # Ended by an interrupt while writing (Wine turns SIGINT into Ctrl-C):
-# STATUS_CONTROL_C_EXIT, whose low byte 0x3A is what Wine hands on, and
-# the unfinished file removed.
+# STATUS_CONTROL_C_EXIT, whose low byte 0x3A is what Wine hands on, the
+# hidden file being written removed and the earlier file left as it was.
 dir=$(mktemp -d "$work/run.XXXXXX")
 mkfifo "$dir/in"
+echo earlier >"$dir/big.c"
 (cd "$dir" && exec wine "$exe" <in >/dev/null 2>&1) &
 pid=$!
 printf '30000\n4000\nbig.c\nd\n' >"$dir/in"
 for _ in $(seq 300); do
-  [ "$(stat -c %s "$dir/big.c" 2>/dev/null || echo 0)" -gt 1000000 ] && break
+  [ "$(find "$dir" -name '.big.c.*' -size +1000k | wc -l)" -gt 0 ] && break
   sleep 0.1
 done
 kill -INT "$pid"
 status=0
 wait "$pid" || status=$?
 checked=$((checked + 1))
-if [ "$status" != $((0xC000013A & 0xFF)) ] || [ -e "$dir/big.c" ]; then
-  fail "an interrupt while writing: status $status, files: $(ls "$dir")"
+if [ "$status" != $((0xC000013A & 0xFF)) ] || [ "$(cat "$dir/big.c")" != earlier ] ||
+  [ "$(ls -A "$dir" | tr '\n' ' ')" != "big.c in " ]; then
+  fail "an interrupt while writing: status $status, files: $(ls -A "$dir")"
 else
-  echo "windows: pipe: an interrupt while writing: status $status, the file removed"
+  echo "windows: pipe: an interrupt while writing: status $status, the earlier file as it was"
 fi
 rm -rf "$dir"
 

@@ -1,6 +1,12 @@
 // The transform math: facts that hold whatever the code, and the exact
 // order of the sums that the written vertices depend on.
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +185,149 @@ TEST(AppendRotation, ComputesEveryEntryFromTheOldRows) {
   EXPECT_EQ(M[0][0], 1 * C + 7 * S);
   EXPECT_EQ(M[2][0], (-S) * 1 + 7 * C);
   EXPECT_EQ(M[2][2], (-S) * 3 + 9 * C);
+}
+
+// The rotations as the header states them, written out entry by entry from
+// cos and sin and checked below against what they do to the axes: the
+// reference the appended rotations are measured by.
+void ROTATION(int Axis, double Angle, Xform R) {
+  const double C = std::cos(Angle), S = std::sin(Angle);
+  IDENTITY(R);
+  const int A = (Axis + 1) % 3, B = (Axis + 2) % 3;  // the plane turned, in right-handed order
+  R[A][A] = C;
+  R[A][B] = -S;
+  R[B][A] = S;
+  R[B][B] = C;
+}
+
+void COPY(const Xform From, Xform To) {
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) To[r][c] = From[r][c];
+}
+
+bool SAMEBITS(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+
+struct Rotation {
+  const char *Name;
+  void (*Append)(Xform, double);
+  int Axis;
+};
+const Rotation Rotations[] = {{"X", APPENDROTATIONX, 0}, {"Y", APPENDROTATIONY, 1}, {"Z", APPENDROTATIONZ, 2}};
+
+// Where a quarter turn counter-clockwise about each axis (right-handed) takes
+// the unit vectors x, y and z: +1 is x, -2 is -y, and so on.
+const int QuarterTurnImage[3][3] = {{1, 3, -2}, {-3, 2, 1}, {2, -1, 3}};
+
+Point3 UNIT(int Signed) {
+  Point3 P = {0, 0, 0, 1};
+  (&P.X)[std::abs(Signed) - 1] = Signed > 0 ? 1.0 : -1.0;
+  return P;
+}
+
+TEST(AppendRotation, AQuarterTurnTakesEveryAxisToAnAxisAfterAnyOtherQuarterTurn) {
+  // A first turn fills the matrix with the entries the second one reads; on
+  // the identity alone most of them would be zeros. cos(pi/2) is not 0 in
+  // double, so the images are compared within 1e-15.
+  const double Quarter = 3.141592653589793 / 2;
+  for (int First = -1; First < 3; First++)
+    for (const Rotation &Second : Rotations) {
+      Xform M;
+      IDENTITY(M);
+      if (First >= 0) Rotations[First].Append(M, Quarter);
+      Second.Append(M, Quarter);
+      for (int Axis = 1; Axis <= 3; Axis++) {
+        int Want = First >= 0 ? QuarterTurnImage[First][Axis - 1] : Axis;
+        Want = (Want > 0 ? 1 : -1) * QuarterTurnImage[Second.Axis][std::abs(Want) - 1];
+        const Point3 From = UNIT(Axis), To = UNIT(Want);
+        Point3 Got;
+        XFORMVEC(M, &From, &Got);
+        const std::string Case = std::string(First >= 0 ? Rotations[First].Name : "-") + " then " + Second.Name +
+                                 ", axis " + std::to_string(Axis);
+        EXPECT_NEAR(Got.X, To.X, 1e-15) << Case;
+        EXPECT_NEAR(Got.Y, To.Y, 1e-15) << Case;
+        EXPECT_NEAR(Got.Z, To.Z, 1e-15) << Case;
+        EXPECT_EQ(Got.W, 1.0) << Case;
+      }
+    }
+  // The reference rotations turn the axes the same way.
+  for (const Rotation &K : Rotations) {
+    Xform R;
+    ROTATION(K.Axis, Quarter, R);
+    for (int Axis = 1; Axis <= 3; Axis++) {
+      const Point3 From = UNIT(Axis), To = UNIT(QuarterTurnImage[K.Axis][Axis - 1]);
+      Point3 Got;
+      XFORMVEC(R, &From, &Got);
+      EXPECT_NEAR(Got.X, To.X, 1e-15) << K.Name << Axis;
+      EXPECT_NEAR(Got.Y, To.Y, 1e-15) << K.Name << Axis;
+      EXPECT_NEAR(Got.Z, To.Z, 1e-15) << K.Name << Axis;
+    }
+  }
+}
+
+// Transforms that already do something: a general matrix with no zero in it,
+// and translations after a turn about each axis.
+std::vector<std::array<std::array<double, 4>, 4>> PLACEDTRANSFORMS() {
+  std::vector<std::array<std::array<double, 4>, 4>> Placed;
+  Placed.push_back({{{2, 3, 5, 7}, {11, 13, 17, 19}, {23, 29, 31, 37}, {41, 43, 47, 53}}});
+  for (int Axis = 0; Axis < 3; Axis++) {
+    Xform Turn, Move, M;
+    ROTATION(Axis, 0.9 + Axis, Turn);
+    IDENTITY(Move);
+    Move[0][3] = 1.5;
+    Move[1][3] = -2.25;
+    Move[2][3] = 3.0;
+    CONCATXFORMS(Move, Turn, M);
+    std::array<std::array<double, 4>, 4> Copy;
+    for (int r = 0; r < 4; r++)
+      for (int c = 0; c < 4; c++) Copy[r][c] = M[r][c];
+    Placed.push_back(Copy);
+  }
+  return Placed;
+}
+
+TEST(AppendRotation, AppendingMultipliesByTheRotationFromTheLeftAndLeavesTheRestBitForBit) {
+  // Each new entry is the sum of the same two rounded products in both, so
+  // the orientation block agrees exactly; the row the axis leaves alone, the
+  // translation column and the bottom row are not touched at all.
+  for (const auto &Placed : PLACEDTRANSFORMS())
+    for (const Rotation &K : Rotations)
+      for (const double Angle : {0.7, -2.5}) {
+        Xform Before, M, R, Want;
+        for (int r = 0; r < 4; r++)
+          for (int c = 0; c < 4; c++) Before[r][c] = Placed[r][c];
+        COPY(Before, M);
+        K.Append(M, Angle);
+        ROTATION(K.Axis, Angle, R);
+        CONCATXFORMS(R, Before, Want);
+        for (int r = 0; r < 4; r++)
+          for (int c = 0; c < 4; c++) {
+            const bool Kept = r == K.Axis || r == 3 || c == 3;
+            if (Kept) {
+              EXPECT_TRUE(SAMEBITS(M[r][c], Before[r][c])) << K.Name << " row " << r << " column " << c;
+            } else {
+              EXPECT_EQ(M[r][c], Want[r][c]) << K.Name << " " << Angle << " row " << r << " column " << c;
+            }
+          }
+      }
+}
+
+TEST(AppendRotation, TwoTurnsComposeIntoOneByTheSumOfTheirAngles) {
+  // Only up to rounding: the operations never renormalise.
+  const std::pair<double, double> Angles[] = {{0.3, 1.1}, {-2.0, 0.45}, {3.0, 3.0}};
+  for (const auto &Placed : PLACEDTRANSFORMS())
+    for (const Rotation &K : Rotations)
+      for (const auto &[A, B] : Angles) {
+        Xform Twice, Once;
+        for (int r = 0; r < 4; r++)
+          for (int c = 0; c < 4; c++) Twice[r][c] = Once[r][c] = Placed[r][c];
+        K.Append(Twice, A);
+        K.Append(Twice, B);
+        K.Append(Once, A + B);
+        for (int r = 0; r < 4; r++)
+          for (int c = 0; c < 4; c++)
+            EXPECT_NEAR(Twice[r][c], Once[r][c], 1e-12) << K.Name << " " << A << " + " << B << " row " << r
+                                                        << " column " << c;
+      }
 }
 
 TEST(StepAngles, TheMathLibraryGivesTheNearestCosineAndSine) {

@@ -6,8 +6,8 @@
 // of the run: the terminal's (or console's) settings as found, the signal
 // or console-control handlers, and the one output file while it is
 // unfinished. Every way out (PLATFORMEXIT, PLATFORMINTERRUPT, PLATFORMABORT
-// and each signal that ends the process) gives the terminal back; all but
-// PLATFORMEXIT and PLATFORMABORT also remove an unfinished output file.
+// and each signal that ends the process) gives the terminal back and
+// removes an unfinished output file.
 //
 // Streams are named by number: PLATFORM_STDOUT and PLATFORM_STDERR are the
 // process's own, PLATFORM_FILE the output file once created. Keys are bytes:
@@ -69,20 +69,28 @@ int PLATFORMCOLUMNS(unsigned long CodePoint);
 // reason then stands in PLATFORMREASON()).
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 
-// Creates Path, or empties it when it exists, as PLATFORM_FILE. False, with
-// nothing created or changed, when it cannot be opened: the file system
-// refuses it, it is an existing regular file that nobody may write, or it is
-// the very pipe or FIFO standard input reads from. Until PLATFORMCLOSEFILE
-// succeeds, the file is unfinished: a failure or a signal removes it, if it
-// is a regular file and still the one created (found where a link led, the
-// file itself is removed, never the link).
+// Opens Path for the mesh as PLATFORM_FILE. A regular file, or a name with
+// no file yet, is written to a new hidden file in the same folder (where a
+// link leads, links kept), made with the rights a new file gets and given an
+// earlier file's rights and owner; PLATFORMCLOSEFILE renames it over the
+// name. Where no rename can serve, the name is written in place: a device,
+// a FIFO or a terminal as it is (the open waits with every signal free); a
+// file we may write in a folder we may not, emptied only at the first write.
+// Standard output's own file is written through it (PLATFORMOPENSTDOUT).
+// False, with nothing created or changed, when it cannot be opened: the file
+// system refuses it, it is an existing regular file that nobody may write,
+// or it is standard input's own pipe, FIFO or file. Until PLATFORMCLOSEFILE
+// succeeds, the file being written is unfinished: a failure or a signal
+// removes it, if it is a regular file and still the one made (an earlier
+// file that was never emptied is left as it was).
 bool PLATFORMCREATEFILE(const char *Path);
 // Standard output as PLATFORM_FILE, written where it stands: a file from its
 // offset (appended to when opened so), a pipe, a socket or a terminal. It is
 // never reopened, emptied or removed, and closing it leaves it open.
 void PLATFORMOPENSTDOUT();
-// Closes PLATFORM_FILE; false when the close failed (the file is still
-// unfinished then). Either way it is closed.
+// Closes PLATFORM_FILE and, written beside its name, renames it over the
+// name: the file is finished. False when the close or the rename failed (the
+// file is still unfinished then). Either way it is closed.
 bool PLATFORMCLOSEFILE();
 // Removes the unfinished output file, if there is one. Safe in a signal
 // handler.
@@ -104,12 +112,14 @@ void PLATFORMGIVEBACK();
 // False, and nothing done, where there is no such stop.
 bool PLATFORMSTOP();
 
-// Ends the run normally with Status (the terminal given back first).
+// Ends the run normally with Status (the terminal given back first, and an
+// unfinished file removed).
 [[noreturn]] void PLATFORMEXIT(int Status);
 // Ends the run as an interrupt (Ctrl-C) does: the unfinished file removed,
 // the terminal given back, the process ended by the interrupt.
 [[noreturn]] void PLATFORMINTERRUPT();
-// Ends the run at once with Status, flushing nothing (the terminal given back).
+// Ends the run at once with Status, flushing nothing (the terminal given
+// back, an unfinished file removed).
 [[noreturn]] void PLATFORMABORT(int Status);
 
 #endif

@@ -2,12 +2,16 @@
 // ways out, poll and read for keys, open, write and unlink for the file.
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -29,14 +33,25 @@ static int EchoFd = -1;
 // normal mode, which turned each Enter into LF.
 static int TypedAhead;
 
-// The output file while it is unfinished. Its path is where the file itself
-// stands, links followed, so that removing it never removes a link instead.
+// The output file. A regular file is written whole under a hidden name of
+// its own in the same folder and renamed over its name only once complete
+// and closed, so a run that fails or is killed leaves an earlier file as it
+// was. Where no rename can serve (a device, a FIFO, a terminal, or a file we
+// may write in a folder we may not), the name itself is written.
 static int FileFd = -1;
-static char FileRealPath[PATH_MAX];
-static const char *FilePath;
+// Where the file being written stands (the hidden one, or the name itself
+// with its links followed, so that removing it never removes a link
+// instead), whether it is unfinished, and who it is, so that it is removed
+// only while it is still ours.
+static char FilePath[PATH_MAX];
 static volatile sig_atomic_t FileUnfinished;
 static dev_t FileDev;
 static ino_t FileIno;
+// Where the finished file is renamed to; empty when the name is written.
+static char FileTarget[PATH_MAX];
+// A file written in place is emptied only at the first write: until then it
+// is the earlier file, untouched, and not ours to remove.
+static bool FileEmptyFirst;
 
 static const char *Reason = "";
 
@@ -398,22 +413,9 @@ int PLATFORMWIDTH() {
   return 80;
 }
 
-bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
-  return WRITEALL(Stream == PLATFORM_FILE ? FileFd : Stream, Bytes, Len);
-}
-
 static bool FAILED() {
   Reason = std::strerror(errno);
   return false;
-}
-
-static bool ISREADONLY(const struct stat *St) { return S_ISREG(St->st_mode) && (St->st_mode & 0222) == 0; }
-
-// Writing into the pipe that standard input reads would fill it, and the
-// run would wait on itself for ever.
-static bool STANDARDINPUTSPIPE(const struct stat *St) {
-  struct stat In;
-  return S_ISFIFO(St->st_mode) && fstat(STDIN_FILENO, &In) == 0 && In.st_dev == St->st_dev && In.st_ino == St->st_ino;
 }
 
 static bool REFUSED(const char *Why) {
@@ -421,24 +423,69 @@ static bool REFUSED(const char *Why) {
   return false;
 }
 
-static const char *const OWNPIPE = "it is standard input";
+// From here until the mask is set back, a signal waits: in between, a file
+// is ours to remove but not yet known to be.
+static sigset_t HOLDSIGNALS() {
+  sigset_t Before;
+  sigprocmask(SIG_BLOCK, &Handled, &Before);
+  return Before;
+}
 
-static bool CREATEFILE(const char *Path) {
-  struct stat Before;
-  if (stat(Path, &Before) == 0 && STANDARDINPUTSPIPE(&Before)) return REFUSED(OWNPIPE);
-  const int Flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
-  // Create it new if we can; only then do we know it was ours to begin with.
-  bool Created = true;
-  int Fd = open(Path, Flags | O_CREAT | O_EXCL, 0666);
-  if (Fd < 0 && errno == EEXIST) {
-    Created = false;
-    Fd = open(Path, Flags);
-    // A link to nowhere: create what it names, as any writer would.
-    if (Fd < 0 && errno == ENOENT) {
-      Created = true;
-      Fd = open(Path, Flags | O_CREAT, 0666);
-    }
-  }
+static void FREESIGNALS(const sigset_t *Before) { sigprocmask(SIG_SETMASK, Before, nullptr); }
+
+// The file in place, emptied now that it is written to, and ours from here
+// on: a failure removes it.
+static bool EMPTYFIRST() {
+  FileEmptyFirst = false;
+  const sigset_t Before = HOLDSIGNALS();
+  const bool Emptied = ftruncate(FileFd, 0) == 0;
+  if (Emptied) FileUnfinished = 1;
+  FREESIGNALS(&Before);
+  return Emptied || FAILED();
+}
+
+bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
+  if (Stream != PLATFORM_FILE) return WRITEALL(Stream, Bytes, Len);
+  if (FileEmptyFirst && !EMPTYFIRST()) return false;
+  return WRITEALL(FileFd, Bytes, Len);
+}
+
+static bool ISREADONLY(const struct stat *St) { return S_ISREG(St->st_mode) && (St->st_mode & 0222) == 0; }
+
+static bool SAMEFILE(const struct stat *St, int Fd) {
+  struct stat Open;
+  return fstat(Fd, &Open) == 0 && Open.st_dev == St->st_dev && Open.st_ino == St->st_ino;
+}
+
+// Standard input's own pipe or FIFO would fill up and the run wait on itself
+// for ever; its own file would be emptied while it is still read.
+static bool STANDARDINPUTS(const struct stat *St) {
+  return (S_ISFIFO(St->st_mode) || S_ISREG(St->st_mode)) && SAMEFILE(St, STDIN_FILENO);
+}
+
+static const char *const OWNINPUT = "it is standard input";
+
+// A pipe's reader takes large writes in fewer wake-ups.
+static void WIDENPIPE(int Fd, const struct stat *St) {
+#ifdef F_SETPIPE_SZ
+  if (S_ISFIFO(St->st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
+#else
+  (void)Fd;
+  (void)St;
+#endif
+}
+
+// The file being written is St at Path (where it stands, links followed).
+static void WRITING(int Fd, const struct stat *St, const char *Path) {
+  FileFd = Fd;
+  FileDev = St->st_dev;
+  FileIno = St->st_ino;
+  if (!realpath(Path, FilePath)) std::snprintf(FilePath, sizeof FilePath, "%s", Path);
+}
+
+// The name itself is written. Create: it did not exist, and is ours at once.
+static bool OPENINPLACE(const char *Path, bool Create) {
+  const int Fd = open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY | (Create ? O_CREAT | O_EXCL : 0), 0666);
   if (Fd < 0) return FAILED();
   struct stat St;
   if (fstat(Fd, &St) != 0) {
@@ -446,52 +493,162 @@ static bool CREATEFILE(const char *Path) {
     close(Fd);
     return false;
   }
-  if (!Created && ISREADONLY(&St)) {
+  if ((!Create && ISREADONLY(&St)) || STANDARDINPUTS(&St)) {
+    Reason = STANDARDINPUTS(&St) ? OWNINPUT : std::strerror(EACCES);
     close(Fd);
-    Reason = std::strerror(EACCES);
     return false;
   }
-  if (STANDARDINPUTSPIPE(&St)) {
-    close(Fd);
-    return REFUSED(OWNPIPE);
+  WIDENPIPE(Fd, &St);
+  WRITING(Fd, &St, Path);
+  FileTarget[0] = 0;
+  if (S_ISREG(St.st_mode)) {
+    FileUnfinished = Create;
+    FileEmptyFirst = !Create;
   }
-  if (!Created && S_ISREG(St.st_mode) && ftruncate(Fd, 0) != 0) {
+  return true;
+}
+
+// Follows the links of Path's last part to the name the file itself has, or
+// would have (a link to nowhere names a file to make).
+static bool FOLLOWLINKS(const char *Path, char Out[PATH_MAX]) {
+  const size_t Len = std::strlen(Path);
+  if (Len >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::memcpy(Out, Path, Len + 1);
+  for (int Hops = 0; Hops < 40; Hops++) {
+    struct stat St;
+    char Link[PATH_MAX];
+    const ssize_t LinkLen = lstat(Out, &St) == 0 && S_ISLNK(St.st_mode) ? readlink(Out, Link, sizeof Link) : -1;
+    if (LinkLen < 0) return true;
+    // A relative link is read from the folder the link stands in.
+    const char *Slash = std::strrchr(Out, '/');
+    const size_t Keep = Link[0] != '/' && Slash ? static_cast<size_t>(Slash + 1 - Out) : 0;
+    if (Keep + static_cast<size_t>(LinkLen) >= PATH_MAX) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::memcpy(Out + Keep, Link, static_cast<size_t>(LinkLen));
+    Out[Keep + static_cast<size_t>(LinkLen)] = 0;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// A new file beside Target, at a hidden name no one else has (".ball.c.x7Qa2k"),
+// made with the rights a new file gets; its name into Out.
+static int CREATEHIDDEN(const char *Target, char Out[PATH_MAX]) {
+  const char *Slash = std::strrchr(Target, '/');
+  const size_t DirLen = Slash ? static_cast<size_t>(Slash + 1 - Target) : 0;
+  const char *Name = Target + DirLen;
+  // Short enough for any folder, whatever the name's length.
+  const size_t NameLen = std::min<size_t>(std::strlen(Name), 200);
+  if (DirLen + NameLen + 9 > PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  timespec Now = {};
+  clock_gettime(CLOCK_REALTIME, &Now);
+  uint64_t Mix = static_cast<uint64_t>(getpid()) << 32 ^ static_cast<uint64_t>(Now.tv_sec) * 1000003u ^
+                 static_cast<uint64_t>(Now.tv_nsec);
+  for (int Tries = 0; Tries < 100; Tries++) {
+    char *At = Out;
+    std::memcpy(At, Target, DirLen);
+    At += DirLen;
+    *At++ = '.';
+    std::memcpy(At, Name, NameLen);
+    At += NameLen;
+    *At++ = '.';
+    for (int i = 0; i < 6; i++) {
+      Mix = Mix * 6364136223846793005u + 1442695040888963407u;
+      *At++ = Letters[(Mix >> 33) % (sizeof Letters - 1)];
+    }
+    *At = 0;
+    const int Fd = open(Out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (Fd >= 0 || errno != EEXIST) return Fd;
+  }
+  return -1;
+}
+
+// The replaced file's owner where it can be given (a user may give only a
+// group of their own, and not always that), then its rights.
+static bool TAKELIKE(int Fd, const struct stat *Earlier) {
+  if (fchown(Fd, Earlier->st_uid, Earlier->st_gid) != 0 && fchown(Fd, static_cast<uid_t>(-1), Earlier->st_gid) != 0)
+    errno = 0;
+  return fchmod(Fd, Earlier->st_mode & 07777) == 0;
+}
+
+// A regular file (Earlier, or none yet at Path) written whole beside its
+// name, to be renamed over it at the close.
+static bool WRITEBESIDE(const char *Path, const struct stat *Earlier) {
+  if (Earlier && ISREADONLY(Earlier)) return REFUSED(std::strerror(EACCES));
+  if (Earlier && access(Path, W_OK) != 0) return FAILED();
+  if (!FOLLOWLINKS(Path, FileTarget)) return FAILED();
+  const char *Slash = std::strrchr(FileTarget, '/');
+  const char *Name = Slash ? Slash + 1 : FileTarget;
+  // No name to put a file beside ("", "dir/", ".."): the system says why.
+  if (*Name == 0 || std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0) return OPENINPLACE(Path, !Earlier);
+  char Hidden[PATH_MAX];
+  const int Fd = CREATEHIDDEN(FileTarget, Hidden);
+  // A folder we may not write, holding a file we may: the file is written.
+  if (Fd < 0 && Earlier && (errno == EACCES || errno == EPERM || errno == EROFS)) return OPENINPLACE(Path, false);
+  if (Fd < 0) return FAILED();
+  struct stat St;
+  if ((Earlier && !TAKELIKE(Fd, Earlier)) || fstat(Fd, &St) != 0) {
     FAILED();
     close(Fd);
+    unlink(Hidden);
     return false;
   }
-  // A pipe's reader takes large writes in fewer wake-ups.
-#ifdef F_SETPIPE_SZ
-  if (S_ISFIFO(St.st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
-#endif
   FileFd = Fd;
-  // Where a link led, the file is removed there; the dev and inode check
-  // then makes sure it is still the one written.
-  FilePath = realpath(Path, FileRealPath) ? FileRealPath : Path;
   FileDev = St.st_dev;
   FileIno = St.st_ino;
-  FileUnfinished = S_ISREG(St.st_mode);
+  std::memcpy(FilePath, Hidden, sizeof FilePath);
+  FileUnfinished = 1;
   return true;
 }
 
 bool PLATFORMCREATEFILE(const char *Path) {
-  // From the file's creation until its removal is registered a signal
-  // would leave it behind: it waits until then.
-  sigset_t Before;
-  sigprocmask(SIG_BLOCK, &Handled, &Before);
-  const bool Made = CREATEFILE(Path);
-  sigprocmask(SIG_SETMASK, &Before, nullptr);
+  FileEmptyFirst = false;
+  FileTarget[0] = 0;
+  struct stat Named;
+  const bool Exists = stat(Path, &Named) == 0;
+  if (Exists && STANDARDINPUTS(&Named)) return REFUSED(OWNINPUT);
+  // Standard output's own file is written where it stands: reopened, it
+  // would be emptied under the prompts, or fail (a socket).
+  if (Exists && SAMEFILE(&Named, STDOUT_FILENO)) {
+    PLATFORMOPENSTDOUT();
+    return true;
+  }
+  // Not a file to remove, so nothing need wait: a signal ends the wait of a
+  // FIFO's open for its reader.
+  if (Exists && !S_ISREG(Named.st_mode)) return OPENINPLACE(Path, false);
+  const sigset_t Before = HOLDSIGNALS();
+  const bool Made = WRITEBESIDE(Path, Exists ? &Named : nullptr);
+  FREESIGNALS(&Before);
   return Made;
 }
 
-void PLATFORMOPENSTDOUT() { FileFd = STDOUT_FILENO; }
+void PLATFORMOPENSTDOUT() {
+  FileFd = STDOUT_FILENO;
+  FileTarget[0] = 0;
+  struct stat St;
+  if (fstat(STDOUT_FILENO, &St) == 0) WIDENPIPE(STDOUT_FILENO, &St);
+}
 
 bool PLATFORMCLOSEFILE() {
   const int Fd = FileFd;
   FileFd = -1;
-  if (Fd != STDOUT_FILENO && close(Fd) != 0) return FAILED();
-  FileUnfinished = 0;
-  return true;
+  if (Fd == STDOUT_FILENO) return true;
+  if (close(Fd) != 0) return FAILED();
+  const sigset_t Before = HOLDSIGNALS();
+  // Complete: it takes the name, or the name keeps what it had.
+  const bool Named = FileTarget[0] == 0 || rename(FilePath, FileTarget) == 0;
+  if (Named) FileUnfinished = 0;
+  FREESIGNALS(&Before);
+  return Named || FAILED();
 }
 
 const char *PLATFORMREASON() { return Reason; }
@@ -508,6 +665,7 @@ bool PLATFORMSTOP() {
 
 void PLATFORMEXIT(int Status) {
   PLATFORMGIVEBACK();
+  PLATFORMDISCARDFILE();
   std::exit(Status);
 }
 
@@ -521,5 +679,6 @@ void PLATFORMINTERRUPT() {
 
 void PLATFORMABORT(int Status) {
   PLATFORMGIVEBACK();
+  PLATFORMDISCARDFILE();
   _exit(Status);
 }

@@ -38,6 +38,10 @@
 #ifndef STATUS_CONTROL_C_EXIT
 #define STATUS_CONTROL_C_EXIT 0xC000013AL
 #endif
+// Not in every set of Windows headers (Wine's lacks it).
+#ifndef REPLACEFILE_IGNORE_ACL_ERRORS
+#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004
+#endif
 
 static HANDLE In = INVALID_HANDLE_VALUE, Out = INVALID_HANDLE_VALUE, Err = INVALID_HANDLE_VALUE;
 static bool Keyboard, StdoutConsole, StderrConsole;
@@ -47,14 +51,24 @@ static HANDLE Echo = INVALID_HANDLE_VALUE;
 static DWORD FoundInMode, FoundEchoMode;
 static volatile LONG InModeSet, EchoModeSet;
 
-// The output file while it is unfinished, and who it is: the volume and
-// the file index, to know it again by its name.
+// The output file. A regular file is written whole under a hidden name of
+// its own in the same folder and moved over its name only once complete and
+// closed; where no move can serve (a device, a folder we may not write, a
+// link to nowhere) the name itself is written. While unfinished, who it is:
+// the volume and the file index, to know it again by its name.
 static HANDLE File = INVALID_HANDLE_VALUE;
-// The name as given, then where the file itself stands, links followed, so
-// that removing it never removes a link instead.
+// Where the file being written stands (the hidden one, or the name itself
+// with its links followed), so that removing it never removes a link
+// instead; where the finished file goes (empty when the name is written),
+// and whether an earlier file stands there to be replaced.
 static WCHAR FilePath[4096];
+static WCHAR FileTarget[4096];
+static bool FileReplaces;
 static volatile LONG FileUnfinished;
 static DWORD FileVolume, FileIndexHigh, FileIndexLow;
+// A file written in place is emptied only at the first write: until then it
+// is the earlier file, untouched, and not ours to remove.
+static bool FileEmptyFirst;
 
 // Held while the file is created, closed or removed, so a control event
 // never finds it half done.
@@ -115,8 +129,7 @@ static void DISCARD() {
   BY_HANDLE_FILE_INFORMATION Info;
   if (GetFileInformationByHandle(Again, &Info) && Info.dwVolumeSerialNumber == FileVolume &&
       Info.nFileIndexHigh == FileIndexHigh && Info.nFileIndexLow == FileIndexLow) {
-    FILE_DISPOSITION_INFO Dispose = {};
-    Dispose.DeleteFile = TRUE;
+    FILE_DISPOSITION_INFO Dispose = {TRUE};  // its member's name, DeleteFile, is also a macro's
     SetFileInformationByHandle(Again, FileDispositionInfo, &Dispose, sizeof Dispose);
   }
   CloseHandle(Again);
@@ -531,8 +544,10 @@ int PLATFORMWIDTH() {
   return 80;
 }
 
+static bool EMPTYFIRST();
+
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_FILE) return WRITEALL(File, Bytes, Len);
+  if (Stream == PLATFORM_FILE) return (!FileEmptyFirst || EMPTYFIRST()) && WRITEALL(File, Bytes, Len);
   TAKEHANDLES();
   const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
   if (H == nullptr || H == INVALID_HANDLE_VALUE) return REFUSED(ERROR_INVALID_HANDLE);
@@ -542,26 +557,68 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
 
 // ---- The file ----
 
-static HANDLE OPENPATH(DWORD Disposition) {
-  return CreateFileW(FilePath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, Disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+static bool REFUSEDBECAUSE(const char *Why) {
+  int i = 0;
+  for (; Why[i] != 0 && i < static_cast<int>(sizeof Reason) - 1; i++) Reason[i] = Why[i];
+  Reason[i] = 0;
+  return false;
 }
 
-static bool CREATEFILE(const char *Path) {
-  // The dialogue's bytes are UTF-8; a name that is not is no name.
-  const int Wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Path, -1, FilePath,
-                                       sizeof FilePath / sizeof FilePath[0]);
-  if (Wide == 0) return REFUSED(GetLastError());
-  // Create it new if we can; only then do we know it was ours to begin with.
-  bool Created = true;
-  HANDLE H = OPENPATH(CREATE_NEW);
-  if (H == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)) {
+static HANDLE OPENPATH(const WCHAR *Path, DWORD Disposition, DWORD Attributes) {
+  return CreateFileW(Path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, Disposition, Attributes,
+                     nullptr);
+}
+
+// The file being written is H, at Path; who it is, from Info.
+static void WRITING(HANDLE H, const WCHAR *Path, const BY_HANDLE_FILE_INFORMATION *Info) {
+  File = H;
+  if (Path != FilePath) lstrcpynW(FilePath, Path, sizeof FilePath / sizeof FilePath[0]);
+  FileVolume = Info->dwVolumeSerialNumber;
+  FileIndexHigh = Info->nFileIndexHigh;
+  FileIndexLow = Info->nFileIndexLow;
+}
+
+// Whether the standard handle H is the file Info tells of. A handle opened
+// for writing alone may not be asked who it is: a handle of its own is.
+static bool SAMEFILE(const BY_HANDLE_FILE_INFORMATION *Info, HANDLE H) {
+  if (H == nullptr || H == INVALID_HANDLE_VALUE || GetFileType(H) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION Other;
+  bool Known = GetFileInformationByHandle(H, &Other) != 0;
+  if (!Known) {
+    const HANDLE Again = ReOpenFile(H, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    Known = Again != INVALID_HANDLE_VALUE && GetFileInformationByHandle(Again, &Other);
+    if (Again != INVALID_HANDLE_VALUE) CloseHandle(Again);
+  }
+  return Known && Other.dwVolumeSerialNumber == Info->dwVolumeSerialNumber &&
+         Other.nFileIndexHigh == Info->nFileIndexHigh && Other.nFileIndexLow == Info->nFileIndexLow;
+}
+
+// Whether a name that leads to no file is free: made new and let go at
+// once. A link to nowhere refuses it (Wine hides such a link from every
+// other question).
+static bool FREENAME(const WCHAR *Path) {
+  const HANDLE H = CreateFileW(Path, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (H == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS;
+  CloseHandle(H);
+  return true;
+}
+
+// The name itself is written. Existing: a file that stood there (emptied at
+// the first write, ours only then); otherwise created new if it can be, and
+// ours at once, or else opened as it is (a device, a link to nowhere).
+static bool OPENINPLACE(const WCHAR *Path, bool Existing) {
+  bool Created = !Existing;
+  HANDLE H = Existing ? OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)
+                      : OPENPATH(Path, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  if (H == INVALID_HANDLE_VALUE && !Existing &&
+      (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)) {
     Created = false;
-    H = OPENPATH(OPEN_EXISTING);
+    H = OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     // A link to nowhere: create what it names, as any writer would.
     if (H == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
       Created = true;
-      H = OPENPATH(OPEN_ALWAYS);
+      H = OPENPATH(Path, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     }
   }
   if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
@@ -579,49 +636,171 @@ static bool CREATEFILE(const char *Path) {
     CloseHandle(H);
     return false;
   }
-  // Emptied only now, once it is known to be an ordinary file that may be
-  // written; a device is written as it is.
-  if (!Created && Disk && !SetEndOfFile(H)) {
-    REFUSED(GetLastError());
-    CloseHandle(H);
-    return false;
-  }
-  File = H;
   WCHAR Final[sizeof FilePath / sizeof FilePath[0]];
   const DWORD FinalLen = GetFinalPathNameByHandleW(H, Final, sizeof Final / sizeof Final[0], FILE_NAME_NORMALIZED);
-  if (Disk && FinalLen > 0 && FinalLen < sizeof Final / sizeof Final[0])
-    CopyMemory(FilePath, Final, (FinalLen + 1) * sizeof(WCHAR));
-  FileVolume = Info.dwVolumeSerialNumber;
-  FileIndexHigh = Info.nFileIndexHigh;
-  FileIndexLow = Info.nFileIndexLow;
-  FileUnfinished = Disk ? 1 : 0;
+  WRITING(H, Disk && FinalLen > 0 && FinalLen < sizeof Final / sizeof Final[0] ? Final : Path, &Info);
+  FileTarget[0] = 0;
+  FileUnfinished = Disk && Created ? 1 : 0;
+  // A device is written as it is.
+  FileEmptyFirst = Disk && !Created;
   return true;
+}
+
+// A new file beside Target, at a hidden name no one else has
+// (".ball.c.x7Qa2k"); its name into FilePath.
+static HANDLE CREATEHIDDEN(const WCHAR *Target) {
+  const WCHAR *Name = Target;
+  for (const WCHAR *At = Target; *At != 0; At++)
+    if (*At == L'\\' || *At == L'/') Name = At + 1;
+  const size_t DirLen = static_cast<size_t>(Name - Target);
+  // Short enough for any folder, whatever the name's length.
+  const size_t NameLen = std::min<size_t>(static_cast<size_t>(lstrlenW(Name)), 200);
+  if (DirLen + NameLen + 9 > sizeof FilePath / sizeof FilePath[0]) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  LARGE_INTEGER Now = {};
+  QueryPerformanceCounter(&Now);
+  unsigned long long Mix = static_cast<unsigned long long>(GetCurrentProcessId()) << 32 ^
+                           static_cast<unsigned long long>(Now.QuadPart);
+  for (int Tries = 0; Tries < 100; Tries++) {
+    WCHAR *At = FilePath;
+    CopyMemory(At, Target, DirLen * sizeof(WCHAR));
+    At += DirLen;
+    *At++ = L'.';
+    CopyMemory(At, Name, NameLen * sizeof(WCHAR));
+    At += NameLen;
+    *At++ = L'.';
+    for (int i = 0; i < 6; i++) {
+      Mix = Mix * 6364136223846793005ull + 1442695040888963407ull;
+      *At++ = static_cast<WCHAR>(Letters[(Mix >> 33) % (sizeof Letters - 1)]);
+    }
+    *At = 0;
+    const HANDLE H = OPENPATH(FilePath, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+    if (H != INVALID_HANDLE_VALUE || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
+      return H;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// A regular file (an earlier one at Target, or none yet) written whole
+// beside its name, to be moved over it at the close.
+static bool WRITEBESIDE(const WCHAR *Target, bool Existing) {
+  const WCHAR *Name = Target;
+  for (const WCHAR *At = Target; *At != 0; At++)
+    if (*At == L'\\' || *At == L'/') Name = At + 1;
+  // No name to put a file beside ("", "dir\\", ".."): the system says why.
+  if (*Name == 0 || lstrcmpW(Name, L".") == 0 || lstrcmpW(Name, L"..") == 0) return OPENINPLACE(Target, Existing);
+  const HANDLE H = CREATEHIDDEN(Target);
+  // A folder we may not write, holding a file we may: the file is written.
+  if (H == INVALID_HANDLE_VALUE && Existing && GetLastError() == ERROR_ACCESS_DENIED)
+    return OPENINPLACE(Target, true);
+  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  BY_HANDLE_FILE_INFORMATION Info = {};
+  if (!GetFileInformationByHandle(H, &Info)) {
+    REFUSED(GetLastError());
+    CloseHandle(H);
+    DeleteFileW(FilePath);
+    return false;
+  }
+  WRITING(H, FilePath, &Info);
+  lstrcpynW(FileTarget, Target, sizeof FileTarget / sizeof FileTarget[0]);
+  FileReplaces = Existing;
+  FileEmptyFirst = false;
+  FileUnfinished = 1;
+  return true;
+}
+
+static bool CREATEFILE(const char *Path) {
+  // The dialogue's bytes are UTF-8; a name that is not is no name.
+  WCHAR Name[sizeof FilePath / sizeof FilePath[0]];
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Path, -1, Name, sizeof Name / sizeof Name[0]) == 0)
+    return REFUSED(GetLastError());
+  // Who the name is, its links followed.
+  const HANDLE Probe = CreateFileW(Name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (Probe == INVALID_HANDLE_VALUE) {
+    const DWORD Error = GetLastError();
+    // A link to nowhere: written as before, the file it names made.
+    if (Error == ERROR_FILE_NOT_FOUND && !FREENAME(Name))
+      return OPENINPLACE(Name, false);
+    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ? WRITEBESIDE(Name, false)
+                                                                           : OPENINPLACE(Name, false);
+  }
+  BY_HANDLE_FILE_INFORMATION Info = {};
+  const bool Regular = GetFileType(Probe) == FILE_TYPE_DISK && GetFileInformationByHandle(Probe, &Info) &&
+                    !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  WCHAR Final[sizeof FilePath / sizeof FilePath[0]];
+  const DWORD FinalLen = GetFinalPathNameByHandleW(Probe, Final, sizeof Final / sizeof Final[0], FILE_NAME_NORMALIZED);
+  CloseHandle(Probe);
+  // Standard input's own file would be emptied while it is still read;
+  // standard output's own is written where it stands, never emptied.
+  if (Regular && SAMEFILE(&Info, In)) return REFUSEDBECAUSE("it is standard input");
+  if (Regular && SAMEFILE(&Info, Out)) {
+    File = Out;
+    FileTarget[0] = 0;
+    return true;
+  }
+  // A device or a folder is opened as it is (and a folder refuses).
+  if (!Regular) return OPENINPLACE(Name, true);
+  if (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return REFUSED(ERROR_ACCESS_DENIED);
+  // An earlier file that we may not write is not ours to replace.
+  const HANDLE Check = OPENPATH(Name, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (Check == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  CloseHandle(Check);
+  return WRITEBESIDE(FinalLen > 0 && FinalLen < sizeof Final / sizeof Final[0] ? Final : Name, true);
 }
 
 bool PLATFORMCREATEFILE(const char *Path) {
   AcquireSRWLockExclusive(&FileLock);
+  FileTarget[0] = 0;
+  FileEmptyFirst = false;
   const bool Opened = CREATEFILE(Path);
   ReleaseSRWLockExclusive(&FileLock);
   return Opened;
 }
 
+// The file in place, emptied now that it is written to, and ours from here
+// on: a failure removes it.
+static bool EMPTYFIRST() {
+  AcquireSRWLockExclusive(&FileLock);
+  FileEmptyFirst = false;
+  const bool Emptied = SetEndOfFile(File) != 0;
+  if (Emptied) {
+    FileUnfinished = 1;
+  } else {
+    REFUSED(GetLastError());
+  }
+  ReleaseSRWLockExclusive(&FileLock);
+  return Emptied;
+}
+
 void PLATFORMOPENSTDOUT() {
   TAKEHANDLES();
   File = Out;
+  FileTarget[0] = 0;
 }
 
 bool PLATFORMCLOSEFILE() {
   AcquireSRWLockExclusive(&FileLock);
   const HANDLE H = File;
   File = INVALID_HANDLE_VALUE;
-  const bool Closed = H == Out || CloseHandle(H) != 0;
-  if (Closed) {
-    FileUnfinished = 0;
-  } else {
-    REFUSED(GetLastError());
+  bool Done = H == Out || CloseHandle(H) != 0;
+  if (!Done) REFUSED(GetLastError());
+  // Complete: it takes the name (hidden no more), or the name keeps what it had.
+  if (Done && H != Out && FileTarget[0] != 0) {
+    SetFileAttributesW(FilePath, FILE_ATTRIBUTE_NORMAL);
+    Done = FileReplaces && ReplaceFileW(FileTarget, FilePath, nullptr,
+                                        REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                                        nullptr);
+    // A new name, or an earlier file gone meanwhile: a plain move.
+    if (!Done) Done = MoveFileExW(FilePath, FileTarget, MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!Done) REFUSED(GetLastError());
   }
+  if (Done) FileUnfinished = 0;
   ReleaseSRWLockExclusive(&FileLock);
-  return Closed;
+  return Done;
 }
 
 const char *PLATFORMREASON() { return Reason; }
@@ -633,6 +812,7 @@ bool PLATFORMSTOP() { return false; }
 
 void PLATFORMEXIT(int Status) {
   LEAVE();
+  PLATFORMDISCARDFILE();
   PLATFORMGIVEBACK();
   ExitProcess(static_cast<UINT>(Status));
 }
@@ -653,6 +833,7 @@ static void HANGUP() {
 
 void PLATFORMABORT(int Status) {
   LEAVE();
+  PLATFORMDISCARDFILE();
   PLATFORMGIVEBACK();
   ExitProcess(static_cast<UINT>(Status));
 }

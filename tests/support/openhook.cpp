@@ -1,6 +1,7 @@
 // Preloaded into the program by a test: the moment open() creates the file
-// named in SIGNAL_AFTER_OPEN, and before open() returns, SIGTERM is raised,
-// as a signal that arrives between the creation and anything after it.
+// named in SIGNAL_AFTER_OPEN, or the hidden file written in its place
+// (".NAME.XXXXXX"), and before open() returns, SIGTERM is raised, as a
+// signal that arrives between the creation and anything after it.
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
@@ -18,7 +19,10 @@ int HOOKED(const char *Name, const char *Path, int Flags, mode_t Mode) {
   const char *Want = std::getenv("SIGNAL_AFTER_OPEN");
   const char *Base = std::strrchr(Path, '/');
   Base = Base ? Base + 1 : Path;
-  if (Fd >= 0 && Want && (Flags & O_CREAT) && std::strcmp(Base, Want) == 0) raise(SIGTERM);
+  const size_t WantLen = Want ? std::strlen(Want) : 0;
+  const bool Hidden = Want && Base[0] == '.' && std::strncmp(Base + 1, Want, WantLen) == 0 &&
+                      Base[1 + WantLen] == '.' && std::strlen(Base) == WantLen + 8;
+  if (Fd >= 0 && Want && (Flags & O_CREAT) && (Hidden || std::strcmp(Base, Want) == 0)) raise(SIGTERM);
   return Fd;
 }
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 std::string SCRATCHDIR() {
@@ -130,6 +131,30 @@ RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
   return RUN(Options);
 }
 
+int STARTSPHEREGEN(const std::string &Dir, const std::string &Input) {
+  int In[2];
+  if (pipe(In) != 0 || write(In[1], Input.data(), Input.size()) != static_cast<ssize_t>(Input.size())) std::abort();
+  close(In[1]);
+  const pid_t Child = fork();
+  if (Child == 0) {
+    const int Null = open("/dev/null", O_WRONLY);
+    dup2(In[0], 0);
+    dup2(Null, 1);
+    dup2(Null, 2);
+    if (chdir(Dir.c_str()) != 0) _exit(126);
+    execl(SPHEREGEN_PATH, "spheregen", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(In[0]);
+  return Child;
+}
+
+int ENDED(int Child) {
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
 std::string READFILE(const std::string &Path) {
   std::ifstream File(Path, std::ios::binary);
   if (!File) return "<missing>";
@@ -143,6 +168,26 @@ std::string FIRSTLINES(const std::string &Path, int Lines) {
   size_t End = 0;
   for (int i = 0; i < Lines && End != std::string::npos; i++) End = Mesh.find("\r\n", End ? End + 2 : 0);
   return Mesh.substr(0, End);
+}
+
+std::string BEINGWRITTEN(const std::string &Dir, const std::string &Name) {
+  const std::string Hidden = "." + Name + ".";
+  std::error_code Error;
+  for (const auto &Entry : std::filesystem::directory_iterator(Dir, Error)) {
+    const std::string Found = Entry.path().filename();
+    if (Found.size() == Hidden.size() + 6 && Found.compare(0, Hidden.size(), Hidden) == 0) return Entry.path();
+  }
+  return FILEEXISTS(Dir + "/" + Name) ? Dir + "/" + Name : "";
+}
+
+bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, int Seconds) {
+  for (int Waited = 0; Waited < Seconds * 1000; Waited++) {
+    struct stat St;
+    const std::string Path = BEINGWRITTEN(Dir, Name);
+    if (!Path.empty() && stat(Path.c_str(), &St) == 0 && St.st_size >= 256 * 1024) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 bool FILEEXISTS(const std::string &Path) {

@@ -51,11 +51,26 @@ struct Scratch {
 // Runs the program in Dir with Input on standard input (closed after it).
 RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir);
 
+// Starts the program in Dir, in the background: Input (at most a pipe's
+// size) on standard input, standard output and error to /dev/null. Returns
+// its pid; ENDED waits for it and gives its exit status, or 128 + the
+// signal that ended it.
+int STARTSPHEREGEN(const std::string &Dir, const std::string &Input);
+int ENDED(int Child);
+
 // The whole of a file, or "<missing>" when it does not exist.
 std::string READFILE(const std::string &Path);
 // The first Lines lines of a file, without the CR LF after the last.
 std::string FIRSTLINES(const std::string &Path, int Lines = 1);
 bool FILEEXISTS(const std::string &Path);
+// The file Name in Dir while it is written: the hidden file beside it
+// (".Name.XXXXXX") that takes the name once complete, or Name itself where it
+// is written in place. Empty when there is neither.
+std::string BEINGWRITTEN(const std::string &Dir, const std::string &Name);
+// Waits, up to Seconds, until the file Name in Dir being written has grown
+// past the first block of the mesh (256 KiB): the write is under way, and an
+// earlier, smaller file of that name is not mistaken for it.
+bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, int Seconds = 5);
 void WRITEFILE(const std::string &Path, const std::string &Bytes);
 
 // The lines of the dialogue's answers, each ended by LF.
