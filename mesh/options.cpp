@@ -84,8 +84,8 @@ static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *V
     break;
   case 'b':
     Given->Bands = NUMBER(Shown, Value);
-    // At the prompt 0 stops the run once the file is emptied; given here,
-    // it is refused before anything is touched.
+    // At the prompt 0 stops the run with the floating-point error once the
+    // file is opened; given here, it is a wrong value like any other.
     if (Given->Bands == 0) BADVALUE(Shown, Value, "0 bands would divide by zero");
     Given->BandsGiven = true;
     break;

@@ -19,7 +19,7 @@
 //
 // Every value is checked as it is read: N a whole decimal integer from
 // -32768 to 32767, and no 0 for the bands (at the prompt 0 stops the run with
-// the floating-point error, after the file is emptied); TEXT and PREFIX at
+// the floating-point error once the file is opened); TEXT and PREFIX at
 // most 126 bytes; PREFIX letters, digits and "_", not starting with a digit.
 // FILE is any path, of any length. A wrong argument is a usage error: one
 // line on standard error names the option and why, and the run ends with
