@@ -164,25 +164,23 @@ void READOPTIONS(int Argc, char **Argv, Options *Given) {
       TAKEVALUE(Option, Shown, Value, Given);
       continue;
     }
-    // Short options, one or more in a bundle: a value takes the rest of the
-    // argument, or else the next argument whole.
-    for (const char *At = Arg + 1; *At != 0; At++) {
-      const OptionName *Option = SHORTOPTION(*At);
-      if (!Option) {
-        const char Unknown[3] = {'-', *At, 0};
-        UNKNOWN(Unknown);
-      }
-      const char *Shown = SHOWN(Option, true);
-      if (!Option->TakesValue) {
-        if (At != Arg + 1 || At[1] != 0) USAGEERROR(Shown, "takes no other argument");
-        ALONE(Argc, Argv, i, Option, Shown, Given);
-        return;
-      }
-      const char *Value = At[1] != 0 ? At + 1 : nullptr;
-      if (!Value && i + 1 < Argc) Value = Argv[++i];
-      if (!Value) USAGEERROR(Shown, "needs a value: try 'spheregen --help'");
-      TAKEVALUE(Option, Shown, Value, Given);
-      break;
+    // A short option. The one that takes no value, -h, stands alone, so
+    // what follows the letter of any other is its value (-r100), or else the
+    // next argument is, whole.
+    const OptionName *Option = SHORTOPTION(Arg[1]);
+    if (!Option) {
+      const char Unknown[3] = {'-', Arg[1], 0};
+      UNKNOWN(Unknown);
     }
+    const char *Shown = SHOWN(Option, true);
+    if (!Option->TakesValue) {
+      if (Arg[2] != 0) USAGEERROR(Shown, "takes no other argument");
+      ALONE(Argc, Argv, i, Option, Shown, Given);
+      return;
+    }
+    const char *Value = Arg[2] != 0 ? Arg + 2 : nullptr;
+    if (!Value && i + 1 < Argc) Value = Argv[++i];
+    if (!Value) USAGEERROR(Shown, "needs a value: try 'spheregen --help'");
+    TAKEVALUE(Option, Shown, Value, Given);
   }
 }

@@ -12,10 +12,10 @@
 //   -h, --help / --version    answered alone
 //
 // A value follows its option as the next argument or joined to it (-r100,
-// --radius=100); a short option that takes none (-h) may stand first in a
-// bundle. A long option may be shortened to any start that names it alone
-// (--rad). "--" ends the options. The last of a repeated option holds. No
-// other argument is taken.
+// --radius=100); as -h, the one short option without a value, stands alone,
+// no two short options share an argument. A long option may be shortened to
+// any start that names it alone (--rad). "--" ends the options. The last of
+// a repeated option holds. No other argument is taken.
 //
 // Every value is checked as it is read: N a whole decimal integer from
 // -32768 to 32767, and no 0 for the bands (at the prompt 0 stops the run with
