@@ -62,7 +62,7 @@ installed)
   # generator expression would make of it.
   printf '/* A "ball"; 50%% $HOME `id` $<ANGLE-R> \\ # '"'q'"' & | * */\r\n/* Created with radius = 100, bands = 12 */\r\n' >"$tmp/head"
   head -n 2 "$tmp/b/ball.c" | cmp -s - "$tmp/head" || { head -n 2 "$tmp/b/ball.c"; fail "ball.c's first lines"; }
-  grep -q '^#define dot_NUM_FACES 72' "$tmp/b/meshes/dot.c" || fail "meshes/dot.c"
+  [ "$(head -n 1 "$tmp/b/meshes/dot.c")" = $'/*  */\r' ] || fail "meshes/dot.c has a description"
 
   # Each wrong call stops the configure step with its reason, before any
   # build. A case: the call (\n between two), then the reason.
