@@ -9,7 +9,9 @@
 // Backspace and Left taking the last whole character (one byte, or a UTF-8
 // sequence, cut short or not), a character that would pass 126 bytes dropped
 // with all its bytes and every character after it until Backspace or Left,
-// so that what is held is a prefix of what was typed. And when the characters typed were valid UTF-8, so is
+// so that what is held is a prefix of what was typed (a lead byte that no
+// continuation byte follows being a character of one byte); and the line
+// tells that it was cut exactly then. And when the characters typed were valid UTF-8, so is
 // the line: none is ever split.
 #include <string>
 #include <vector>
@@ -110,14 +112,22 @@ void MODELKEY(ModelLine *Line, Key K) {
   if (K.Kind != KEY_CHAR) return;  // every other extended key is ignored
   if (Line->Full) return;          // what is held stays a prefix of what was typed
   if (CONTINUATION(K.Byte) && Line->Owed > 0) {
+    // A sequence that goes on past the cap does not fit: it goes whole.
+    if (static_cast<int>(Line->Held.size()) == HELD_MAX) {
+      Line->Held.resize(LASTSTART(Line->Held));
+      Line->Owed = 0;
+      Line->Full = true;
+      return;
+    }
     Line->Held += static_cast<char>(K.Byte);
     Line->Owed--;
     return;
   }
   Line->Owed = 0;
-  // Room is kept for the whole sequence a lead byte opens, or none is taken.
+  // A lead byte is taken if it fits alone: with no continuation byte after
+  // it, it is a character of one byte.
   const int Length = SEQUENCELENGTH(K.Byte);
-  if (static_cast<int>(Line->Held.size()) + Length > HELD_MAX) {
+  if (static_cast<int>(Line->Held.size()) == HELD_MAX) {
     Line->Full = true;
     return;
   }
@@ -194,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     if (K.Kind == KEY_ENTER || K.Kind == KEY_END) {
       const std::string Held(reinterpret_cast<const char *>(Text), static_cast<size_t>(Editor.Count));
       MUST(Held == Line.Held, "the line holds what the keys typed, edited as the model edits it");
+      MUST(Editor.Full == Line.Full, "the line says it was cut exactly when a character was dropped");
       MUST(!TypedValid || VALIDUTF8(Held), "valid UTF-8 typed gives a line of whole characters");
       LINESTART(&Editor, Text, HELD_MAX, 0, Width);
       Line = ModelLine{};

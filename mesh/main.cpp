@@ -12,7 +12,7 @@ Each answer not given as an option is asked, in this order:
   -r, --radius=N          Radius: the radius in model units
   -b, --bands=N           Bands: the bands from pole to pole
   -o, --output=FILE       Output file: the file to create, or to empty and
-                          overwrite; - is standard output
+                          overwrite; -o - writes the mesh to standard output
   -d, --description=TEXT  Brief description: one line for the file's first
                           comment (a "*/" in it is written "* /")
 Other options:
@@ -21,11 +21,13 @@ Other options:
   -h, --help              show this help and exit
       --version           show the version and the licence and exit
 
-Given as options, N is a decimal integer from -32768 to 32767 (-b 0 is
-refused), TEXT and PREFIX at most 126 bytes, PREFIX letters, digits and _,
-not starting with a digit, and FILE any path; a wrong value is a usage error
-and touches nothing. With all four answers given, nothing is asked and
-nothing but the mesh (with -o -) goes to standard output.
+A value follows its option or is joined to it (-r 100, -r100, --radius=100);
+a long option may be shortened (--rad). As an option, N is a decimal integer
+from -32768 to 32767, and -b 0 is refused; TEXT and PREFIX are at most 126
+bytes, PREFIX letters, digits and _, not starting with a digit; FILE is any
+path. A wrong value is a usage error: nothing is asked or touched. With all
+four answers given nothing is asked, and nothing but the mesh (with -o -)
+goes to standard output.
 
 Typed at a prompt, numbers wrap at 16 bits, and a file name or description
 keeps at most 126 bytes: a longer name is refused, a longer description cut.

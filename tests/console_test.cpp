@@ -145,6 +145,20 @@ TEST(LineEditor, KeepsAt126BytesAndNeverSplitsACharacter) {
   EXPECT_EQ(EDIT(std::string(130, 'a'), 0, 200).Drawn, std::string(126, 'a'));
 }
 
+TEST(LineEditor, ALeadByteThatNoContinuationFollowsIsOneByteAndFitsAsOne) {
+  // Whether a lead byte opens a character that must fit whole is known only
+  // from the bytes after it; with none, it is a character of one byte.
+  const std::string Held(124, 'x');
+  EXPECT_EQ(EDIT(Held + "\xe1 ").Held, Held + "\xe1 ");
+  EXPECT_EQ(EDIT(Held + "\xe1 ", 0, 200).Drawn, Held + "\xe1 ");
+  EXPECT_EQ(EDIT(Held + "x\xe1").Held, Held + "x\xe1");
+  // Its continuation bytes come, and the whole does not fit: none of it is
+  // kept, and it was never drawn.
+  EXPECT_EQ(EDIT(Held + "\xe1\x80\x80 ").Held, Held);
+  EXPECT_EQ(EDIT(Held + "\xe1\x80\x80 ", 0, 200).Drawn, Held);
+  EXPECT_EQ(EDIT(Held + "\xe1\x80\x80\x7f" "yz").Held, std::string(123, 'x') + "yz") << "an erase makes room again";
+}
+
 TEST(LineEditor, ErasesAcrossAWrappedRow) {
   // Width 10, starting at column 7: the third character fills row 0, and the
   // cursor steps to row 1 at once (a space wraps it, as text would, and CR

@@ -234,7 +234,7 @@ TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
   }
 }
 
-TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
+TEST(Dialogue, HelpAndVersionAnswerAndAnUnknownArgumentIsAUsageError) {
   const std::string Answers = "1\n2\nm.c\nd\n";
   struct Case {
     std::vector<std::string> Args;
@@ -268,10 +268,18 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnyOtherArgumentIsAUsageError) {
   Help.Args = {"--help"};
   Help.Dir = S.Dir;
   const std::string Usage = RUN(Help).Out;
-  // What it asks, the keys, the statuses and a pipe example.
-  for (const char *Part : {"Radius", "Bands", "Output file", "description", "Backspace", "Ctrl-C", "0 ", "1 ", "2 ",
-                           "3 ", "printf '100\\n3\\nball.c\\nA ball\\n' | spheregen"})
+  // What it asks, the keys and a pipe example.
+  for (const char *Part : {"Radius", "Bands", "Output file", "description", "Backspace", "Ctrl-C",
+                           "printf '100\\n3\\nball.c\\nA ball\\n' | spheregen"})
     EXPECT_NE(Usage.find(Part), std::string::npos) << Part << " in\n" << Usage;
+  // The statuses, each as it stands.
+  const std::string Statuses = "\nExit status:\n"
+                               "  0  the file is complete\n"
+                               "  1  the file cannot be created (or its typed name is too long), or writing\n"
+                               "     it failed\n"
+                               "  2  a number prompt got no number, or an argument is wrong\n"
+                               "  3  Bands 0 typed at the prompt: a floating-point error\n\n";
+  EXPECT_NE(Usage.find(Statuses), std::string::npos) << Usage;
 }
 
 TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndAnEmptyFile) {

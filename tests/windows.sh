@@ -133,6 +133,38 @@ pipecase "--help" '' : - --help
 pipecase "--version" '' : - --version
 pipecase "--help and --version at once: status 2" '' : - '--help --version'
 
+pipecase "options: every answer given, nothing asked or printed" '' : m.c '-r 100 -b 3 -o m.c -d d'
+pipecase "options: joined and long forms, a prefix" '' : m.c '-r100 -b3 --output=m.c --desc=d -p ball_'
+pipecase "options: -o - writes the mesh to standard output" '' : - '-r 100 -b 3 -o - -d d'
+pipecase "options: the answers not given are asked" '100\nd\n' : m.c '-b 3 -o m.c'
+pipecase "options: a name that is not ASCII makes that file" '' : - $'-r 1 -b 2 -o \xc3\xa9t\xc3\xa9\xe2\x82\xac.c -d d'
+pipecase "options: a missing folder, nothing asked: status 1, the reason alone" '' : - '-r 1 -b 2 -o no/m.c -d d'
+for bad in '-r 10x' '-b 0' '-b 40000' '-p 1x' '--radius' '--rad=1x' '-x' 'm.c'; do
+  pipecase "options: '$bad' is a usage error" '' : - "-o m.c $bad"
+done
+pipecase "a typed name longer than 126 bytes is refused: status 1, no file" \
+  "1\n2\n$(printf 'n%.0s' $(seq 130))\nd\n" : -
+
+# The command line split as the C runtime splits it: spaces, quotes and
+# backslashes in the arguments, an empty one, and a character beyond
+# UTF-16's first plane, each reaching the file as Linux's argv has it.
+quoted=(-r 1 -b 2 -o $'a b \xf0\x9f\x98\x80 \xc3\xa9.c' -d 'say "hi" \ a\"b \\" c\' -p '')
+commandline() {
+  local prog=$1 dir runner=()
+  [ "${prog##*.}" = exe ] && runner=(wine)
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  (cd "$dir" && "${runner[@]}" "$prog" "${quoted[@]}" </dev/null >.out 2>&1; echo "status $?"; ls; od -c .out; od -c a\ b*)
+  rm -rf "$dir"
+}
+checked=$((checked + 1))
+want=$(commandline "$linux")
+got=$(commandline "$exe")
+if [ "$got" = "$want" ] && [ -n "$(echo "$want" | grep '^status 0')" ]; then
+  echo "windows: pipe: arguments with spaces, quotes, backslashes and a surrogate pair arrive as on Linux"
+else
+  fail "arguments with spaces, quotes and backslashes: Windows gives"$'\n'"$got"$'\n'"where Linux gives"$'\n'"$want"
+fi
+
 # A name that is not UTF-8 names no file on Windows: it cannot be created
 # (Linux creates it, as the bytes it is).
 got=$(runpipe "$exe" '1\n2\nbad\xff.c\nd\n' : -)
@@ -288,8 +320,8 @@ typewrap() {
   waitscreen "$1" "Brief description: "
   tmx send-keys -t "$1" w Enter
 }
-# A name of 130 keys keeps 126; a Tab in the description moves to the
-# next tab stop.
+# A name of 130 keys keeps 126 and is refused as too long; a Tab in the
+# description moves to the next tab stop.
 typecap() {
   tmx send-keys -t "$1" 1 Enter 2 Enter
   tmx send-keys -t "$1" -l "$(printf 'n%.0s' $(seq 130))"
@@ -354,11 +386,16 @@ Output file: abcdefghijklmn
 Brief description: w" 0 0
 
 n126=$(printf 'n%.0s' $(seq 126))
-dialogue cap typecap 80 "$n126" "Radius: 1
+refusal="spheregen: cannot create '$n126': the name is longer than 126 bytes"
+dialogue cap typecap 80 - "Radius: 1
 Bands: 2
 Output file: ${n126:0:67}
 ${n126:67}
-Brief description: x    y" 0 0
+Brief description: x    y
+Error
+${refusal:0:80}
+${refusal:80:80}
+${refusal:160}" 1 1
 
 # Standard output to a file: the prompts go there, the echo stays on the
 # console.

@@ -1,0 +1,379 @@
+// The answers given as options, as a build meets them: the built program
+// with arguments, through a pipe and at a terminal, its files read back, and
+// the files it writes compiled by a real C compiler.
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ptydialogue.h"
+#include "ptyrun.h"
+#include "runprog.h"
+#include "vtscreen.h"
+
+namespace {
+
+const std::string &Prompts = DIALOGUEOUT;
+
+RunResult RUNWITH(const std::vector<std::string> &Args, const std::string &Dir, const std::string &Input = "") {
+  RunOptions Options;
+  Options.Args = Args;
+  Options.Input = Input;
+  Options.Dir = Dir;
+  return RUN(Options);
+}
+
+// The file the dialogue writes for these answers.
+std::string DIALOGUEFILE(const std::string &Radius, const std::string &Bands, const std::string &Description) {
+  const Scratch S;
+  const RunResult R = RUNSPHEREGEN(Radius + "\n" + Bands + "\nm.c\n" + Description + "\n", S.Dir);
+  return R.Status == 0 ? READFILE(S / "m.c") : "<status " + std::to_string(R.Status) + ">";
+}
+
+std::vector<std::string> ENTRIES(const std::string &Dir) {
+  std::vector<std::string> Names;
+  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+TEST(Options, AllFourAnswersGiveTheDialoguesFileAndPrintNothing) {
+  const std::string Ball = DIALOGUEFILE("100", "12", "A ball");
+  // Every way of writing the same four answers.
+  const std::vector<std::string> Forms[] = {
+      {"-r", "100", "-b", "12", "-o", "m.c", "-d", "A ball"},
+      {"-r100", "-b12", "-om.c", "-dA ball"},
+      {"--radius=100", "--bands=12", "--output=m.c", "--description=A ball"},
+      {"--radius", "100", "--bands", "12", "--output", "m.c", "--description", "A ball"},
+      {"--rad=100", "--b", "12", "--out=m.c", "--desc", "A ball"},
+      {"-d", "A ball", "-o", "m.c", "-b", "12", "-r", "100"},
+      {"-r", "7", "-r", "100", "-b", "12", "-o", "x.c", "-o", "m.c", "-d", "A ball", "--"},
+      {"-r", "+100", "-b", "012", "-o", "m.c", "-d", "A ball"},
+  };
+  for (const std::vector<std::string> &Args : Forms) {
+    Scratch S;
+    const RunResult R = RUNWITH(Args, S.Dir, "unread\n");
+    EXPECT_EQ(R.Status, 0) << Args[0];
+    EXPECT_EQ(R.Out, "") << "no prompt: " << Args[0];
+    EXPECT_EQ(R.Err, "") << Args[0];
+    EXPECT_EQ(READFILE(S / "m.c"), Ball) << Args[0];
+    EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << Args[0];
+  }
+  // The answers' other edges: the numbers' limits and signs, a description
+  // with a comment end, control bytes and UTF-8, and none.
+  struct Case {
+    std::string Radius, Bands, Description;
+  } Cases[] = {
+      {"32767", "2", "the largest radius"},   {"-32768", "3", "the smallest"},   {"-0", "1", "minus zero"},
+      {"1", "-3", "negative bands"},          {"5", "130", "counts that wrap"}, {"00000000000000000000100", "4", "any digits"},
+      {"1", "2", "x */ y \\ \t\x1b\xc3\xa9"}, {"1", "2", ""}, {"1", "2", std::string(126, 'd')},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNWITH({"-r", K.Radius, "-b", K.Bands, "-o", "m.c", "-d", K.Description}, S.Dir);
+    EXPECT_EQ(R.Status, 0) << K.Radius << " " << K.Bands;
+    EXPECT_EQ(R.Out, "") << K.Radius << " " << K.Bands;
+    EXPECT_EQ(READFILE(S / "m.c"), DIALOGUEFILE(K.Radius, K.Bands, K.Description)) << K.Radius << " " << K.Bands;
+  }
+  // A line feed goes in as Ctrl-J typed at a terminal does, and a splice
+  // makes no comment end either.
+  Scratch S;
+  ASSERT_EQ(RUNWITH({"-r1", "-b2", "-om.c", "-dx *\\\n/ y"}, S.Dir).Status, 0);
+  EXPECT_EQ(FIRSTLINES(S / "m.c", 2), "/* x * \\\r\n/ y */");
+}
+
+TEST(Options, DashAsTheOutputWritesExactlyTheMeshToStandardOutput) {
+  Scratch S;
+  const RunResult Small = RUNWITH({"-r", "1", "-b", "2", "-o", "-", "-d", "test"}, S.Dir);
+  EXPECT_EQ(Small.Status, 0);
+  EXPECT_EQ(Small.Out, READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  EXPECT_EQ(Small.Err, "");
+  // Larger than the output buffer, so written in several blocks.
+  const RunResult Large = RUNWITH({"-r", "30000", "-b", "300", "-o", "-", "-d", "test"}, S.Dir);
+  EXPECT_EQ(Large.Status, 0);
+  EXPECT_EQ(Large.Out, GENERATE(30000, 300));
+  EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << "no file named -";
+
+  // Typed, or as a path, "-" is a file's name.
+  ASSERT_EQ(RUNSPHEREGEN("1\n2\n-\ntest\n", S.Dir).Status, 0);
+  ASSERT_EQ(RUNWITH({"-r1", "-b2", "-o./-", "-dtest"}, S.Dir).Out, "");
+  EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"-"});
+  EXPECT_EQ(READFILE(S / "-"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+
+  // A failed write there is told as such, and nothing else is written.
+  RunOptions Full;
+  Full.Shell = "\"$SPHEREGEN\" -r 100 -b 20 -o - -d d > /dev/full";
+  Full.Dir = S.Dir;
+  const RunResult R = RUN(Full);
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_EQ(R.Err, "spheregen: writing standard output: No space left on device\n");
+}
+
+TEST(Options, AnswersNotGivenAreAskedInTheDialoguesOrderWithItsPrompts) {
+  const std::string Ball = DIALOGUEFILE("100", "12", "A ball");
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Input, Out;
+  } Cases[] = {
+      {{"-r", "100"}, "12\nm.c\nA ball\n", "Bands: Output file: \nBrief description: \n"},
+      {{"-b", "12"}, "100\nm.c\nA ball\n", "Radius: Output file: \nBrief description: \n"},
+      {{"-o", "m.c"}, "100\n12\nA ball\n", "Radius: Bands: Brief description: \n"},
+      {{"-d", "A ball"}, "100\n12\nm.c\n", "Radius: Bands: Output file: \n"},
+      {{"-r", "100", "-b", "12"}, "m.c\nA ball\n", "Output file: \nBrief description: \n"},
+      {{"-o", "m.c", "-d", "A ball"}, "100 12\n", "Radius: Bands: "},
+      {{"-r", "100", "-b", "12", "-o", "m.c"}, "A ball\n", "Brief description: \n"},
+      {{"-r", "100", "-b", "12", "-d", "A ball"}, "m.c\n", "Output file: \n"},
+      {{"-b", "12", "-o", "m.c", "-d", "A ball"}, "100\n", "Radius: "},
+      {{"-p", "", "-r", "100"}, "12\nm.c\nA ball\n", "Bands: Output file: \nBrief description: \n"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNWITH(K.Args, S.Dir, K.Input);
+    EXPECT_EQ(R.Status, 0) << K.Out;
+    EXPECT_EQ(R.Out, K.Out);
+    EXPECT_EQ(READFILE(S / "m.c"), Ball) << K.Out;
+  }
+  // What the asked answers leave stays for the next reader; with nothing
+  // asked, standard input is not read at all.
+  struct Next {
+    std::string Command, Out;
+  } Nexts[] = {
+      {"{ \"$SPHEREGEN\" -o m.c -d d; cat; } < in", "Radius: Bands: rest\n"},
+      {"cat in | { \"$SPHEREGEN\" -o m.c -d d; cat; }", "Radius: Bands: rest\n"},
+      {"{ \"$SPHEREGEN\" -r 1 -b 2 -o m.c -d d; cat; } < in", "1\n2\nrest\n"},
+      {"cat in | { \"$SPHEREGEN\" -r 1 -b 2 -o m.c -d d; cat; }", "1\n2\nrest\n"},
+  };
+  for (const Next &K : Nexts) {
+    Scratch S;
+    WRITEFILE(S / "in", "1\n2\nrest\n");
+    RunOptions Options;
+    Options.Shell = K.Command;
+    Options.Dir = S.Dir;
+    EXPECT_EQ(RUN(Options).Out, K.Out) << K.Command;
+    EXPECT_EQ(FIRSTLINES(S / "m.c"), "/* d */") << K.Command;
+  }
+}
+
+TEST(Options, AtATerminalOnlyTheRestIsAskedAndNothingGivenTakesTheTerminal) {
+  Scratch S;
+  PtyOptions Partial;
+  Partial.Argv = {SPHEREGEN_PATH, "-b", "12", "-o", "m.c"};
+  PtyRun Run = PTYSTART(S.Dir, Partial);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  PTYTYPE(&Run, "100\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Brief description: ")) << Run.Screen;
+  PTYTYPE(&Run, "A ball\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBrief description: A ball");
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+  EXPECT_EQ(READFILE(S / "m.c"), DIALOGUEFILE("100", "12", "A ball"));
+
+  // Started in the background, a run that takes the terminal stops until it
+  // is in the foreground; one that asks nothing never touches it.
+  PtyRun Shell = PTYSHELL(S.Dir);
+  PTYTYPE(&Shell, "\"" SPHEREGEN_PATH "\" -r 1 -b 2 -o bg.c -d d & wait; echo \"status $?\"\r");
+  EXPECT_TRUE(PTYWAITFOR(&Shell, "status 0", 0, 10000)) << Shell.Screen;
+  EXPECT_EQ(Shell.Screen.find("Stopped"), std::string::npos) << Shell.Screen;
+  PTYTYPE(&Shell, "exit\r");
+  PTYFINISH(&Shell);
+  EXPECT_EQ(FIRSTLINES(S / "bg.c"), "/* d */");
+}
+
+TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
+  const std::string Long(127, 'd');
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Err;
+  } Cases[] = {
+      {{"-r", "10x"}, "spheregen: -r '10x': not a decimal integer"},
+      {{"-r", ""}, "spheregen: -r '': not a decimal integer"},
+      {{"--radius= 5"}, "spheregen: --radius ' 5': not a decimal integer"},
+      {{"-r", "5.0"}, "spheregen: -r '5.0': not a decimal integer"},
+      {{"-r", "0x10"}, "spheregen: -r '0x10': not a decimal integer"},
+      {{"-r", "+-5"}, "spheregen: -r '+-5': not a decimal integer"},
+      {{"-r", "-"}, "spheregen: -r '-': not a decimal integer"},
+      {{"-r", "40000"}, "spheregen: -r '40000': out of the range -32768 to 32767"},
+      {{"-r", "-32769"}, "spheregen: -r '-32769': out of the range -32768 to 32767"},
+      {{"-r", "99999999999999999999"}, "spheregen: -r '99999999999999999999': out of the range -32768 to 32767"},
+      {{"-b", "0"}, "spheregen: -b '0': 0 bands would divide by zero"},
+      {{"--bands=-0"}, "spheregen: --bands '-0': 0 bands would divide by zero"},
+      {{"-b", "32768"}, "spheregen: -b '32768': out of the range -32768 to 32767"},
+      {{"-b", "3 4"}, "spheregen: -b '3 4': not a decimal integer"},
+      {{"-d", Long}, "spheregen: -d: longer than 126 bytes"},
+      {{"--description=" + Long}, "spheregen: --description: longer than 126 bytes"},
+      {{"-p", "1x"}, "spheregen: -p '1x': not a C identifier (letters, digits and _, not starting with a digit)"},
+      {{"-p", "a-b"}, "spheregen: -p 'a-b': not a C identifier (letters, digits and _, not starting with a digit)"},
+      {{"-p", "\xc3\xa9"}, "spheregen: -p '\xc3\xa9': not a C identifier (letters, digits and _, not starting with a digit)"},
+      {{"-p", "a\x1b"}, "spheregen: -p 'a^[': not a C identifier (letters, digits and _, not starting with a digit)"},
+      {{"-p", std::string(127, 'p')}, "spheregen: -p: longer than 126 bytes"},
+      {{"-r"}, "spheregen: -r: needs a value: try 'spheregen --help'"},
+      {{"-o", "m.c", "--output"}, "spheregen: --output: needs a value: try 'spheregen --help'"},
+      {{"--help=x"}, "spheregen: --help: takes no value"},
+      {{"--vers=1"}, "spheregen: --version: takes no value"},
+      {{"-x"}, "spheregen: unknown argument '-x': try 'spheregen --help'"},
+      {{"-r1x", "-x"}, "spheregen: -r '1x': not a decimal integer"},
+      {{"--frobnicate"}, "spheregen: unknown argument '--frobnicate': try 'spheregen --help'"},
+      {{"--radiusx=1"}, "spheregen: unknown argument '--radiusx=1': try 'spheregen --help'"},
+      {{"-"}, "spheregen: unknown argument '-': try 'spheregen --help'"},
+      {{"m.c"}, "spheregen: unknown argument 'm.c': try 'spheregen --help'"},
+      {{"--", "-r", "1"}, "spheregen: unknown argument '-r': try 'spheregen --help'"},
+      {{"-r", "1", "--help"}, "spheregen: --help: takes no other argument"},
+      {{"-hr1"}, "spheregen: -h: takes no other argument"},
+      {{"--help", "-r", "1"}, "spheregen: unknown argument '-r': try 'spheregen --help'"},
+      {{"--version", "--version"}, "spheregen: unknown argument '--version': try 'spheregen --help'"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    WRITEFILE(S / "m.c", "keep");
+    // Every other answer given, so that only the wrong one stops the run.
+    std::vector<std::string> Args = {"-r", "1", "-b", "2", "-o", "m.c", "-d", "d"};
+    Args.insert(Args.end(), K.Args.begin(), K.Args.end());
+    const RunResult R = RUNWITH(Args, S.Dir, "1\n2\nm.c\nd\n");
+    const RunResult Alone = RUNWITH(K.Args, S.Dir, "1\n2\nm.c\nd\n");
+    for (const RunResult *Run : {&R, &Alone}) {
+      EXPECT_EQ(Run->Status, 2) << K.Err;
+      EXPECT_EQ(Run->Out, "") << "no prompt: " << K.Err;
+    }
+    // After other options --help is refused for its place.
+    if (K.Args[0] == "--help" || K.Args[0] == "--version") {
+      EXPECT_EQ(Alone.Err, K.Err + "\n");
+    } else {
+      EXPECT_EQ(R.Err, K.Err + "\n");
+      EXPECT_EQ(Alone.Err, K.Err + "\n");
+    }
+    EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << K.Err;
+    EXPECT_EQ(READFILE(S / "m.c"), "keep") << K.Err;
+  }
+}
+
+TEST(Options, WithNothingAskedAFailureIsToldOnStandardErrorAlone) {
+  Scratch S;
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Err;
+  } Cases[] = {
+      {{"-o", "/nonexistent/x.c"}, 1, "spheregen: cannot create '/nonexistent/x.c': No such file or directory\n"},
+      {{"-o", ""}, 1, "spheregen: cannot create '': No such file or directory\n"},
+      {{"-o", "/dev/full"}, 1, "spheregen: writing '/dev/full': No space left on device\n"},
+      {{"-o", "m.c", "-b", "-32768"}, 0, ""},
+  };
+  for (const Case &K : Cases) {
+    std::vector<std::string> Args = {"-r", "100", "-b", "20", "-d", "d"};
+    Args.insert(Args.end(), K.Args.begin(), K.Args.end());
+    const RunResult R = RUNWITH(Args, S.Dir);
+    EXPECT_EQ(R.Status, K.Status) << K.Args[1];
+    EXPECT_EQ(R.Out, "") << K.Args[1];
+    EXPECT_EQ(R.Err, K.Err) << K.Args[1];
+  }
+}
+
+TEST(Options, AnOutputPathOfAnyLengthIsMadeWhole) {
+  // 200 bytes, and 4000: far past what a typed line keeps.
+  for (size_t Length : {200, 4000}) {
+    Scratch S;
+    std::string Path;
+    while (Path.size() + 100 < Length) {
+      Path += std::string(99, 'd') + "/";
+      std::filesystem::create_directory(S / Path);
+    }
+    Path += std::string(Length - Path.size() - 2, 'f') + ".c";
+    ASSERT_EQ(Path.size(), Length);
+    const RunResult R = RUNWITH({"-r", "1", "-b", "2", "-o", Path, "-d", "test"}, S.Dir);
+    EXPECT_EQ(R.Status, 0) << Length;
+    EXPECT_EQ(R.Err, "") << Length;
+    EXPECT_EQ(READFILE(S / Path), READFILE(TESTDATA_DIR "/radius1-bands2.c")) << Length;
+  }
+}
+
+// The file with every name it declares or defines given Prefix, as a
+// reader would do it by hand.
+std::string PREFIXED(const std::string &Mesh, const std::string &Prefix) {
+  static const std::regex Names(R"(\b(NUM_FACES|NUM_VERTS|Verts|Face-?[0-9]+|VertNumList|VertsInFace)\b)");
+  return std::regex_replace(Mesh, Names, Prefix + "$1");
+}
+
+TEST(Options, APrefixGoesBeforeEveryNameTheFileDeclaresAndNothingElseChanges) {
+  struct Case {
+    int Radius, Bands;
+    std::string Prefix;
+    const char *Why;
+  } Cases[] = {
+      {1, 2, "ball_", "the smallest sphere"},
+      {100, 1, "b", "one band"},
+      {100, 127, "_", "face numbers of one to five digits"},
+      {100, 200, "p200_", "face numbers and indices that wrap"},
+      {30000, 40, std::string(126, 'P'), "the longest prefix, on the longest lines"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R =
+        RUNWITH({"-r", std::to_string(K.Radius), "-b", std::to_string(K.Bands), "-o", "-", "-d", "test", "-p", K.Prefix},
+                S.Dir);
+    ASSERT_EQ(R.Status, 0) << K.Why;
+    EXPECT_TRUE(R.Out == PREFIXED(GENERATE(K.Radius, K.Bands), K.Prefix)) << K.Why;
+  }
+}
+
+TEST(Options, TwoPrefixedMeshesCompileAndLinkIntoOneProgram) {
+  Scratch S;
+  ASSERT_EQ(RUNWITH({"-r", "100", "-b", "12", "-o", "ball.c", "-d", "A ball", "-p", "ball_"}, S.Dir).Status, 0);
+  ASSERT_EQ(RUNWITH({"-r", "30", "-b", "6", "-o", "bead.c", "-d", "A bead", "--prefix=bead_"}, S.Dir).Status, 0);
+  WRITEFILE(S / "main.c", R"(#include <stdio.h>
+typedef struct { long X, Y, Z; } Point3;
+#include "ball.c"
+#include "bead.c"
+/* Each mesh's arrays, counted. */
+#define COUNT(Array) (int)(sizeof Array / sizeof Array[0])
+int main(void) {
+  printf("%d %d %d %d\n", ball_NUM_VERTS, ball_NUM_FACES, bead_NUM_VERTS, bead_NUM_FACES);
+  return COUNT(ball_Verts) != ball_NUM_VERTS || COUNT(ball_VertNumList) != ball_NUM_FACES ||
+         COUNT(ball_VertsInFace) != ball_NUM_FACES || COUNT(bead_Verts) != bead_NUM_VERTS ||
+         COUNT(bead_VertNumList) != bead_NUM_FACES || COUNT(bead_VertsInFace) != bead_NUM_FACES ||
+         ball_VertNumList[0] != ball_Face0 || bead_VertNumList[71] != bead_Face71;
+}
+)");
+  RunOptions Build;
+  Build.Shell = "cc -std=c99 -pedantic-errors -Wall -Werror -o both main.c && ./both";
+  Build.Dir = S.Dir;
+  const RunResult R = RUN(Build);
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(R.Out, "266 288 62 72\n");
+}
+
+// The text of Path under the project's folder.
+std::string PROJECTFILE(const std::string &Path) { return READFILE(TESTDATA_DIR "/../../" + Path); }
+
+TEST(Options, HelpTheManualAndTheReadmeDescribeEveryOption) {
+  Scratch S;
+  const std::string Help = RUNWITH({"--help"}, S.Dir).Out;
+  const std::string Manual = PROJECTFILE("doc/spheregen.1");
+  const std::string Readme = PROJECTFILE("README.md");
+  struct Case {
+    std::string Help, Manual, Readme;
+  } Cases[] = {
+      {"  -r, --radius=N ", ".BR \\-r \", \" \\-\\-radius =\\fIN\\fP", "`-r N`, `--radius=N`"},
+      {"  -b, --bands=N ", ".BR \\-b \", \" \\-\\-bands =\\fIN\\fP", "`-b N`, `--bands=N`"},
+      {"  -o, --output=FILE ", ".BR \\-o \", \" \\-\\-output =\\fIFILE\\fP", "`-o FILE`, `--output=FILE`"},
+      {"  -d, --description=TEXT ", ".BR \\-d \", \" \\-\\-description =\\fITEXT\\fP",
+       "`-d TEXT`, `--description=TEXT`"},
+      {"  -p, --prefix=PREFIX ", ".BR \\-p \", \" \\-\\-prefix =\\fIPREFIX\\fP", "`-p PREFIX`, `--prefix=PREFIX`"},
+      {"  -h, --help ", ".BR \\-h \", \" \\-\\-help", "`-h`, `--help`"},
+      {"      --version ", ".B \\-\\-version", "`--version`"},
+  };
+  for (const Case &K : Cases) {
+    EXPECT_NE(Help.find("\n" + K.Help), std::string::npos) << K.Help << " in\n" << Help;
+    EXPECT_NE(Manual.find("\n.TP\n" + K.Manual + "\n"), std::string::npos) << K.Manual;
+    EXPECT_NE(Readme.find("\n- " + K.Readme), std::string::npos) << K.Readme;
+  }
+  const std::string Last = "\nThe whole manual: man spheregen\n";
+  EXPECT_EQ(Help.substr(Help.size() - Last.size()), Last);
+  const std::string Version = RUNWITH({"--version"}, S.Dir).Out;
+  EXPECT_NE(Version.find("MIT License"), std::string::npos) << Version;
+  EXPECT_NE(PROJECTFILE("LICENSE").find("Copyright (c) 2026 the spheregen developers"), std::string::npos);
+}
+
+}  // namespace
