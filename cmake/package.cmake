@@ -29,7 +29,7 @@ endif()
 
 set(CPACK_PACKAGE_NAME spheregen)
 set(CPACK_PACKAGE_VENDOR "spheregen")
-set(CPACK_PACKAGE_CONTACT "spheregen maintainers <maintainers@users.noreply.c-seed-ca4f9f45.example>"
+set(CPACK_PACKAGE_CONTACT "spheregen developers <maintainers@users.noreply.c-seed-ca4f9f45.example>"
   CACHE STRING "The packages' maintainer, as Name <address>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polygon model of a sphere as a C source file")
 # In lines under 80 columns, as a .deb's long description is laid out.
