@@ -2,7 +2,10 @@
 #   make run      builds the program alone and starts the dialogue
 #   make test     builds everything (GoogleTest needed) and runs every test
 #   make build    builds everything
-#   make install  installs the program, stripped, and its man page
+#   make install  installs the program, stripped, its man page, its CMake
+#                 package config and LICENSE
+#   make package  builds everything and packs what make install installs:
+#                 a .deb and a .tar.gz (a .zip in a Windows build) in BUILD
 # CMAKE_FLAGS given on the command line are applied to the build folder,
 # new or existing.
 BUILD ?= build
@@ -10,7 +13,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build program run test install clean
+.PHONY: all configure build program run test install package clean
 
 all: build
 
@@ -35,6 +38,9 @@ test: build
 
 install: program
 	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

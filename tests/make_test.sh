@@ -4,7 +4,8 @@
 #   make run      builds the program alone (no test, no example, and no
 #                 GoogleTest needed) and starts the dialogue
 #   make build    with new CMAKE_FLAGS on an existing build folder applies them
-#   make install  puts a stripped program and the man page under PREFIX
+#   make install  puts a stripped program, the man page, the package config
+#                 and LICENSE under PREFIX
 # Usage: make_test.sh SOURCE_DIR. Exit 77 (skipped) without git to copy the
 # sources with.
 set -euo pipefail
@@ -35,6 +36,8 @@ make install BUILD="$b" JOBS=4 PREFIX="$tmp/inst" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "make install"; }
 [ -x "$tmp/inst/bin/spheregen" ] || fail "no installed program"
 [ -f "$tmp/inst/share/man/man1/spheregen.1" ] || fail "no installed man page"
+[ -f "$tmp/inst/lib/cmake/spheregen/spheregenConfig.cmake" ] || fail "no installed package config"
+[ -f "$tmp/inst/share/doc/spheregen/LICENSE" ] || fail "no installed LICENSE"
 if readelf -S "$tmp/inst/bin/spheregen" | grep -q '\.symtab'; then fail "the installed program is not stripped"; fi
 "$tmp/inst/bin/spheregen" --version | grep -q '^spheregen ' || fail "the installed program does not run"
 echo "make run, make build and make install: as the README says"

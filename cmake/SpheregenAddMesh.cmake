@@ -1,0 +1,151 @@
+# spheregen_add_mesh(<target> OUTPUT <file> RADIUS <r> BANDS <b>
+#                    [DESCRIPTION <text>] [PREFIX <p>])
+#
+# Generates <file> with spheregen at build time and adds it to <target> as a
+# source that is #included, not compiled on its own, with its folder on the
+# target's include path: #include "<name of file>". A relative <file> is
+# taken from the current binary folder. The file is made again when an
+# argument or spheregen itself changes, and only then. spheregen is the
+# target spheregen::spheregen: the installed program (find_package) or the
+# one built with the project (add_subdirectory, FetchContent).
+#
+# Read by the installed package config and by spheregen's own sources, so
+# that both ways of getting spheregen have the function.
+
+if(CMAKE_VERSION VERSION_LESS 3.20)
+  message(FATAL_ERROR "spheregen_add_mesh needs CMake 3.20 or newer")
+endif()
+# This file's own policies, whatever those of the project that reads it; the
+# function keeps them.
+cmake_policy(VERSION 3.20...3.25)
+
+function(spheregen_add_mesh Target)
+  cmake_parse_arguments(PARSE_ARGV 1 Mesh "" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX" "")
+  set(Call "spheregen_add_mesh(${Target})")
+  if(DEFINED Mesh_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${Call}: unknown arguments: ${Mesh_UNPARSED_ARGUMENTS}")
+  endif()
+  foreach(Keyword IN LISTS Mesh_KEYWORDS_MISSING_VALUES)
+    # An empty description is a description, and an empty prefix none, as
+    # the options take them.
+    if(Keyword STREQUAL "DESCRIPTION")
+      set(Mesh_DESCRIPTION "")
+    elseif(Keyword STREQUAL "PREFIX")
+      unset(Mesh_PREFIX)
+    else()
+      message(FATAL_ERROR "${Call}: ${Keyword} needs a value")
+    endif()
+  endforeach()
+  foreach(Keyword OUTPUT RADIUS BANDS)
+    if(NOT DEFINED Mesh_${Keyword})
+      message(FATAL_ERROR "${Call}: ${Keyword} is missing")
+    endif()
+  endforeach()
+
+  # The tool's own checks, made here so that a wrong value stops the
+  # configure step, not the build.
+  foreach(Keyword RADIUS BANDS)
+    set(Value "${Mesh_${Keyword}}")
+    if(NOT Value MATCHES "^[+-]?[0-9]+$" OR Value LESS -32768 OR Value GREATER 32767)
+      message(FATAL_ERROR "${Call}: ${Keyword} '${Value}' is not a whole number from -32768 to 32767")
+    endif()
+  endforeach()
+  if(Mesh_BANDS EQUAL 0)
+    message(FATAL_ERROR "${Call}: BANDS 0 makes no mesh")
+  endif()
+  string(LENGTH "${Mesh_DESCRIPTION}" Length)
+  if(Length GREATER 126)
+    message(FATAL_ERROR "${Call}: DESCRIPTION is ${Length} bytes, more than the 126 a file keeps")
+  endif()
+  if(Mesh_DESCRIPTION MATCHES "[\r\n]")
+    message(FATAL_ERROR "${Call}: DESCRIPTION holds a line break; it is one line")
+  endif()
+  if(Mesh_PREFIX STREQUAL "")
+    unset(Mesh_PREFIX)
+  endif()
+  if(DEFINED Mesh_PREFIX)
+    string(LENGTH "${Mesh_PREFIX}" Length)
+    if(NOT Mesh_PREFIX MATCHES "^[A-Za-z_][A-Za-z0-9_]*$" OR Length GREATER 126)
+      message(FATAL_ERROR "${Call}: PREFIX '${Mesh_PREFIX}' is not a C identifier "
+        "(letters, digits and _, not starting with a digit) of at most 126 bytes")
+    endif()
+  endif()
+
+  if(NOT TARGET ${Target})
+    message(FATAL_ERROR "${Call}: there is no target ${Target}")
+  endif()
+  get_target_property(Aliased ${Target} ALIASED_TARGET)
+  if(Aliased)
+    set(Target ${Aliased})
+  endif()
+  get_target_property(Imported ${Target} IMPORTED)
+  get_target_property(Type ${Target} TYPE)
+  if(Imported OR NOT Type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    message(FATAL_ERROR "${Call}: ${Target} is not a program or library built here")
+  endif()
+  # The rule that makes the file belongs to this folder's targets only (the
+  # Makefile generator finds it nowhere else).
+  get_target_property(TargetFolder ${Target} SOURCE_DIR)
+  if(NOT TargetFolder STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    message(FATAL_ERROR "${Call}: call it in ${TargetFolder}/CMakeLists.txt, where ${Target} is made")
+  endif()
+
+  if(NOT TARGET spheregen::spheregen)
+    message(FATAL_ERROR "${Call}: there is no spheregen::spheregen: find_package(spheregen), "
+      "or add spheregen's sources with add_subdirectory or FetchContent, first")
+  endif()
+  get_target_property(ToolImported spheregen::spheregen IMPORTED)
+  get_target_property(Emulator spheregen::spheregen CROSSCOMPILING_EMULATOR)
+  if(CMAKE_CROSSCOMPILING AND NOT ToolImported AND NOT Emulator)
+    message(FATAL_ERROR "${Call}: the spheregen built with this project is cross-compiled and cannot run "
+      "in the build: install spheregen for this machine and find_package(spheregen) it")
+  endif()
+
+  set(Output "${Mesh_OUTPUT}")
+  if(NOT IS_ABSOLUTE "${Output}")
+    set(Output "${CMAKE_CURRENT_BINARY_DIR}/${Output}")
+  endif()
+  cmake_path(NORMAL_PATH Output)
+  get_property(Outputs GLOBAL PROPERTY SPHEREGEN_MESH_OUTPUTS)
+  if(Output IN_LIST Outputs)
+    message(FATAL_ERROR "${Call}: ${Output} is generated by another spheregen_add_mesh already")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SPHEREGEN_MESH_OUTPUTS "${Output}")
+  cmake_path(GET Output PARENT_PATH Folder)
+  cmake_path(GET Output FILENAME Name)
+  file(MAKE_DIRECTORY "${Folder}")
+
+  set(Options --radius=${Mesh_RADIUS} --bands=${Mesh_BANDS})
+  if(DEFINED Mesh_PREFIX)
+    list(APPEND Options --prefix=${Mesh_PREFIX})
+  endif()
+  # The command's arguments are read as generator expressions: a "$<" of
+  # the description's own is kept as text.
+  string(REPLACE "$<" "$<1:$><" Description "${Mesh_DESCRIPTION}")
+
+  # The Makefile generator does not run a command again when only its
+  # arguments change, so the command depends on a file of them, written
+  # only when they change.
+  string(SHA1 Key "${Output}")
+  string(SUBSTRING "${Key}" 0 12 Key)
+  set(Arguments "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/spheregen/${Name}-${Key}.args")
+  string(REPLACE ";" "\n" Text "${Options}")
+  string(APPEND Text "\n--description=${Mesh_DESCRIPTION}\n--output=${Output}\n")
+  set(Written "")
+  if(EXISTS "${Arguments}")
+    file(READ "${Arguments}" Written)
+  endif()
+  if(NOT Written STREQUAL Text)
+    file(WRITE "${Arguments}" "${Text}")
+  endif()
+
+  add_custom_command(
+    OUTPUT "${Output}"
+    COMMAND spheregen::spheregen ${Options} "--description=${Description}" "--output=${Output}"
+    DEPENDS spheregen::spheregen "${Arguments}"
+    COMMENT "Generating ${Name} with spheregen"
+    VERBATIM)
+  target_sources(${Target} PRIVATE "${Output}")
+  set_source_files_properties("${Output}" PROPERTIES HEADER_FILE_ONLY ON)
+  target_include_directories(${Target} PRIVATE "${Folder}")
+endfunction()

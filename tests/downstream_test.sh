@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# spheregen in another project's build, as its users take it: the project of
+# tests/downstream/, two meshes with their own prefixes in one C program.
+#   downstream_test.sh install BUILD PREFIX   installs BUILD into PREFIX, afresh
+#   downstream_test.sh installed PREFIX       find_package against PREFIX; wrong
+#                                              calls stop the configure step
+#   downstream_test.sh regenerate PREFIX      with Makefiles and Ninja, a mesh is
+#                                              made again when an argument or the
+#                                              tool changes, and only then
+#   downstream_test.sh subproject SOURCE_DIR  spheregen's sources inside the
+#                                              project (add_subdirectory)
+# Exit 77 (skipped) where git (to copy the sources with) or Ninja is missing.
+set -euo pipefail
+mode=$1
+here=$(cd "$(dirname "$0")" && pwd)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-downstream-XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Runs a command with its output in a log, shown only when it fails.
+quiet() {
+  local log=$tmp/last.log
+  "$@" >"$log" 2>&1 || { cat "$log"; fail "$*"; }
+}
+# The project, in a folder of its own that a test may change.
+project() {
+  mkdir -p "$1"
+  cp "$here/downstream/CMakeLists.txt" "$here/downstream/counts.c" "$1"
+}
+# Prints what tells one version of a file from another: its bytes' digest
+# and its modification time.
+stamp() { echo "$(sha256sum <"$1") $(stat -c %y "$1")"; }
+# Whether the log $1 says $2, CMake's wrapping of a message's lines undone.
+says() { tr -s ' \n' '  ' <"$1" | grep -F -- "$2" >/dev/null; }
+counts_are() {
+  local got
+  got=$("$1/counts") || fail "counts failed"
+  [ "$got" = "266 288 62 72" ] || fail "counts printed '$got', not '266 288 62 72'"
+}
+
+case $mode in
+install)
+  build=$2 prefix=$3
+  rm -rf "$prefix"
+  quiet cmake --install "$build" --prefix "$prefix"
+  for file in bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE \
+    lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
+    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake; do
+    [ -f "$prefix/$file" ] || fail "no $file installed"
+  done
+  # Debian's name for it goes into the .deb alone.
+  [ ! -e "$prefix/share/doc/spheregen/copyright" ] || fail "copyright installed beside LICENSE"
+  echo "installed: the program, the man page, the package config and LICENSE"
+  ;;
+
+installed)
+  prefix=$2
+  project "$tmp/p"
+  quiet cmake -S "$tmp/p" -B "$tmp/b" -DCMAKE_PREFIX_PATH="$prefix"
+  quiet cmake --build "$tmp/b"
+  counts_are "$tmp/b"
+  # The description arrives as it is written, whatever a shell, make or a
+  # generator expression would make of it.
+  printf '/* A "ball"; 50%% $HOME `id` $<ANGLE-R> \\ # '"'q'"' & | * */\r\n/* Created with radius = 100, bands = 12 */\r\n' >"$tmp/head"
+  head -n 2 "$tmp/b/ball.c" | cmp -s - "$tmp/head" || { head -n 2 "$tmp/b/ball.c"; fail "ball.c's first lines"; }
+  [ "$(head -n 1 "$tmp/b/meshes/dot.c")" = $'/*  */\r' ] || fail "meshes/dot.c has a description"
+
+  # Each wrong call stops the configure step with its reason, before any
+  # build. A case: the call (\n between two), then the reason.
+  cp "$here/downstream/counts.c" "$tmp/p/counts.c"
+  long=$(printf '%127s' '' | tr ' ' d)
+  failed=0
+  while IFS='|' read -r call reason; do
+    [ -n "$call" ] || continue
+    printf 'cmake_minimum_required(VERSION 3.25)\nproject(bad LANGUAGES C)\nfind_package(spheregen REQUIRED)\nadd_executable(counts counts.c)\n%b\n' \
+      "${call//LONG/$long}" >"$tmp/p/CMakeLists.txt"
+    if cmake -S "$tmp/p" -B "$tmp/bad" -DCMAKE_PREFIX_PATH="$prefix" >"$tmp/bad.log" 2>&1; then
+      echo "FAIL: configured: $call" >&2
+      failed=1
+    elif ! says "$tmp/bad.log" "$reason"; then
+      echo "FAIL: $call: no '$reason' in:" >&2
+      cat "$tmp/bad.log" >&2
+      failed=1
+    fi
+  done <<'EOF'
+spheregen_add_mesh(counts RADIUS 1 BANDS 2)|spheregen_add_mesh(counts): OUTPUT is missing
+spheregen_add_mesh(counts OUTPUT a.c BANDS 2)|spheregen_add_mesh(counts): RADIUS is missing
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1)|spheregen_add_mesh(counts): BANDS is missing
+spheregen_add_mesh(counts OUTPUT a.c RADIUS BANDS 2)|spheregen_add_mesh(counts): RADIUS needs a value
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 10x BANDS 2)|RADIUS '10x' is not a whole number from -32768 to 32767
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 40000)|BANDS '40000' is not a whole number from -32768 to 32767
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS -32769)|BANDS '-32769' is not a whole number from -32768 to 32767
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 0)|BANDS 0 makes no mesh
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 PREFIX 1ball)|PREFIX '1ball' is not a C identifier
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 PREFIX ball-)|PREFIX 'ball-' is not a C identifier
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 DESCRIPTION LONG)|DESCRIPTION is 127 bytes, more than the 126 a file keeps
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 DESCRIPTION "a\nb")|DESCRIPTION holds a line break
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 SIZE 3)|spheregen_add_mesh(counts): unknown arguments: SIZE;3
+spheregen_add_mesh(nothing OUTPUT a.c RADIUS 1 BANDS 2)|spheregen_add_mesh(nothing): there is no target nothing
+spheregen_add_mesh(spheregen::spheregen OUTPUT a.c RADIUS 1 BANDS 2)|is not a program or library built here
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2)\nspheregen_add_mesh(counts OUTPUT ./a.c RADIUS 2 BANDS 2)|a.c is generated by another spheregen_add_mesh already
+EOF
+  [ $failed = 0 ] || exit 1
+  # Empty, a description is empty and a prefix is none, as the options take them.
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(bad LANGUAGES C)\nfind_package(spheregen REQUIRED)\nadd_executable(counts counts.c)\n%s\n' \
+    'spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 DESCRIPTION "" PREFIX "")' >"$tmp/p/CMakeLists.txt"
+  quiet cmake -S "$tmp/p" -B "$tmp/bad" -DCMAKE_PREFIX_PATH="$prefix"
+  [ "$(cat "$tmp"/bad/CMakeFiles/spheregen/a.c-*.args)" = "$(printf -- '--radius=1\n--bands=2\n--description=\n--output=%s' "$tmp/bad/a.c")" ] ||
+    { cat "$tmp"/bad/CMakeFiles/spheregen/a.c-*.args; fail "an empty DESCRIPTION and PREFIX"; }
+  echo "installed: the project builds against the package, and wrong calls stop its configure step"
+  ;;
+
+regenerate)
+  command -v ninja >/dev/null || exit 77
+  # A prefix of its own, whose program this test makes new.
+  cp -a "$2" "$tmp/prefix"
+  prefix=$tmp/prefix
+  for generator in "Unix Makefiles" Ninja; do
+    p=$tmp/${generator// /}
+    b=$p/build
+    project "$p"
+    quiet cmake -S "$p" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix"
+    quiet cmake --build "$b"
+    counts_are "$b"
+    ball=$(stamp "$b/ball.c") dot=$(stamp "$b/meshes/dot.c")
+
+    # Nothing changed, even after a configure step: nothing made again.
+    quiet cmake --build "$b"
+    quiet cmake -S "$p" -B "$b"
+    quiet cmake --build "$b"
+    [ "$(stamp "$b/ball.c")" = "$ball" ] && [ "$(stamp "$b/meshes/dot.c")" = "$dot" ] ||
+      fail "$generator: a build with nothing changed made a mesh again"
+
+    # A changed radius, seen by the build's own configure step: that mesh is
+    # made again, the other is not.
+    sed -i 's/RADIUS 100 /RADIUS 101 /' "$p/CMakeLists.txt"
+    quiet cmake --build "$b"
+    [ "$(sha256sum <"$b/ball.c")" != "${ball%% *}" ] || fail "$generator: RADIUS 101 did not change ball.c"
+    grep -q '^/\* Created with radius = 101, bands = 12 \*/' "$b/ball.c" || fail "$generator: ball.c is not radius 101's"
+    [ "$(stamp "$b/meshes/dot.c")" = "$dot" ] || fail "$generator: RADIUS 101 for ball.c made dot.c again"
+    counts_are "$b"
+    ball=$(stamp "$b/ball.c")
+
+    # A new spheregen (installed again) makes both again.
+    touch "$prefix/bin/spheregen"
+    quiet cmake --build "$b"
+    [ "$(stamp "$b/ball.c")" != "$ball" ] && [ "$(stamp "$b/meshes/dot.c")" != "$dot" ] ||
+      fail "$generator: a new spheregen did not make the meshes again"
+    echo "regenerate: $generator: made again on a changed argument or tool, and only then"
+  done
+  ;;
+
+subproject)
+  src=$2
+  command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
+  # Every file git knows of or would add, as a fresh clone of this tree.
+  mkdir "$tmp/src"
+  (cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$tmp/src"
+  project "$tmp/p"
+  b=$tmp/b
+  quiet cmake -S "$tmp/p" -B "$b" -DSPHEREGEN_SOURCE="$tmp/src" -DCMAKE_INSTALL_PREFIX="$tmp/inst"
+  quiet cmake --build "$b" -j 4
+  counts_are "$b"
+  built=$(find "$b" -type f \( -name '*_test' -o -name 'render' -o -name 'distinct' -o -name 'sphere.c' \) -print)
+  [ -z "$built" ] || fail "spheregen's own tests or examples were built: $built"
+  ! grep -q '^SPHEREGEN_TESTS:BOOL=ON' "$b/CMakeCache.txt" || fail "spheregen's tests are on"
+
+  # A change to spheregen's sources makes a new program, which makes the
+  # meshes again.
+  ball=$(stamp "$b/ball.c")
+  touch "$tmp/src/mesh/main.cpp"
+  quiet cmake --build "$b" -j 4
+  [ "$(stamp "$b/ball.c")" != "$ball" ] || fail "a rebuilt spheregen did not make ball.c again"
+
+  quiet cmake --install "$b"
+  for file in bin/counts bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE \
+    lib/cmake/spheregen/spheregenConfig.cmake; do
+    [ -f "$tmp/inst/$file" ] || fail "the project's install has no $file"
+  done
+
+  # Cross-compiled with the project, spheregen could not run in the build:
+  # the configure step says so.
+  if command -v x86_64-w64-mingw32-gcc-posix >/dev/null; then
+    if cmake -S "$tmp/p" -B "$tmp/cross" -DSPHEREGEN_SOURCE="$tmp/src" \
+      -DCMAKE_TOOLCHAIN_FILE="$tmp/src/cmake/mingw-w64.cmake" >"$tmp/cross.log" 2>&1; then
+      fail "a cross build configured with a spheregen that cannot run"
+    fi
+    says "$tmp/cross.log" 'is cross-compiled and cannot run in the build' ||
+      { cat "$tmp/cross.log"; fail "the cross build's reason"; }
+  else
+    echo "subproject: no x86_64-w64-mingw32-gcc-posix, the cross build is not tried"
+  fi
+  echo "subproject: the project builds and installs with spheregen's sources inside"
+  ;;
+*)
+  fail "unknown mode $mode"
+  ;;
+esac
