@@ -23,15 +23,15 @@ Key GETKEY() {
     QueueNext = Queued = 0;
     if (InputEnded) return Key{KEY_END, 0};
     unsigned char Byte;
-    const int Got = PLATFORMREADBYTE(&Byte, Decoder.Terminal && DECODEPENDING(&Decoder) ? ESCAPE_WAIT_MS : -1);
-    if (Got == 1) {
+    const PlatformRead Got = PLATFORMREADBYTE(&Byte, Decoder.Terminal && DECODEPENDING(&Decoder) ? ESCAPE_WAIT_MS : -1);
+    if (Got == PLATFORM_BYTE) {
       Queued = DECODEBYTE(&Decoder, Byte, Queue);
-    } else if (Got == -2) {
+    } else if (Got == PLATFORM_REDRAW) {
       Queue[0] = Key{KEY_REDRAW, 0};
       Queued = 1;
     } else {
       Queued = DECODEPAUSE(&Decoder, Queue);
-      if (Got == 0) InputEnded = true;
+      if (Got == PLATFORM_ENDED) InputEnded = true;
     }
   }
   return Queue[QueueNext++];

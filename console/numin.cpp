@@ -21,7 +21,7 @@ static void FILLFROMBYTES() {
   StdinLen = StdinPos = 0;
   unsigned char Byte;
   while (StdinLen < static_cast<int>(sizeof StdinBuf)) {
-    if (PLATFORMREADBYTE(&Byte, -1) != 1) {
+    if (PLATFORMREADBYTE(&Byte, -1) != PLATFORM_BYTE) {
       StdinEnded = true;
       break;
     }
@@ -130,7 +130,7 @@ void ENDNUMBERINPUT() {
   StdinPos = StdinLen;
   unsigned char Byte;
   while (LineOpen) {
-    if (PLATFORMREADBYTE(&Byte, -1) != 1) {
+    if (PLATFORMREADBYTE(&Byte, -1) != PLATFORM_BYTE) {
       StdinEnded = true;
       break;
     }

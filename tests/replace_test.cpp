@@ -260,6 +260,7 @@ TEST(Replace, StandardOutputsOwnFileIsWrittenWhereItStands) {
       {"| cat > out.c", "/dev/stdout", "", "a pipe"},
   };
   for (const Case &K : Cases) {
+    if (K.Name.rfind("/proc/", 0) == 0 && !FILEEXISTS("/proc/self/fd")) continue;
     Scratch S;
     WRITEFILE(S / "out.c", K.Before);
     RunOptions Options;

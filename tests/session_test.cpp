@@ -251,6 +251,9 @@ TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
 }
 
+// Where the tests find a shell's child by: /proc, where the system has it.
+bool HAVEPROC() { return FILEEXISTS("/proc/self/task"); }
+
 // The pid of the one child of Shell.
 pid_t CHILDOF(pid_t Shell) {
   for (int i = 0; i < 500; i++) {
@@ -262,6 +265,7 @@ pid_t CHILDOF(pid_t Shell) {
 }
 
 TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
+  if (!HAVEPROC()) GTEST_SKIP() << "no /proc here to find the shell's child by";
   Scratch S;
   PtyRun Run = PTYSHELL(S.Dir);
   PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
@@ -306,6 +310,7 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
 }
 
 TEST(Session, StoppedUnderAShellThatKeepsNoSettingsItGivesTheTerminalBackItself) {
+  if (!HAVEPROC()) GTEST_SKIP() << "no /proc here to find the shell's child by";
   // bash puts its own settings back whenever a job stops; dash (Debian's
   // /bin/sh) does not, so there the terminal is in whatever mode the job
   // left it. Stopped by Ctrl-Z at a number prompt, then by a TSTP from

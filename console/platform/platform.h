@@ -1,6 +1,9 @@
 // The platform: everything the tool asks of the operating system, behind one
-// interface. posix.cpp and windows.cpp each carry it out for one system;
-// nothing above this header includes a system header.
+// interface. common.cpp carries out the rules every system shares (the
+// output file's, standard input's read-ahead) over a few system calls
+// (system.h); posix.cpp and windows.cpp make those calls and carry out the
+// rest, each for one system. Nothing above this header includes a system
+// header.
 //
 // It owns the state that must be put back or cleaned up, and every way out
 // of the run: the terminal's (or console's) settings as found, the signal
@@ -41,17 +44,18 @@ bool PLATFORMKEYBOARD();
 bool PLATFORMSTDOUTTERMINAL();
 bool PLATFORMSTDOUTONKEYBOARD();
 
-// One byte of standard input: 1 and the byte; 0 at the end of input (or a
-// read error); -1 when TimeoutMs passed first (TimeoutMs < 0 waits for ever);
-// -2 when the terminal was taken again after the run was stopped and
-// continued, so what the tool drew may be gone: the line must be drawn
-// afresh. Keys typed before PLATFORMSTART come as if typed after it (an
+// One byte of standard input: PLATFORM_BYTE and the byte; PLATFORM_ENDED at
+// the end of input (or a read error); PLATFORM_TIMEOUT when TimeoutMs passed
+// first (TimeoutMs < 0 waits for ever); PLATFORM_REDRAW when the terminal
+// was taken again after the run was stopped and continued, so what the tool
+// drew may be gone: the line must be drawn afresh. Keys typed before PLATFORMSTART come as if typed after it (an
 // Enter the system turned into LF comes as CR). A terminal that goes away
 // (its input ends, or fails) ends the run as a hang-up does. Input that
 // would not block for now is waited for. Reads ahead of the byte returned
 // only where it can give the bytes back: from a regular file, in large
 // blocks; a pipe or terminal byte by byte.
-int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
+enum PlatformRead { PLATFORM_BYTE, PLATFORM_ENDED, PLATFORM_TIMEOUT, PLATFORM_REDRAW };
+PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
 // Standard input will be read no more: a file read ahead is set back to
 // just after the last byte returned, for whoever reads it next.
 void PLATFORMENDINPUT();
@@ -107,7 +111,8 @@ void PLATFORMGIVEBACK();
 // Ctrl-C and Ctrl-Z are keys while the tool holds the terminal. At a
 // number prompt Ctrl-Z stops the run (its whole job) as the system's own
 // line input would, where the system has job control: the terminal is
-// given back, and taken again with a redraw (PLATFORMREADBYTE's -2) when
+// given back, and taken again with a redraw (PLATFORMREADBYTE's
+// PLATFORM_REDRAW) when
 // the run is continued.
 // False, and nothing done, where there is no such stop.
 bool PLATFORMSTOP();

@@ -1,13 +1,14 @@
 // The platform on POSIX systems: termios for the terminal, signals for the
-// ways out, poll and read for keys, open, write and unlink for the file.
-#include "platform.h"
-
-#include <algorithm>
+// ways out, poll and read for keys, and the system calls of the common
+// rules (system.h): open, write, rename and unlink for the file, read and
+// lseek for standard input. Beyond POSIX.1-2008 it uses, where a build
+// check finds them (none in SPHEREGEN_POSIX_BASELINE builds): ppoll (else
+// pselect), FIONREAD (else the keys already typed are read at the start)
+// and F_SETPIPE_SZ (else a pipe keeps its size).
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +17,14 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <wchar.h>
+
+#include "platform.h"
+#include "system.h"
 
 // The terminal: its settings as found and the tool's own mode. ModeSet says
 // the tool's mode is on now; Wanted that the dialogue is not over, so a
@@ -30,62 +35,24 @@ static volatile sig_atomic_t Continued;
 static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, Utf8;
 static int EchoFd = -1;
 // Bytes already queued when the tool took the terminal: typed into its
-// normal mode, which turned each Enter into LF.
+// normal mode, which turned each Enter into LF. Where they cannot be
+// counted, they are read at the start into Early.
 static int TypedAhead;
+#if !SPHEREGEN_HAVE_FIONREAD
+static unsigned char Early[4096];
+static int EarlyLen, EarlyPos;
+#endif
 
-// The output file. A regular file is written whole under a hidden name of
-// its own in the same folder and renamed over its name only once complete
-// and closed, so a run that fails or is killed leaves an earlier file as it
-// was. Where no rename can serve (a device, a FIFO, a terminal, or a file we
-// may write in a folder we may not), the name itself is written.
+// The output file, and why the last call failed.
 static int FileFd = -1;
-// Where the file being written stands (the hidden one, or the name itself
-// with its links followed, so that removing it never removes a link
-// instead), whether it is unfinished, and who it is, so that it is removed
-// only while it is still ours.
-static char FilePath[PATH_MAX];
-static volatile sig_atomic_t FileUnfinished;
-static dev_t FileDev;
-static ino_t FileIno;
-// Where the finished file is renamed to; empty when the name is written.
-static char FileTarget[PATH_MAX];
-// A file written in place is emptied only at the first write: until then it
-// is the earlier file, untouched, and not ours to remove.
-static bool FileEmptyFirst;
-
 static const char *Reason = "";
 
-// A regular file as standard input is read in blocks, and what was not used
-// is given back at the end (PLATFORMENDINPUT): byte by byte, 1 GB of blanks
-// before a number would take a quarter of an hour.
-static bool InputInBlocks;
-static unsigned char InputBlock[1 << 16];
-static size_t InputLen, InputPos;
-
-static bool SEEKABLEINPUT() {
-  struct stat St;
-  return fstat(STDIN_FILENO, &St) == 0 && S_ISREG(St.st_mode) && lseek(STDIN_FILENO, 0, SEEK_CUR) != -1;
+static bool FAILED() {
+  Reason = std::strerror(errno);
+  return false;
 }
 
-static int READFROMBLOCK(unsigned char *Byte) {
-  if (InputPos == InputLen) {
-    ssize_t Got;
-    do {
-      Got = read(STDIN_FILENO, InputBlock, sizeof InputBlock);
-    } while (Got < 0 && errno == EINTR);
-    if (Got <= 0) return 0;
-    InputLen = static_cast<size_t>(Got);
-    InputPos = 0;
-  }
-  *Byte = InputBlock[InputPos++];
-  return 1;
-}
-
-void PLATFORMENDINPUT() {
-  if (InputInBlocks && InputPos < InputLen) lseek(STDIN_FILENO, -static_cast<off_t>(InputLen - InputPos), SEEK_CUR);
-  InputInBlocks = false;
-  InputLen = InputPos = 0;
-}
+const char *SYSREASON() { return Reason; }
 
 // Every catchable signal whose default ends the process: each gives the
 // terminal back and removes an unfinished file first. A crash signal runs
@@ -139,18 +106,11 @@ void PLATFORMGIVEBACK() {
   sigprocmask(SIG_UNBLOCK, &StopKeys, nullptr);
 }
 
-void PLATFORMDISCARDFILE() {
-  if (!FileUnfinished) return;
-  FileUnfinished = 0;
-  // Only the file we wrote: never one that has taken its name since.
-  struct stat St;
-  if (lstat(FilePath, &St) == 0 && St.st_dev == FileDev && St.st_ino == FileIno) unlink(FilePath);
-}
-
 static void ONSIGNAL(int Signal) {
   const int Saved = errno;
   RESTOREMODE();
-  PLATFORMDISCARDFILE();
+  // The handled signals wait while this runs: the file is not half done.
+  DISCARDHELD();
   errno = Saved;
   // The handler was reset on entry: the signal, once unblocked, ends us (a
   // fault comes again once the handler returns, and ends us as well).
@@ -214,15 +174,27 @@ static void SETMODE() {
   if (tcgetattr(STDIN_FILENO, &Found) != 0) return;
   // What was typed before now passed through the found settings: there, an
   // Enter became LF when they turn CR into LF.
+  const bool Translated = (Found.c_iflag & ICRNL) && !(Found.c_iflag & IGNCR);
+#if SPHEREGEN_HAVE_FIONREAD
   int Queued = 0;
-  if ((Found.c_iflag & ICRNL) && !(Found.c_iflag & IGNCR) && ioctl(STDIN_FILENO, FIONREAD, &Queued) == 0)
-    TypedAhead = Queued;
+  if (Translated && ioctl(STDIN_FILENO, FIONREAD, &Queued) == 0) TypedAhead = Queued;
+#endif
   Mode = Found;
   Mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   Mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK);
-  Mode.c_cc[VMIN] = 1;
   Mode.c_cc[VTIME] = 0;
   Wanted = 1;
+#if !SPHEREGEN_HAVE_FIONREAD
+  // Uncounted, what waits is read now: with VMIN 0 a read takes what is
+  // there and returns.
+  Mode.c_cc[VMIN] = 0;
+  TAKEMODE();
+  for (ssize_t Got; ModeSet && EarlyLen < static_cast<int>(sizeof Early) &&
+                    (Got = read(STDIN_FILENO, Early + EarlyLen, sizeof Early - static_cast<size_t>(EarlyLen))) > 0;)
+    EarlyLen += static_cast<int>(Got);
+  TypedAhead = Translated ? EarlyLen : 0;
+#endif
+  Mode.c_cc[VMIN] = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead are the user's and must stay.
   TAKEMODE();
   Wanted = ModeSet;
@@ -311,38 +283,66 @@ void PLATFORMSTART(bool Keys) {
     OPENECHO();
     SETMODE();
   }
-  InputInBlocks = Keys && !Keyboard && SEEKABLEINPUT();
+  STARTINPUT(Keys && !Keyboard);
 }
 
 bool PLATFORMKEYBOARD() { return Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
 bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
 
+// ---- Keys ----
+
 // A pipe, or anything else that is not the keyboard: one read a byte, a wait
 // only when asked for or when the descriptor would not block.
-static int READPIPE(unsigned char *Byte, int TimeoutMs) {
+static PlatformRead READPIPE(unsigned char *Byte, int TimeoutMs) {
   pollfd P = {STDIN_FILENO, POLLIN, 0};
   for (;;) {
     if (TimeoutMs >= 0) {
       const int Ready = poll(&P, 1, TimeoutMs);
-      if (Ready == 0) return -1;
+      if (Ready == 0) return PLATFORM_TIMEOUT;
       if (Ready < 0 && errno == EINTR) continue;
-      if (Ready < 0) return 0;
+      if (Ready < 0) return PLATFORM_ENDED;
     }
     // One byte at a time: whatever follows belongs to whoever reads next.
     const ssize_t Got = read(STDIN_FILENO, Byte, 1);
-    if (Got == 1) return 1;
+    if (Got == 1) return PLATFORM_BYTE;
     if (Got < 0 && errno == EINTR) continue;
     if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (poll(&P, 1, -1) < 0 && errno != EINTR) return 0;
+      if (poll(&P, 1, -1) < 0 && errno != EINTR) return PLATFORM_ENDED;
       continue;
     }
-    return 0;
+    return PLATFORM_ENDED;
   }
 }
 
-int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
-  if (InputInBlocks) return READFROMBLOCK(Byte);
+// Waits for the terminal's next byte, or TimeoutMs (< 0: for ever), taking
+// the signals of Waiting meanwhile: > 0 ready, 0 the time passed, < 0 broken
+// off (errno).
+static int WAITKEY(int TimeoutMs, const sigset_t *Waiting) {
+  const timespec Timeout = {TimeoutMs / 1000, (TimeoutMs % 1000) * 1000000L};
+#if SPHEREGEN_HAVE_PPOLL
+  pollfd P = {STDIN_FILENO, POLLIN, 0};
+  return ppoll(&P, 1, TimeoutMs >= 0 ? &Timeout : nullptr, Waiting);
+#else
+  fd_set Ready;
+  FD_ZERO(&Ready);
+  FD_SET(STDIN_FILENO, &Ready);
+  return pselect(STDIN_FILENO + 1, &Ready, nullptr, nullptr, TimeoutMs >= 0 ? &Timeout : nullptr, Waiting);
+#endif
+}
+
+// The terminal's next byte, or one of those read at the start.
+static ssize_t READKEY(unsigned char *Byte) {
+#if !SPHEREGEN_HAVE_FIONREAD
+  if (EarlyPos < EarlyLen) {
+    *Byte = Early[EarlyPos++];
+    return 1;
+  }
+#endif
+  return read(STDIN_FILENO, Byte, 1);
+}
+
+PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
   if (!Keyboard) return READPIPE(Byte, TimeoutMs);
   sigset_t Waiting;
   sigprocmask(SIG_SETMASK, nullptr, &Waiting);
@@ -354,19 +354,22 @@ int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
       if (Wanted) {
         // Continued in the background, this waits for the foreground.
         TAKEMODE();
-        return -2;
+        return PLATFORM_REDRAW;
       }
     }
+#if !SPHEREGEN_HAVE_FIONREAD
+    const bool Waits = EarlyPos == EarlyLen;
+#else
+    const bool Waits = true;
+#endif
     // The wait is where a stop or a continue comes in; a descriptor that
     // does not block waits here too.
-    pollfd P = {STDIN_FILENO, POLLIN, 0};
-    const timespec Timeout = {TimeoutMs / 1000, (TimeoutMs % 1000) * 1000000L};
-    const int Ready = ppoll(&P, 1, TimeoutMs >= 0 ? &Timeout : nullptr, &Waiting);
-    if (Ready == 0) return -1;
+    const int Ready = Waits ? WAITKEY(TimeoutMs, &Waiting) : 1;
+    if (Ready == 0) return PLATFORM_TIMEOUT;
     if (Ready < 0 && errno == EINTR) continue;
     ssize_t Got = -1;
     if (Ready > 0) {
-      Got = read(STDIN_FILENO, Byte, 1);
+      Got = READKEY(Byte);
       if (Got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     }
     if (Got == 1) {
@@ -374,14 +377,31 @@ int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
         TypedAhead--;
         if (*Byte == '\n') *Byte = '\r';
       }
-      return 1;
+      return PLATFORM_BYTE;
     }
     // In the tool's mode a terminal has no end of input: nothing more will
     // come from it.
     if (Wanted) HANGUP();
-    return 0;
+    return PLATFORM_ENDED;
   }
 }
+
+bool SYSINPUTSEEKABLE() {
+  struct stat St;
+  return fstat(STDIN_FILENO, &St) == 0 && S_ISREG(St.st_mode) && lseek(STDIN_FILENO, 0, SEEK_CUR) != -1;
+}
+
+size_t SYSREADINPUT(unsigned char *Block, size_t Size) {
+  ssize_t Got;
+  do {
+    Got = read(STDIN_FILENO, Block, Size);
+  } while (Got < 0 && errno == EINTR);
+  return Got > 0 ? static_cast<size_t>(Got) : 0;
+}
+
+void SYSUNREAD(size_t Count) { lseek(STDIN_FILENO, -static_cast<off_t>(Count), SEEK_CUR); }
+
+// ---- Writing ----
 
 static bool WRITEALL(int Fd, const char *Bytes, size_t Len) {
   while (Len > 0) {
@@ -395,6 +415,10 @@ static bool WRITEALL(int Fd, const char *Bytes, size_t Len) {
     Len -= static_cast<size_t>(Put);
   }
   return true;
+}
+
+bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
+  return WRITEALL(Stream == PLATFORM_FILE ? FileFd : Stream, Bytes, Len);
 }
 
 void PLATFORMDRAW(const char *Bytes, size_t Len) {
@@ -413,78 +437,106 @@ int PLATFORMWIDTH() {
   return 80;
 }
 
-static bool FAILED() {
-  Reason = std::strerror(errno);
-  return false;
+// ---- The file ----
+
+static SysFile WHO(const struct stat *St) {
+  SysFile File = {};
+  File.Kind = S_ISREG(St->st_mode)   ? SYS_REGULAR
+              : S_ISFIFO(St->st_mode) ? SYS_FIFO
+              : S_ISDIR(St->st_mode)  ? SYS_DIRECTORY
+                                      : SYS_OTHER;
+  File.Device = static_cast<unsigned long long>(St->st_dev);
+  File.Index = static_cast<unsigned long long>(St->st_ino);
+  return File;
 }
 
-static bool REFUSED(const char *Why) {
-  Reason = Why;
-  return false;
+SysFile SYSLOOKUP(const char *Path) {
+  struct stat St;
+  if (stat(Path, &St) != 0) return SysFile{};
+  return WHO(&St);
 }
 
-// From here until the mask is set back, a signal waits: in between, a file
-// is ours to remove but not yet known to be.
-static sigset_t HOLDSIGNALS() {
-  sigset_t Before;
-  sigprocmask(SIG_BLOCK, &Handled, &Before);
-  return Before;
+bool SYSISSTANDARD(int Which, const SysFile *File) {
+  struct stat St;
+  if (fstat(Which, &St) != 0) return false;
+  const SysFile Open = WHO(&St);
+  return Open.Device == File->Device && Open.Index == File->Index;
 }
 
-static void FREESIGNALS(const sigset_t *Before) { sigprocmask(SIG_SETMASK, Before, nullptr); }
-
-// The file in place, emptied now that it is written to, and ours from here
-// on: a failure removes it.
-static bool EMPTYFIRST() {
-  FileEmptyFirst = false;
-  const sigset_t Before = HOLDSIGNALS();
-  const bool Emptied = ftruncate(FileFd, 0) == 0;
-  if (Emptied) FileUnfinished = 1;
-  FREESIGNALS(&Before);
-  return Emptied || FAILED();
+bool SYSMAYWRITE(const char *Path) {
+  struct stat St;
+  if (stat(Path, &St) != 0) return FAILED();
+  // Refused even to a user the system lets through (root).
+  if (S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return FAILED();
+  }
+  return access(Path, W_OK) == 0 || FAILED();
 }
 
-bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream != PLATFORM_FILE) return WRITEALL(Stream, Bytes, Len);
-  if (FileEmptyFirst && !EMPTYFIRST()) return false;
-  return WRITEALL(FileFd, Bytes, Len);
+bool SYSTARGET(const char *Path, bool, char *Where, size_t Size) {
+  const size_t Len = std::strlen(Path);
+  if (Len >= Size) {
+    errno = ENAMETOOLONG;
+    return FAILED();
+  }
+  std::memcpy(Where, Path, Len + 1);
+  for (int Hops = 0; Hops < 40; Hops++) {
+    struct stat St;
+    char Link[PATH_MAX];
+    const ssize_t LinkLen = lstat(Where, &St) == 0 && S_ISLNK(St.st_mode) ? readlink(Where, Link, sizeof Link) : -1;
+    if (LinkLen < 0) return true;
+    // A relative link is read from the folder the link stands in.
+    const char *Slash = std::strrchr(Where, '/');
+    const size_t Keep = Link[0] != '/' && Slash ? static_cast<size_t>(Slash + 1 - Where) : 0;
+    if (Keep + static_cast<size_t>(LinkLen) >= Size) {
+      errno = ENAMETOOLONG;
+      return FAILED();
+    }
+    std::memcpy(Where + Keep, Link, static_cast<size_t>(LinkLen));
+    Where[Keep + static_cast<size_t>(LinkLen)] = 0;
+  }
+  errno = ELOOP;
+  return FAILED();
 }
 
-static bool ISREADONLY(const struct stat *St) { return S_ISREG(St->st_mode) && (St->st_mode & 0222) == 0; }
-
-static bool SAMEFILE(const struct stat *St, int Fd) {
-  struct stat Open;
-  return fstat(Fd, &Open) == 0 && Open.st_dev == St->st_dev && Open.st_ino == St->st_ino;
+unsigned long long SYSSEED() {
+  timespec Now = {};
+  clock_gettime(CLOCK_REALTIME, &Now);
+  return static_cast<unsigned long long>(getpid()) << 32 ^ static_cast<unsigned long long>(Now.tv_sec) * 1000003u ^
+         static_cast<unsigned long long>(Now.tv_nsec);
 }
-
-// Standard input's own pipe or FIFO would fill up and the run wait on itself
-// for ever; its own file would be emptied while it is still read.
-static bool STANDARDINPUTS(const struct stat *St) {
-  return (S_ISFIFO(St->st_mode) || S_ISREG(St->st_mode)) && SAMEFILE(St, STDIN_FILENO);
-}
-
-static const char *const OWNINPUT = "it is standard input";
 
 // A pipe's reader takes large writes in fewer wake-ups.
-static void WIDENPIPE(int Fd, const struct stat *St) {
-#ifdef F_SETPIPE_SZ
-  if (S_ISFIFO(St->st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
+static void WIDENPIPE(int Fd) {
+#if SPHEREGEN_HAVE_F_SETPIPE_SZ
+  struct stat St;
+  if (fstat(Fd, &St) == 0 && S_ISFIFO(St.st_mode)) fcntl(Fd, F_SETPIPE_SZ, 1 << 20);
 #else
   (void)Fd;
-  (void)St;
 #endif
 }
 
-// The file being written is St at Path (where it stands, links followed).
-static void WRITING(int Fd, const struct stat *St, const char *Path) {
-  FileFd = Fd;
-  FileDev = St->st_dev;
-  FileIno = St->st_ino;
-  if (!realpath(Path, FilePath)) std::snprintf(FilePath, sizeof FilePath, "%s", Path);
+SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
+  const int Fd = open(Path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  struct stat St;
+  if (Fd >= 0 && fstat(Fd, &St) == 0) {
+    FileFd = Fd;
+    *Made = WHO(&St);
+    return SYS_CREATED;
+  }
+  const int Error = errno;
+  FAILED();
+  if (Fd >= 0) {
+    close(Fd);
+    unlink(Path);
+    return SYS_FAILED;
+  }
+  if (Error == EEXIST) return SYS_TAKEN;
+  return Error == EACCES || Error == EPERM || Error == EROFS ? SYS_DENIED : SYS_FAILED;
 }
 
-// The name itself is written. Create: it did not exist, and is ours at once.
-static bool OPENINPLACE(const char *Path, bool Create) {
+bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Created, char *Where, size_t Size) {
   const int Fd = open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY | (Create ? O_CREAT | O_EXCL : 0), 0666);
   if (Fd < 0) return FAILED();
   struct stat St;
@@ -493,165 +545,62 @@ static bool OPENINPLACE(const char *Path, bool Create) {
     close(Fd);
     return false;
   }
-  if ((!Create && ISREADONLY(&St)) || STANDARDINPUTS(&St)) {
-    Reason = STANDARDINPUTS(&St) ? OWNINPUT : std::strerror(EACCES);
-    close(Fd);
-    return false;
-  }
-  WIDENPIPE(Fd, &St);
-  WRITING(Fd, &St, Path);
-  FileTarget[0] = 0;
-  if (S_ISREG(St.st_mode)) {
-    FileUnfinished = Create;
-    FileEmptyFirst = !Create;
-  }
-  return true;
-}
-
-// Follows the links of Path's last part to the name the file itself has, or
-// would have (a link to nowhere names a file to make).
-static bool FOLLOWLINKS(const char *Path, char Out[PATH_MAX]) {
-  const size_t Len = std::strlen(Path);
-  if (Len >= PATH_MAX) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::memcpy(Out, Path, Len + 1);
-  for (int Hops = 0; Hops < 40; Hops++) {
-    struct stat St;
-    char Link[PATH_MAX];
-    const ssize_t LinkLen = lstat(Out, &St) == 0 && S_ISLNK(St.st_mode) ? readlink(Out, Link, sizeof Link) : -1;
-    if (LinkLen < 0) return true;
-    // A relative link is read from the folder the link stands in.
-    const char *Slash = std::strrchr(Out, '/');
-    const size_t Keep = Link[0] != '/' && Slash ? static_cast<size_t>(Slash + 1 - Out) : 0;
-    if (Keep + static_cast<size_t>(LinkLen) >= PATH_MAX) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::memcpy(Out + Keep, Link, static_cast<size_t>(LinkLen));
-    Out[Keep + static_cast<size_t>(LinkLen)] = 0;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-// A new file beside Target, at a hidden name no one else has (".ball.c.x7Qa2k"),
-// made with the rights a new file gets; its name into Out.
-static int CREATEHIDDEN(const char *Target, char Out[PATH_MAX]) {
-  const char *Slash = std::strrchr(Target, '/');
-  const size_t DirLen = Slash ? static_cast<size_t>(Slash + 1 - Target) : 0;
-  const char *Name = Target + DirLen;
-  // Short enough for any folder, whatever the name's length.
-  const size_t NameLen = std::min<size_t>(std::strlen(Name), 200);
-  if (DirLen + NameLen + 9 > PATH_MAX) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  timespec Now = {};
-  clock_gettime(CLOCK_REALTIME, &Now);
-  uint64_t Mix = static_cast<uint64_t>(getpid()) << 32 ^ static_cast<uint64_t>(Now.tv_sec) * 1000003u ^
-                 static_cast<uint64_t>(Now.tv_nsec);
-  for (int Tries = 0; Tries < 100; Tries++) {
-    char *At = Out;
-    std::memcpy(At, Target, DirLen);
-    At += DirLen;
-    *At++ = '.';
-    std::memcpy(At, Name, NameLen);
-    At += NameLen;
-    *At++ = '.';
-    for (int i = 0; i < 6; i++) {
-      Mix = Mix * 6364136223846793005u + 1442695040888963407u;
-      *At++ = Letters[(Mix >> 33) % (sizeof Letters - 1)];
-    }
-    *At = 0;
-    const int Fd = open(Out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (Fd >= 0 || errno != EEXIST) return Fd;
-  }
-  return -1;
-}
-
-// The replaced file's owner where it can be given (a user may give only a
-// group of their own, and not always that), then its rights.
-static bool TAKELIKE(int Fd, const struct stat *Earlier) {
-  if (fchown(Fd, Earlier->st_uid, Earlier->st_gid) != 0 && fchown(Fd, static_cast<uid_t>(-1), Earlier->st_gid) != 0)
-    errno = 0;
-  return fchmod(Fd, Earlier->st_mode & 07777) == 0;
-}
-
-// A regular file (Earlier, or none yet at Path) written whole beside its
-// name, to be renamed over it at the close.
-static bool WRITEBESIDE(const char *Path, const struct stat *Earlier) {
-  if (Earlier && ISREADONLY(Earlier)) return REFUSED(std::strerror(EACCES));
-  if (Earlier && access(Path, W_OK) != 0) return FAILED();
-  if (!FOLLOWLINKS(Path, FileTarget)) return FAILED();
-  const char *Slash = std::strrchr(FileTarget, '/');
-  const char *Name = Slash ? Slash + 1 : FileTarget;
-  // No name to put a file beside ("", "dir/", ".."): the system says why.
-  if (*Name == 0 || std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0) return OPENINPLACE(Path, !Earlier);
-  char Hidden[PATH_MAX];
-  const int Fd = CREATEHIDDEN(FileTarget, Hidden);
-  // A folder we may not write, holding a file we may: the file is written.
-  if (Fd < 0 && Earlier && (errno == EACCES || errno == EPERM || errno == EROFS)) return OPENINPLACE(Path, false);
-  if (Fd < 0) return FAILED();
-  struct stat St;
-  if ((Earlier && !TAKELIKE(Fd, Earlier)) || fstat(Fd, &St) != 0) {
+  if (!Create && S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
+    errno = EACCES;
     FAILED();
     close(Fd);
-    unlink(Hidden);
     return false;
   }
+  WIDENPIPE(Fd);
   FileFd = Fd;
-  FileDev = St.st_dev;
-  FileIno = St.st_ino;
-  std::memcpy(FilePath, Hidden, sizeof FilePath);
-  FileUnfinished = 1;
+  *Opened = WHO(&St);
+  *Created = Create;
+  // Where a link led, the file is removed there.
+  char Real[PATH_MAX];
+  const char *At = realpath(Path, Real) ? Real : Path;
+  if (std::strlen(At) < Size) std::memcpy(Where, At, std::strlen(At) + 1);
   return true;
 }
 
-bool PLATFORMCREATEFILE(const char *Path) {
-  FileEmptyFirst = false;
-  FileTarget[0] = 0;
-  struct stat Named;
-  const bool Exists = stat(Path, &Named) == 0;
-  if (Exists && STANDARDINPUTS(&Named)) return REFUSED(OWNINPUT);
-  // Standard output's own file is written where it stands: reopened, it
-  // would be emptied under the prompts, or fail (a socket).
-  if (Exists && SAMEFILE(&Named, STDOUT_FILENO)) {
-    PLATFORMOPENSTDOUT();
-    return true;
-  }
-  // Not a file to remove, so nothing need wait: a signal ends the wait of a
-  // FIFO's open for its reader.
-  if (Exists && !S_ISREG(Named.st_mode)) return OPENINPLACE(Path, false);
-  const sigset_t Before = HOLDSIGNALS();
-  const bool Made = WRITEBESIDE(Path, Exists ? &Named : nullptr);
-  FREESIGNALS(&Before);
-  return Made;
-}
-
-void PLATFORMOPENSTDOUT() {
+void SYSUSESTDOUT() {
   FileFd = STDOUT_FILENO;
-  FileTarget[0] = 0;
-  struct stat St;
-  if (fstat(STDOUT_FILENO, &St) == 0) WIDENPIPE(STDOUT_FILENO, &St);
+  WIDENPIPE(STDOUT_FILENO);
 }
 
-bool PLATFORMCLOSEFILE() {
+bool SYSTAKELIKE(const char *Earlier) {
+  struct stat St;
+  if (stat(Earlier, &St) != 0) return FAILED();
+  // The owner where it can be given: a user may give only a group of their
+  // own, and not always that.
+  if (fchown(FileFd, St.st_uid, St.st_gid) != 0 && fchown(FileFd, static_cast<uid_t>(-1), St.st_gid) != 0) errno = 0;
+  return fchmod(FileFd, St.st_mode & 07777) == 0 || FAILED();
+}
+
+bool SYSEMPTY() { return ftruncate(FileFd, 0) == 0 || FAILED(); }
+
+bool SYSCLOSE() {
   const int Fd = FileFd;
   FileFd = -1;
-  if (Fd == STDOUT_FILENO) return true;
-  if (close(Fd) != 0) return FAILED();
-  const sigset_t Before = HOLDSIGNALS();
-  // Complete: it takes the name, or the name keeps what it had.
-  const bool Named = FileTarget[0] == 0 || rename(FilePath, FileTarget) == 0;
-  if (Named) FileUnfinished = 0;
-  FREESIGNALS(&Before);
-  return Named || FAILED();
+  if (Fd < 0 || Fd == STDOUT_FILENO) return true;
+  return close(Fd) == 0 || FAILED();
 }
 
-const char *PLATFORMREASON() { return Reason; }
+bool SYSPUTINPLACE(const char *From, const char *To, bool) { return std::rename(From, To) == 0 || FAILED(); }
+
+void SYSREMOVE(const char *Path, const SysFile *Which) {
+  // Only the file we wrote: never one that has taken its name since.
+  struct stat St;
+  if (lstat(Path, &St) != 0) return;
+  const SysFile There = WHO(&St);
+  if (There.Device == Which->Device && There.Index == Which->Index) unlink(Path);
+}
+
+static sigset_t BeforeHold;
+
+void SYSHOLD() { sigprocmask(SIG_BLOCK, &Handled, &BeforeHold); }
+void SYSFREE() { sigprocmask(SIG_SETMASK, &BeforeHold, nullptr); }
+
+// ---- The ways out ----
 
 bool PLATFORMSTOP() {
   if (!StopHandled || !ModeSet) return false;

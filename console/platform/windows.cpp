@@ -1,7 +1,10 @@
 // The platform on Windows: the console's key events and screen buffer for
 // the keyboard and its echo, a console control handler for the ways out,
-// and CreateFileW and WriteFile for the file (raw bytes, no text mode, so the
-// CR LF the tool writes reach the file as they are).
+// and the system calls of the common rules (system.h): CreateFileW,
+// WriteFile, ReplaceFileW and MoveFileExW for the file (raw bytes, no text
+// mode, so the CR LF the tool writes reach the file as they are), ReadFile
+// and SetFilePointerEx for standard input. Paths come as UTF-8 and go to the
+// system as UTF-16.
 //
 // Key events become the bytes a VT terminal sends: text as UTF-8 (a
 // surrogate pair as one 4-byte character), Enter CR (Ctrl-Enter too),
@@ -22,11 +25,6 @@
 // program that Ctrl-C ended. A control event's handler runs on a thread of
 // its own: it holds the main thread where it stands before it touches the
 // file.
-#include "platform.h"
-
-#include <algorithm>
-#include <iterator>
-
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -34,6 +32,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform.h"
+#include "system.h"
 
 #ifndef STATUS_CONTROL_C_EXIT
 #define STATUS_CONTROL_C_EXIT 0xC000013AL
@@ -51,28 +55,10 @@ static HANDLE Echo = INVALID_HANDLE_VALUE;
 static DWORD FoundInMode, FoundEchoMode;
 static volatile LONG InModeSet, EchoModeSet;
 
-// The output file. A regular file is written whole under a hidden name of
-// its own in the same folder and moved over its name only once complete and
-// closed; where no move can serve (a device, a folder we may not write, a
-// link to nowhere) the name itself is written. While unfinished, who it is:
-// the volume and the file index, to know it again by its name.
-static HANDLE File = INVALID_HANDLE_VALUE;
-// Where the file being written stands (the hidden one, or the name itself
-// with its links followed), so that removing it never removes a link
-// instead; where the finished file goes (empty when the name is written),
-// and whether an earlier file stands there to be replaced.
-static WCHAR FilePath[4096];
-static WCHAR FileTarget[4096];
-static bool FileReplaces;
-static volatile LONG FileUnfinished;
-static DWORD FileVolume, FileIndexHigh, FileIndexLow;
-// A file written in place is emptied only at the first write: until then it
-// is the earlier file, untouched, and not ours to remove.
-static bool FileEmptyFirst;
-
-// Held while the file is created, closed or removed, so a control event
-// never finds it half done.
-static SRWLOCK FileLock = SRWLOCK_INIT;
+// The output file, and the hold: taken while the file is created, closed
+// or removed, so a control event never finds it half done.
+static HANDLE Output = INVALID_HANDLE_VALUE;
+static SRWLOCK Hold = SRWLOCK_INIT;
 // Set by the first way out taken; any later one waits for it to finish.
 static volatile LONG Leaving;
 static HANDLE MainThread;
@@ -110,35 +96,11 @@ static bool REFUSED(DWORD Code) {
   return false;
 }
 
+const char *SYSREASON() { return Reason; }
+
 void PLATFORMGIVEBACK() {
   if (InterlockedExchange(&InModeSet, 0)) SetConsoleMode(In, FoundInMode);
   if (InterlockedExchange(&EchoModeSet, 0)) SetConsoleMode(Echo, FoundEchoMode);
-}
-
-// The file closed first (Windows removes no open file), then removed by
-// its name only while the name still leads to it.
-static void DISCARD() {
-  if (!InterlockedExchange(&FileUnfinished, 0)) return;
-  const HANDLE Open = File;
-  File = INVALID_HANDLE_VALUE;
-  if (Open != INVALID_HANDLE_VALUE) CloseHandle(Open);
-  const HANDLE Again = CreateFileW(FilePath, DELETE | FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (Again == INVALID_HANDLE_VALUE) return;
-  BY_HANDLE_FILE_INFORMATION Info;
-  if (GetFileInformationByHandle(Again, &Info) && Info.dwVolumeSerialNumber == FileVolume &&
-      Info.nFileIndexHigh == FileIndexHigh && Info.nFileIndexLow == FileIndexLow) {
-    FILE_DISPOSITION_INFO Dispose = {TRUE};  // its member's name, DeleteFile, is also a macro's
-    SetFileInformationByHandle(Again, FileDispositionInfo, &Dispose, sizeof Dispose);
-  }
-  CloseHandle(Again);
-}
-
-void PLATFORMDISCARDFILE() {
-  AcquireSRWLockExclusive(&FileLock);
-  DISCARD();
-  ReleaseSRWLockExclusive(&FileLock);
 }
 
 // Every way out starts here; a second one, from another thread, waits for
@@ -150,10 +112,10 @@ static void LEAVE() {
 static BOOL WINAPI ONCONTROL(DWORD Event) {
   (void)Event;
   LEAVE();
-  AcquireSRWLockExclusive(&FileLock);
+  SYSHOLD();
   if (MainThread) SuspendThread(MainThread);
   PLATFORMGIVEBACK();
-  DISCARD();
+  DISCARDHELD();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
 }
@@ -177,27 +139,6 @@ static void SETMODES() {
     // a console too old for that wraps at once.
     if (SetConsoleMode(Echo, Mode | DISABLE_NEWLINE_AUTO_RETURN) || SetConsoleMode(Echo, Mode)) EchoModeSet = 1;
   }
-}
-
-// A file as standard input is read in blocks, and what was not used is
-// given back at the end (PLATFORMENDINPUT).
-static bool InputInBlocks;
-static unsigned char InputBlock[1 << 16];
-static DWORD InputLen, InputPos;
-
-static bool SEEKABLEINPUT() {
-  LARGE_INTEGER Here;
-  return GetFileType(In) == FILE_TYPE_DISK && SetFilePointerEx(In, LARGE_INTEGER{}, &Here, FILE_CURRENT);
-}
-
-void PLATFORMENDINPUT() {
-  if (InputInBlocks && InputPos < InputLen) {
-    LARGE_INTEGER Back;
-    Back.QuadPart = -static_cast<LONGLONG>(InputLen - InputPos);
-    SetFilePointerEx(In, Back, nullptr, FILE_CURRENT);
-  }
-  InputInBlocks = false;
-  InputLen = InputPos = 0;
 }
 
 // The standard handles, taken once: at the start, or at the first write
@@ -227,7 +168,7 @@ void PLATFORMSTART(bool Keys) {
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     SETMODES();
   }
-  InputInBlocks = Keys && !Keyboard && SEEKABLEINPUT();
+  STARTINPUT(Keys && !Keyboard);
 }
 
 bool PLATFORMKEYBOARD() { return Keyboard; }
@@ -366,25 +307,14 @@ static int NEXTEVENT(INPUT_RECORD *Event, int TimeoutMs, ULONGLONG Start) {
 // The console went away: the run ends as the console's closing ends it.
 [[noreturn]] static void HANGUP();
 
-int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
-  if (InputInBlocks) {
-    if (InputPos == InputLen) {
-      if (!ReadFile(In, InputBlock, sizeof InputBlock, &InputLen, nullptr) || InputLen == 0) {
-        InputLen = InputPos = 0;
-        return 0;
-      }
-      InputPos = 0;
-    }
-    *Byte = InputBlock[InputPos++];
-    return 1;
-  }
+PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
   if (!Keyboard) {
     // A pipe: its bytes as they come, one read each, so that what follows
     // stays for whoever reads next (the wait for the rest of an escape
     // sequence is only ever asked of a console).
     DWORD Got = 0;
-    if (!ReadFile(In, Byte, 1, &Got, nullptr) || Got != 1) return 0;
-    return 1;
+    if (!ReadFile(In, Byte, 1, &Got, nullptr) || Got != 1) return PLATFORM_ENDED;
+    return PLATFORM_BYTE;
   }
   const ULONGLONG Start = GetTickCount64();
   while (KeyPos == KeyLen) {
@@ -396,14 +326,31 @@ int PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
     INPUT_RECORD Event;
     const int Got = NEXTEVENT(&Event, TimeoutMs, Start);
     if (Got == 0) HANGUP();
-    if (Got != 1) return Got;
+    if (Got < 0) return PLATFORM_TIMEOUT;
     if (Event.EventType != KEY_EVENT) continue;
     KeyLen = KEYEVENTBYTES(&Event.Event.KeyEvent, KeyBytes);
     KeyPos = 0;
     KeyRepeats = KeyLen > 0 && Event.Event.KeyEvent.wRepeatCount > 1 ? Event.Event.KeyEvent.wRepeatCount - 1 : 0;
   }
   *Byte = KeyBytes[KeyPos++];
-  return 1;
+  return PLATFORM_BYTE;
+}
+
+bool SYSINPUTSEEKABLE() {
+  LARGE_INTEGER Here;
+  return GetFileType(In) == FILE_TYPE_DISK && SetFilePointerEx(In, LARGE_INTEGER{}, &Here, FILE_CURRENT);
+}
+
+size_t SYSREADINPUT(unsigned char *Block, size_t Size) {
+  DWORD Got = 0;
+  const DWORD Want = Size > 1u << 30 ? 1u << 30 : static_cast<DWORD>(Size);
+  return ReadFile(In, Block, Want, &Got, nullptr) ? Got : 0;
+}
+
+void SYSUNREAD(size_t Count) {
+  LARGE_INTEGER Back;
+  Back.QuadPart = -static_cast<LONGLONG>(Count);
+  SetFilePointerEx(In, Back, nullptr, FILE_CURRENT);
 }
 
 // ---- Writing ----
@@ -544,10 +491,8 @@ int PLATFORMWIDTH() {
   return 80;
 }
 
-static bool EMPTYFIRST();
-
-bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_FILE) return (!FileEmptyFirst || EMPTYFIRST()) && WRITEALL(File, Bytes, Len);
+bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
+  if (Stream == PLATFORM_FILE) return WRITEALL(Output, Bytes, Len);
   TAKEHANDLES();
   const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
   if (H == nullptr || H == INVALID_HANDLE_VALUE) return REFUSED(ERROR_INVALID_HANDLE);
@@ -557,11 +502,33 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
 
 // ---- The file ----
 
-static bool REFUSEDBECAUSE(const char *Why) {
-  int i = 0;
-  for (; Why[i] != 0 && i < static_cast<int>(sizeof Reason) - 1; i++) Reason[i] = Why[i];
-  Reason[i] = 0;
-  return false;
+constexpr int PATH_UNITS = 4096;
+
+// A UTF-8 path as the system takes it. A name that is not UTF-8 is no name.
+static bool WIDE(const char *Path, WCHAR *Wide) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Path, -1, Wide, PATH_UNITS) != 0 ||
+         REFUSED(GetLastError());
+}
+
+// A system path as UTF-8 into Where, when it fits.
+static bool NARROW(const WCHAR *Wide, char *Where, size_t Size) {
+  return WideCharToMultiByte(CP_UTF8, 0, Wide, -1, Where, static_cast<int>(Size), nullptr, nullptr) != 0;
+}
+
+static SysFile WHO(const BY_HANDLE_FILE_INFORMATION *Info, DWORD Type) {
+  SysFile Who = {};
+  Who.Kind = Type != FILE_TYPE_DISK                                  ? (Type == FILE_TYPE_PIPE ? SYS_FIFO : SYS_OTHER)
+             : (Info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? SYS_DIRECTORY
+                                                                    : SYS_REGULAR;
+  Who.Device = Info->dwVolumeSerialNumber;
+  Who.Index = static_cast<unsigned long long>(Info->nFileIndexHigh) << 32 | Info->nFileIndexLow;
+  return Who;
+}
+
+// Path opened to be asked about, its links followed.
+static HANDLE PROBE(const WCHAR *Path) {
+  return CreateFileW(Path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 static HANDLE OPENPATH(const WCHAR *Path, DWORD Disposition, DWORD Attributes) {
@@ -569,18 +536,28 @@ static HANDLE OPENPATH(const WCHAR *Path, DWORD Disposition, DWORD Attributes) {
                      nullptr);
 }
 
-// The file being written is H, at Path; who it is, from Info.
-static void WRITING(HANDLE H, const WCHAR *Path, const BY_HANDLE_FILE_INFORMATION *Info) {
-  File = H;
-  if (Path != FilePath) lstrcpynW(FilePath, Path, sizeof FilePath / sizeof FilePath[0]);
-  FileVolume = Info->dwVolumeSerialNumber;
-  FileIndexHigh = Info->nFileIndexHigh;
-  FileIndexLow = Info->nFileIndexLow;
+SysFile SYSLOOKUP(const char *Path) {
+  WCHAR Wide[PATH_UNITS];
+  if (!WIDE(Path, Wide)) return SysFile{};
+  const HANDLE H = PROBE(Wide);
+  if (H == INVALID_HANDLE_VALUE) {
+    // Something there that cannot be asked is written in place, where the
+    // system says why.
+    const DWORD Error = GetLastError();
+    SysFile Unknown = {};
+    if (Error != ERROR_FILE_NOT_FOUND && Error != ERROR_PATH_NOT_FOUND) Unknown.Kind = SYS_OTHER;
+    return Unknown;
+  }
+  BY_HANDLE_FILE_INFORMATION Info = {};
+  const DWORD Type = GetFileType(H);
+  if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) Info.dwFileAttributes = 0;
+  CloseHandle(H);
+  return WHO(&Info, Type);
 }
 
 // Whether the standard handle H is the file Info tells of. A handle opened
 // for writing alone may not be asked who it is: a handle of its own is.
-static bool SAMEFILE(const BY_HANDLE_FILE_INFORMATION *Info, HANDLE H) {
+static bool SAMEFILE(const SysFile *File, HANDLE H) {
   if (H == nullptr || H == INVALID_HANDLE_VALUE || GetFileType(H) != FILE_TYPE_DISK) return false;
   BY_HANDLE_FILE_INFORMATION Other;
   bool Known = GetFileInformationByHandle(H, &Other) != 0;
@@ -589,8 +566,27 @@ static bool SAMEFILE(const BY_HANDLE_FILE_INFORMATION *Info, HANDLE H) {
     Known = Again != INVALID_HANDLE_VALUE && GetFileInformationByHandle(Again, &Other);
     if (Again != INVALID_HANDLE_VALUE) CloseHandle(Again);
   }
-  return Known && Other.dwVolumeSerialNumber == Info->dwVolumeSerialNumber &&
-         Other.nFileIndexHigh == Info->nFileIndexHigh && Other.nFileIndexLow == Info->nFileIndexLow;
+  if (!Known) return false;
+  const SysFile Open = WHO(&Other, FILE_TYPE_DISK);
+  return Open.Device == File->Device && Open.Index == File->Index;
+}
+
+bool SYSISSTANDARD(int Which, const SysFile *File) {
+  TAKEHANDLES();
+  return SAMEFILE(File, Which == 0 ? In : Out);
+}
+
+bool SYSMAYWRITE(const char *Path) {
+  WCHAR Wide[PATH_UNITS];
+  if (!WIDE(Path, Wide)) return false;
+  // A read-only file is refused even where the system would let us through
+  // (Wine, run by root).
+  const DWORD Attributes = GetFileAttributesW(Wide);
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY)) return REFUSED(ERROR_ACCESS_DENIED);
+  const HANDLE H = OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  CloseHandle(H);
+  return true;
 }
 
 // Whether a name that leads to no file is free: made new and let go at
@@ -604,206 +600,139 @@ static bool FREENAME(const WCHAR *Path) {
   return true;
 }
 
-// The name itself is written. Existing: a file that stood there (emptied at
-// the first write, ours only then); otherwise created new if it can be, and
-// ours at once, or else opened as it is (a device, a link to nowhere).
-static bool OPENINPLACE(const WCHAR *Path, bool Existing) {
-  bool Created = !Existing;
-  HANDLE H = Existing ? OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)
-                      : OPENPATH(Path, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-  if (H == INVALID_HANDLE_VALUE && !Existing &&
+bool SYSTARGET(const char *Path, bool Exists, char *Where, size_t Size) {
+  WCHAR Wide[PATH_UNITS];
+  if (!WIDE(Path, Wide)) return false;
+  // A link to nowhere: the file it names is made where it leads, in place.
+  if (!Exists && !FREENAME(Wide)) return false;
+  if (Exists) {
+    const HANDLE H = PROBE(Wide);
+    WCHAR Final[PATH_UNITS];
+    const DWORD Len = H != INVALID_HANDLE_VALUE ? GetFinalPathNameByHandleW(H, Final, PATH_UNITS, FILE_NAME_NORMALIZED) : 0;
+    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+    if (Len > 0 && Len < PATH_UNITS && NARROW(Final, Where, Size)) return true;
+  }
+  const size_t Len = static_cast<size_t>(lstrlenA(Path));
+  if (Len >= Size) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
+  CopyMemory(Where, Path, Len + 1);
+  return true;
+}
+
+unsigned long long SYSSEED() {
+  LARGE_INTEGER Now = {};
+  QueryPerformanceCounter(&Now);
+  return static_cast<unsigned long long>(GetCurrentProcessId()) << 32 ^ static_cast<unsigned long long>(Now.QuadPart);
+}
+
+SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
+  WCHAR Wide[PATH_UNITS];
+  if (!WIDE(Path, Wide)) return SYS_FAILED;
+  const HANDLE H = OPENPATH(Wide, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+  if (H == INVALID_HANDLE_VALUE) {
+    const DWORD Error = GetLastError();
+    SETREASON(Error);
+    if (Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS) return SYS_TAKEN;
+    return Error == ERROR_ACCESS_DENIED ? SYS_DENIED : SYS_FAILED;
+  }
+  BY_HANDLE_FILE_INFORMATION Info = {};
+  if (!GetFileInformationByHandle(H, &Info)) {
+    SETREASON(GetLastError());
+    CloseHandle(H);
+    DeleteFileW(Wide);
+    return SYS_FAILED;
+  }
+  Output = H;
+  *Made = WHO(&Info, FILE_TYPE_DISK);
+  return SYS_CREATED;
+}
+
+bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Created, char *Where, size_t Size) {
+  WCHAR Wide[PATH_UNITS];
+  if (!WIDE(Path, Wide)) return false;
+  *Created = Create;
+  HANDLE H = Create ? OPENPATH(Wide, CREATE_NEW, FILE_ATTRIBUTE_NORMAL) : OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (H == INVALID_HANDLE_VALUE && Create &&
       (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)) {
-    Created = false;
-    H = OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    *Created = false;
+    H = OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     // A link to nowhere: create what it names, as any writer would.
     if (H == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
-      Created = true;
-      H = OPENPATH(Path, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+      *Created = true;
+      H = OPENPATH(Wide, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     }
   }
   if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
   BY_HANDLE_FILE_INFORMATION Info = {};
-  const bool Disk = GetFileType(H) == FILE_TYPE_DISK;
-  if (Disk && !GetFileInformationByHandle(H, &Info)) {
+  const DWORD Type = GetFileType(H);
+  if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) {
     REFUSED(GetLastError());
     CloseHandle(H);
     return false;
   }
-  // A read-only file is refused even where the system would let us through
-  // (Wine, run by root).
-  if (!Created && Disk && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+  // A read-only file is refused even where the system would let us through.
+  if (!*Created && Type == FILE_TYPE_DISK && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
     REFUSED(ERROR_ACCESS_DENIED);
     CloseHandle(H);
     return false;
   }
-  WCHAR Final[sizeof FilePath / sizeof FilePath[0]];
-  const DWORD FinalLen = GetFinalPathNameByHandleW(H, Final, sizeof Final / sizeof Final[0], FILE_NAME_NORMALIZED);
-  WRITING(H, Disk && FinalLen > 0 && FinalLen < sizeof Final / sizeof Final[0] ? Final : Path, &Info);
-  FileTarget[0] = 0;
-  FileUnfinished = Disk && Created ? 1 : 0;
-  // A device is written as it is.
-  FileEmptyFirst = Disk && !Created;
+  Output = H;
+  *Opened = WHO(&Info, Type);
+  // Where a link led, the file is removed there.
+  WCHAR Final[PATH_UNITS];
+  const DWORD Len = Type == FILE_TYPE_DISK ? GetFinalPathNameByHandleW(H, Final, PATH_UNITS, FILE_NAME_NORMALIZED) : 0;
+  if (!(Len > 0 && Len < PATH_UNITS && NARROW(Final, Where, Size)) && static_cast<size_t>(lstrlenA(Path)) < Size)
+    CopyMemory(Where, Path, static_cast<size_t>(lstrlenA(Path)) + 1);
   return true;
 }
 
-// A new file beside Target, at a hidden name no one else has
-// (".ball.c.x7Qa2k"); its name into FilePath.
-static HANDLE CREATEHIDDEN(const WCHAR *Target) {
-  const WCHAR *Name = Target;
-  for (const WCHAR *At = Target; *At != 0; At++)
-    if (*At == L'\\' || *At == L'/') Name = At + 1;
-  const size_t DirLen = static_cast<size_t>(Name - Target);
-  // Short enough for any folder, whatever the name's length.
-  const size_t NameLen = std::min<size_t>(static_cast<size_t>(lstrlenW(Name)), 200);
-  if (DirLen + NameLen + 9 > sizeof FilePath / sizeof FilePath[0]) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return INVALID_HANDLE_VALUE;
-  }
-  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  LARGE_INTEGER Now = {};
-  QueryPerformanceCounter(&Now);
-  unsigned long long Mix = static_cast<unsigned long long>(GetCurrentProcessId()) << 32 ^
-                           static_cast<unsigned long long>(Now.QuadPart);
-  for (int Tries = 0; Tries < 100; Tries++) {
-    WCHAR *At = FilePath;
-    CopyMemory(At, Target, DirLen * sizeof(WCHAR));
-    At += DirLen;
-    *At++ = L'.';
-    CopyMemory(At, Name, NameLen * sizeof(WCHAR));
-    At += NameLen;
-    *At++ = L'.';
-    for (int i = 0; i < 6; i++) {
-      Mix = Mix * 6364136223846793005ull + 1442695040888963407ull;
-      *At++ = static_cast<WCHAR>(Letters[(Mix >> 33) % (sizeof Letters - 1)]);
-    }
-    *At = 0;
-    const HANDLE H = OPENPATH(FilePath, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
-    if (H != INVALID_HANDLE_VALUE || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
-      return H;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
-// A regular file (an earlier one at Target, or none yet) written whole
-// beside its name, to be moved over it at the close.
-static bool WRITEBESIDE(const WCHAR *Target, bool Existing) {
-  const WCHAR *Name = Target;
-  for (const WCHAR *At = Target; *At != 0; At++)
-    if (*At == L'\\' || *At == L'/') Name = At + 1;
-  // No name to put a file beside ("", "dir\\", ".."): the system says why.
-  if (*Name == 0 || lstrcmpW(Name, L".") == 0 || lstrcmpW(Name, L"..") == 0) return OPENINPLACE(Target, Existing);
-  const HANDLE H = CREATEHIDDEN(Target);
-  // A folder we may not write, holding a file we may: the file is written.
-  if (H == INVALID_HANDLE_VALUE && Existing && GetLastError() == ERROR_ACCESS_DENIED)
-    return OPENINPLACE(Target, true);
-  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
-  BY_HANDLE_FILE_INFORMATION Info = {};
-  if (!GetFileInformationByHandle(H, &Info)) {
-    REFUSED(GetLastError());
-    CloseHandle(H);
-    DeleteFileW(FilePath);
-    return false;
-  }
-  WRITING(H, FilePath, &Info);
-  lstrcpynW(FileTarget, Target, sizeof FileTarget / sizeof FileTarget[0]);
-  FileReplaces = Existing;
-  FileEmptyFirst = false;
-  FileUnfinished = 1;
-  return true;
-}
-
-static bool CREATEFILE(const char *Path) {
-  // The dialogue's bytes are UTF-8; a name that is not is no name.
-  WCHAR Name[sizeof FilePath / sizeof FilePath[0]];
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Path, -1, Name, sizeof Name / sizeof Name[0]) == 0)
-    return REFUSED(GetLastError());
-  // Who the name is, its links followed.
-  const HANDLE Probe = CreateFileW(Name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (Probe == INVALID_HANDLE_VALUE) {
-    const DWORD Error = GetLastError();
-    // A link to nowhere: written as before, the file it names made.
-    if (Error == ERROR_FILE_NOT_FOUND && !FREENAME(Name))
-      return OPENINPLACE(Name, false);
-    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ? WRITEBESIDE(Name, false)
-                                                                           : OPENINPLACE(Name, false);
-  }
-  BY_HANDLE_FILE_INFORMATION Info = {};
-  const bool Regular = GetFileType(Probe) == FILE_TYPE_DISK && GetFileInformationByHandle(Probe, &Info) &&
-                    !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  WCHAR Final[sizeof FilePath / sizeof FilePath[0]];
-  const DWORD FinalLen = GetFinalPathNameByHandleW(Probe, Final, sizeof Final / sizeof Final[0], FILE_NAME_NORMALIZED);
-  CloseHandle(Probe);
-  // Standard input's own file would be emptied while it is still read;
-  // standard output's own is written where it stands, never emptied.
-  if (Regular && SAMEFILE(&Info, In)) return REFUSEDBECAUSE("it is standard input");
-  if (Regular && SAMEFILE(&Info, Out)) {
-    File = Out;
-    FileTarget[0] = 0;
-    return true;
-  }
-  // A device or a folder is opened as it is (and a folder refuses).
-  if (!Regular) return OPENINPLACE(Name, true);
-  if (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return REFUSED(ERROR_ACCESS_DENIED);
-  // An earlier file that we may not write is not ours to replace.
-  const HANDLE Check = OPENPATH(Name, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-  if (Check == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
-  CloseHandle(Check);
-  return WRITEBESIDE(FinalLen > 0 && FinalLen < sizeof Final / sizeof Final[0] ? Final : Name, true);
-}
-
-bool PLATFORMCREATEFILE(const char *Path) {
-  AcquireSRWLockExclusive(&FileLock);
-  FileTarget[0] = 0;
-  FileEmptyFirst = false;
-  const bool Opened = CREATEFILE(Path);
-  ReleaseSRWLockExclusive(&FileLock);
-  return Opened;
-}
-
-// The file in place, emptied now that it is written to, and ours from here
-// on: a failure removes it.
-static bool EMPTYFIRST() {
-  AcquireSRWLockExclusive(&FileLock);
-  FileEmptyFirst = false;
-  const bool Emptied = SetEndOfFile(File) != 0;
-  if (Emptied) {
-    FileUnfinished = 1;
-  } else {
-    REFUSED(GetLastError());
-  }
-  ReleaseSRWLockExclusive(&FileLock);
-  return Emptied;
-}
-
-void PLATFORMOPENSTDOUT() {
+void SYSUSESTDOUT() {
   TAKEHANDLES();
-  File = Out;
-  FileTarget[0] = 0;
+  Output = Out;
 }
 
-bool PLATFORMCLOSEFILE() {
-  AcquireSRWLockExclusive(&FileLock);
-  const HANDLE H = File;
-  File = INVALID_HANDLE_VALUE;
-  bool Done = H == Out || CloseHandle(H) != 0;
-  if (!Done) REFUSED(GetLastError());
-  // Complete: it takes the name (hidden no more), or the name keeps what it had.
-  if (Done && H != Out && FileTarget[0] != 0) {
-    SetFileAttributesW(FilePath, FILE_ATTRIBUTE_NORMAL);
-    Done = FileReplaces && ReplaceFileW(FileTarget, FilePath, nullptr,
-                                        REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                                        nullptr);
-    // A new name, or an earlier file gone meanwhile: a plain move.
-    if (!Done) Done = MoveFileExW(FilePath, FileTarget, MOVEFILE_REPLACE_EXISTING) != 0;
-    if (!Done) REFUSED(GetLastError());
+// ReplaceFileW keeps the earlier file's attributes and access rights itself.
+bool SYSTAKELIKE(const char *) { return true; }
+
+bool SYSEMPTY() { return SetEndOfFile(Output) != 0 || REFUSED(GetLastError()); }
+
+bool SYSCLOSE() {
+  const HANDLE H = Output;
+  Output = INVALID_HANDLE_VALUE;
+  if (H == INVALID_HANDLE_VALUE || H == Out) return true;
+  return CloseHandle(H) != 0 || REFUSED(GetLastError());
+}
+
+bool SYSPUTINPLACE(const char *From, const char *To, bool Replaces) {
+  WCHAR WideFrom[PATH_UNITS], WideTo[PATH_UNITS];
+  if (!WIDE(From, WideFrom) || !WIDE(To, WideTo)) return false;
+  SetFileAttributesW(WideFrom, FILE_ATTRIBUTE_NORMAL);
+  if (Replaces && ReplaceFileW(WideTo, WideFrom, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                               nullptr, nullptr))
+    return true;
+  // A new name, or an earlier file gone meanwhile: a plain move.
+  return MoveFileExW(WideFrom, WideTo, MOVEFILE_REPLACE_EXISTING) != 0 || REFUSED(GetLastError());
+}
+
+void SYSREMOVE(const char *Path, const SysFile *Which) {
+  WCHAR Wide[PATH_UNITS];
+  if (!WIDE(Path, Wide)) return;
+  const HANDLE H = CreateFileW(Wide, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (H == INVALID_HANDLE_VALUE) return;
+  // Only the file we wrote: never one that has taken its name since.
+  BY_HANDLE_FILE_INFORMATION Info;
+  if (GetFileInformationByHandle(H, &Info)) {
+    const SysFile There = WHO(&Info, FILE_TYPE_DISK);
+    if (There.Device == Which->Device && There.Index == Which->Index) {
+      FILE_DISPOSITION_INFO Dispose = {TRUE};  // its member's name, DeleteFile, is also a macro's
+      SetFileInformationByHandle(H, FileDispositionInfo, &Dispose, sizeof Dispose);
+    }
   }
-  if (Done) FileUnfinished = 0;
-  ReleaseSRWLockExclusive(&FileLock);
-  return Done;
+  CloseHandle(H);
 }
 
-const char *PLATFORMREASON() { return Reason; }
+void SYSHOLD() { AcquireSRWLockExclusive(&Hold); }
+void SYSFREE() { ReleaseSRWLockExclusive(&Hold); }
 
 // ---- The ways out ----
 

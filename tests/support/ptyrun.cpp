@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,6 +24,16 @@ static bool READSOME(PtyRun *Run, int TimeoutMs) {
   return true;
 }
 
+// A terminal pair made with POSIX's own calls, where openpty is a system's
+// extra.
+static void OPENTERMINAL(PtyRun *Run, const winsize *Size) {
+  Run->Master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (Run->Master < 0 || grantpt(Run->Master) != 0 || unlockpt(Run->Master) != 0) std::abort();
+  const char *Name = ptsname(Run->Master);
+  Run->Slave = Name ? open(Name, O_RDWR | O_NOCTTY) : -1;
+  if (Run->Slave < 0 || ioctl(Run->Slave, TIOCSWINSZ, Size) != 0) std::abort();
+}
+
 PtyRun PTYSTART(const std::string &Dir, const std::string &StdoutPath) {
   PtyOptions Options;
   Options.StdoutPath = StdoutPath;
@@ -36,7 +45,7 @@ PtyRun PTYSTART(const std::string &Dir, const PtyOptions &Options) {
   winsize Size = {};
   Size.ws_row = 24;
   Size.ws_col = 80;
-  if (openpty(&Run.Master, &Run.Slave, nullptr, nullptr, &Size) != 0) std::abort();
+  OPENTERMINAL(&Run, &Size);
   tcgetattr(Run.Slave, &Run.Before);
   if (!Options.TypedBefore.empty()) {
     // Typed into the terminal's normal mode, which echoes them and turns

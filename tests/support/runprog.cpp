@@ -184,7 +184,7 @@ bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, int Seconds
   for (int Waited = 0; Waited < Seconds * 1000; Waited++) {
     struct stat St;
     const std::string Path = BEINGWRITTEN(Dir, Name);
-    if (!Path.empty() && stat(Path.c_str(), &St) == 0 && St.st_size >= 256 * 1024) return true;
+    if (!Path.empty() && stat(Path.c_str(), &St) == 0 && St.st_size >= off_t{256} * 1024) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
