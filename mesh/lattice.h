@@ -22,13 +22,21 @@
 // The wrap of a 16-bit integer, by explicit conversion (never by overflow).
 constexpr int16_t W16(int Value) { return static_cast<int16_t>(static_cast<uint16_t>(Value)); }
 
-// The step rotations, identity until the vertex lattice sets them once.
+// The step rotations: the turn about Y from one position of a ring to the
+// next, and about Z from one ring to the next.
 extern Xform YXform;
 extern Xform ZXform;
 
-// Sets up the two step rotations by pi / Bands and writes every vertex line:
-// the top pole, each ring walked by repeated rotation, the bottom pole.
-// Bands 0 stops the run with the floating-point error.
+// Sets the two step rotations by pi / Bands, each from the identity, as
+// every run starts them. Bands 0 stops the run with the floating-point
+// error.
+void VERTEXSTEPS(int16_t Bands);
+
+// Writes every vertex line with the steps as they stand: the top pole, each
+// ring walked by repeated rotation, the bottom pole.
+void VERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2);
+
+// The vertex lattice of a run: VERTEXSTEPS, then VERTEXLINES.
 void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2);
 
 // Writes every face line, then the face name list and the face size list.

@@ -9,8 +9,8 @@
 #include "meshfile.h"
 #include "ringwalk.h"
 
-Xform YXform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-Xform ZXform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+Xform YXform;
+Xform ZXform;
 
 // The double nearest to pi, bit pattern 400921FB54442D18.
 static const double Pi = 3.141592653589793;
@@ -59,13 +59,27 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
   }
 }
 
-void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2) {
+static void IDENTITY(Xform M) {
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) M[r][c] = r == c ? 1.0 : 0.0;
+}
+
+void VERTEXSTEPS(int16_t Bands) {
   // An infinite step angle is not allowed to go on.
   if (Bands == 0) FPSTOP("Divide by 0");
   const double Theta = Pi / static_cast<double>(Bands);
+  IDENTITY(YXform);
+  IDENTITY(ZXform);
   APPENDROTATIONY(YXform, Theta);
   APPENDROTATIONZ(ZXform, Theta);
+}
 
+void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2) {
+  VERTEXSTEPS(Bands);
+  VERTEXLINES(Radius, Bands, BandsX2);
+}
+
+void VERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
   Point3 BaseVec = {0.0, static_cast<double>(Radius), 0.0, 1.0};
   PRINTVERTEX(&BaseVec);
 

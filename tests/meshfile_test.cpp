@@ -15,11 +15,11 @@
 
 #include "digits.h"
 #include "digits4.h"
+#include "fakesystem.h"
 #include "lattice.h"
 #include "meshfile.h"
 #include "outstream.h"
 #include "ringwalk.h"
-#include "runprog.h"
 
 namespace {
 
@@ -73,15 +73,16 @@ TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
   }
 }
 
-// Writes through the real mesh file and returns what reached it.
+// Writes through the real mesh file, into the fake system's memory, and
+// returns what reached it.
 template <typename Write>
 std::string WRITTEN(Write Body) {
-  const Scratch Dir;
-  const std::string Path = Dir / "out.c";
-  EXPECT_TRUE(OPENMESHFILE(Path.c_str()));
+  FAKERESET();
+  EXPECT_TRUE(OPENMESHFILE("out.c"));
   Body();
   CLOSEMESHFILE();
-  return READFILE(Path);
+  EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"out.c"}) << "the hidden file put in place, nothing beside it";
+  return FAKEREAD("out.c");
 }
 
 // Where the digit writer changes path: every power of ten up to Top and one
@@ -370,21 +371,25 @@ TEST(VertexLattice, WritesTheLinesOfTheWalkByFullMatrixProducts) {
   } Cases[] = {{30000, 123, 0}, {-32768, 2, 0}, {-32768, 10, 0}, {32767, 6, 0}, {1, 64, 0}, {100, 3, 0},
                {-7, 5, 0}, {30000, 123, 1e-300}, {12345, 9, 1e-3}};
   for (const Case &K : Cases) {
-    const Xform Identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    std::memcpy(YXform, Identity, sizeof YXform);
-    std::memcpy(ZXform, Identity, sizeof ZXform);
-    YXform[0][1] = K.Trace;
     const int16_t Radius = static_cast<int16_t>(K.Radius), Bands = static_cast<int16_t>(K.Bands);
     const int16_t BandsX2 = static_cast<int16_t>(2 * K.Bands);
-    const std::string Got = WRITTEN([&] { VERTEXLATTICE(Radius, Bands, BandsX2); });
+    // Each run sets its steps afresh, whatever the run before left in them.
+    const std::string Got = WRITTEN([&] {
+      if (K.Trace == 0) {
+        VERTEXLATTICE(Radius, Bands, BandsX2);
+      } else {
+        VERTEXSTEPS(Bands);
+        YXform[0][1] = K.Trace;
+        VERTEXLINES(Radius, Bands, BandsX2);
+      }
+    });
 
-    // The reference, from the same start.
-    Xform Y, Z;
-    std::memcpy(Y, Identity, sizeof Y);
-    std::memcpy(Z, Identity, sizeof Z);
-    Y[0][1] = K.Trace;
+    // The reference, from the identity.
+    Xform Y = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    Xform Z = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     APPENDROTATIONY(Y, 3.141592653589793 / K.Bands);
     APPENDROTATIONZ(Z, 3.141592653589793 / K.Bands);
+    if (K.Trace != 0) Y[0][1] = K.Trace;
     std::string Want;
     auto Line = [&Want](const Point3 &P) {
       char Text[64];
@@ -408,17 +413,14 @@ TEST(VertexLattice, WritesTheLinesOfTheWalkByFullMatrixProducts) {
     Line(Pole);
     EXPECT_EQ(Got, Want) << "radius " << K.Radius << " bands " << K.Bands << " trace " << K.Trace;
   }
-  const Xform Identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  std::memcpy(YXform, Identity, sizeof YXform);
-  std::memcpy(ZXform, Identity, sizeof ZXform);
 }
 
 TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
   // A 7-byte buffer and a text with LF at every offset: each LF lands on the
   // buffer's edge at some point, and the CR must never be lost or doubled.
-  const Scratch Dir;
+  FAKERESET();
   for (size_t Offset = 0; Offset < 16; Offset++) {
-    const std::string Path = Dir / ("t" + std::to_string(Offset));
+    const std::string Path = "t" + std::to_string(Offset);
     char Buf[7];
     OutStream S;
     ASSERT_TRUE(OSOPENFILE(&S, Path.c_str(), Buf, sizeof Buf, true));
@@ -427,7 +429,7 @@ TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
     OSWRITE(&S, Text.data(), Text.size());
     OSWRITE(&S, "\n", 1);
     OSCLOSE(&S);
-    EXPECT_EQ(READFILE(Path), std::string(Offset, 'a') + "\r\nxy\r\n\r\n\rz\r\n\r\n") << Offset;
+    EXPECT_EQ(FAKEREAD(Path), std::string(Offset, 'a') + "\r\nxy\r\n\r\n\rz\r\n\r\n") << Offset;
   }
 }
 

@@ -1,0 +1,420 @@
+// The fake system's side of platform.h and system.h: what posix.cpp makes,
+// over the plain data of fakesystem.h.
+#include "fakesystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform.h"
+#include "system.h"
+
+FakeSystem Fake;
+
+void FAKERESET() { Fake = FakeSystem{}; }
+
+FakeEntry *FAKEENTRY(const std::string &Path) {
+  for (FakeEntry &E : Fake.Files)
+    if (E.Path == Path) return &E;
+  return nullptr;
+}
+
+FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind) {
+  FakeEntry *E = FAKEENTRY(Path);
+  if (!E) {
+    Fake.Files.emplace_back();
+    E = &Fake.Files.back();
+    E->Index = Fake.NextIndex++;
+  }
+  E->Path = Path;
+  E->Kind = Kind;
+  E->Bytes = Bytes;
+  return E;
+}
+
+std::string FAKEREAD(const std::string &Path) {
+  const FakeEntry *E = FAKEENTRY(Path);
+  return E && E->Kind == FAKE_REGULAR ? E->Bytes : "<missing>";
+}
+
+std::vector<std::string> FAKEPATHS() {
+  std::vector<std::string> Paths;
+  for (const FakeEntry &E : Fake.Files) Paths.push_back(E.Path);
+  return Paths;
+}
+
+// ---- The file system ----
+
+// Who standard input and output are when no entry is: a pipe or terminal
+// of their own.
+constexpr unsigned long long STDIN_INDEX = 1, STDOUT_INDEX = 2;
+constexpr unsigned long long DEVICE = 7;
+
+static bool FAILED(const char *Why) {
+  Fake.Reason = Why;
+  return false;
+}
+
+static const char *const NOENTRY = "No such file or directory";
+static const char *const DENIED = "Permission denied";
+static const char *const ISFOLDER = "Is a directory";
+
+static FakeEntry *BYINDEX(unsigned long long Index) {
+  for (FakeEntry &E : Fake.Files)
+    if (E.Index == Index) return &E;
+  return nullptr;
+}
+
+static std::string FOLDEROF(const std::string &Path) {
+  const size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? "" : Path.substr(0, Slash);
+}
+
+static std::string NAMEIN(const std::string &Path) {
+  const size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+// The run's folder, "/", and a name ending in "", "." or "..": a folder
+// that is always there.
+static bool ALWAYSFOLDER(const std::string &Path) {
+  const std::string Name = NAMEIN(Path);
+  return Path == "/" || (!Path.empty() && (Name.empty() || Name == "." || Name == ".."));
+}
+
+// The folder a file at Path would stand in: there, and whether it may be
+// written.
+static bool FOLDERTHERE(const std::string &Path, bool *Writable) {
+  const std::string Folder = FOLDEROF(Path);
+  *Writable = true;
+  if (Folder.empty() || ALWAYSFOLDER(Folder)) return true;
+  const FakeEntry *F = FAKEENTRY(Folder);
+  if (!F || F->Kind != FAKE_DIRECTORY) return false;
+  *Writable = !F->ReadOnly;
+  return true;
+}
+
+// Where Path leads, its links followed; false for a loop.
+static bool FOLLOW(const std::string &Path, std::string *Where) {
+  *Where = Path;
+  for (int Hops = 0; Hops < 40; Hops++) {
+    const FakeEntry *E = FAKEENTRY(*Where);
+    if (!E || E->Kind != FAKE_LINK) return true;
+    const std::string Folder = FOLDEROF(*Where);
+    *Where = E->Bytes[0] == '/' || Folder.empty() ? E->Bytes : Folder + "/" + E->Bytes;
+  }
+  return FAILED("Too many levels of symbolic links");
+}
+
+static SysFile WHO(const FakeEntry *E) {
+  SysFile File = {};
+  File.Kind = E->Kind == FAKE_REGULAR ? SYS_REGULAR : E->Kind == FAKE_FIFO ? SYS_FIFO
+              : E->Kind == FAKE_DIRECTORY ? SYS_DIRECTORY : SYS_OTHER;
+  File.Device = DEVICE;
+  File.Index = E->Index;
+  return File;
+}
+
+// The entry Path leads to, or nullptr.
+static FakeEntry *LOOKUP(const std::string &Path) {
+  std::string Where;
+  return FOLLOW(Path, &Where) ? FAKEENTRY(Where) : nullptr;
+}
+
+SysFile SYSLOOKUP(const char *Path) {
+  if (ALWAYSFOLDER(Path)) return SysFile{SYS_DIRECTORY, DEVICE, 0};
+  const FakeEntry *E = LOOKUP(Path);
+  return E ? WHO(E) : SysFile{};
+}
+
+static unsigned long long STANDARDINDEX(int Which) {
+  const std::string &Path = Which == 0 ? Fake.StdinPath : Fake.StdoutPath;
+  const bool Named = Which == 0 ? !Fake.StdinPath.empty() : Fake.Stdout == FAKE_FILE && !Fake.StdoutPath.empty();
+  const FakeEntry *E = Named ? LOOKUP(Path) : nullptr;
+  if (E) return E->Index;
+  return Which == 0 ? STDIN_INDEX : STDOUT_INDEX;
+}
+
+bool SYSISSTANDARD(int Which, const SysFile *File) {
+  return File->Device == DEVICE && File->Index == STANDARDINDEX(Which);
+}
+
+bool SYSMAYWRITE(const char *Path) {
+  const FakeEntry *E = LOOKUP(Path);
+  if (!E) return FAILED(NOENTRY);
+  return !E->ReadOnly || FAILED(DENIED);
+}
+
+bool SYSTARGET(const char *Path, bool, char *Where, size_t Size) {
+  std::string To;
+  if (!FOLLOW(Path, &To)) return false;
+  if (To.size() >= Size) return FAILED("File name too long");
+  std::memcpy(Where, To.c_str(), To.size() + 1);
+  return true;
+}
+
+unsigned long long SYSSEED() { return Fake.Seed; }
+
+static void OPENED(const FakeEntry *E) {
+  Fake.FileOpen = true;
+  Fake.FileIsStdout = false;
+  Fake.FileIndex = E->Index;
+}
+
+SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
+  bool Writable = false;
+  if (!FOLDERTHERE(Path, &Writable)) {
+    FAILED(NOENTRY);
+    return SYS_FAILED;
+  }
+  if (FAKEENTRY(Path)) {
+    FAILED("File exists");
+    return SYS_TAKEN;
+  }
+  if (!Writable) {
+    FAILED(DENIED);
+    return SYS_DENIED;
+  }
+  const FakeEntry *E = FAKEPUT(Path, "");
+  OPENED(E);
+  *Made = WHO(E);
+  return SYS_CREATED;
+}
+
+bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Created, char *Where, size_t Size) {
+  std::string To;
+  if (!FOLLOW(Path, &To)) return false;
+  if (ALWAYSFOLDER(To)) return FAILED(ISFOLDER);
+  if (To.empty()) return FAILED(NOENTRY);
+  FakeEntry *E = FAKEENTRY(To);
+  if (Create) {
+    bool Writable = false;
+    if (E) return FAILED("File exists");
+    if (!FOLDERTHERE(To, &Writable)) return FAILED(NOENTRY);
+    if (!Writable) return FAILED(DENIED);
+    E = FAKEPUT(To, "");
+  } else {
+    if (!E) return FAILED(NOENTRY);
+    if (E->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
+    if (E->ReadOnly) return FAILED(DENIED);
+  }
+  OPENED(E);
+  *Opened = WHO(E);
+  *Created = Create;
+  if (To.size() < Size) std::memcpy(Where, To.c_str(), To.size() + 1);
+  return true;
+}
+
+void SYSUSESTDOUT() {
+  Fake.FileOpen = true;
+  Fake.FileIsStdout = true;
+}
+
+bool SYSTAKELIKE(const char *Earlier) {
+  const FakeEntry *From = LOOKUP(Earlier);
+  FakeEntry *File = BYINDEX(Fake.FileIndex);
+  if (!From || !File) return FAILED(NOENTRY);
+  File->Mode = From->Mode;
+  return true;
+}
+
+// Appends to an entry as far as its room and the file-size limit let it.
+static bool APPEND(FakeEntry *E, const char *Bytes, size_t Len) {
+  size_t Fits = Len;
+  const char *Why = nullptr;
+  if (E->Room >= 0 && static_cast<long long>(Fits) > E->Room) {
+    Fits = static_cast<size_t>(E->Room);
+    Why = "No space left on device";
+  }
+  const long long Have = static_cast<long long>(E->Bytes.size());
+  if (E->Kind == FAKE_REGULAR && Fake.FileLimit >= 0 && Have + static_cast<long long>(Fits) > Fake.FileLimit) {
+    Fits = static_cast<size_t>(std::max(0LL, Fake.FileLimit - Have));
+    Why = "File too large";
+  }
+  E->Bytes.append(Bytes, Fits);
+  if (E->Room >= 0) E->Room -= static_cast<long long>(Fits);
+  return !Why || FAILED(Why);
+}
+
+[[noreturn]] static void WAYOUT(FakeEnd End, int Status);
+
+static bool WRITESTDOUT(const char *Bytes, size_t Len) {
+  if (!Fake.StdoutFails.empty()) return FAILED(Fake.StdoutFails.c_str());
+  Fake.Out.append(Bytes, Len);
+  if (Fake.Stdout == FAKE_TERMINAL && Fake.Keyboard) Fake.Screen.append(Bytes, Len);
+  if (Fake.Stdout != FAKE_FILE) return true;
+  FakeEntry *E = LOOKUP(Fake.StdoutPath);
+  return !E || APPEND(E, Bytes, Len);
+}
+
+bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
+  if (Stream == PLATFORM_STDOUT) return WRITESTDOUT(Bytes, Len);
+  if (Stream == PLATFORM_STDERR) {
+    Fake.Err.append(Bytes, Len);
+    return true;
+  }
+  if (!Fake.FileOpen) return FAILED("Bad file descriptor");
+  if (Fake.FileIsStdout) return WRITESTDOUT(Bytes, Len);
+  FakeEntry *E = BYINDEX(Fake.FileIndex);
+  if (!E) return FAILED("Stale file handle");
+  const bool Put = APPEND(E, Bytes, Len);
+  if (Fake.SignalAtFileBytes >= 0 && static_cast<long long>(E->Bytes.size()) >= Fake.SignalAtFileBytes && !Fake.Held) {
+    Fake.SignalAtFileBytes = -1;
+    WAYOUT(FAKE_SIGNALLED, 128 + 15);
+  }
+  return Put;
+}
+
+bool SYSEMPTY() {
+  FakeEntry *E = BYINDEX(Fake.FileIndex);
+  if (!Fake.FileOpen || Fake.FileIsStdout || !E) return FAILED("Invalid argument");
+  E->Bytes.clear();
+  return true;
+}
+
+bool SYSCLOSE() {
+  Fake.FileOpen = false;
+  Fake.FileIsStdout = false;
+  return true;
+}
+
+bool SYSPUTINPLACE(const char *From, const char *To, bool) {
+  FakeEntry *Made = FAKEENTRY(From);
+  bool Writable = false;
+  if (!Made || !FOLDERTHERE(To, &Writable)) return FAILED(NOENTRY);
+  if (!Writable) return FAILED(DENIED);
+  const FakeEntry *There = FAKEENTRY(To);
+  if (There && There->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
+  const unsigned long long Index = Made->Index;
+  Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
+                                  [To](const FakeEntry &E) { return E.Path == To; }),
+                   Fake.Files.end());
+  BYINDEX(Index)->Path = To;
+  return true;
+}
+
+void SYSREMOVE(const char *Path, const SysFile *Which) {
+  const FakeEntry *There = FAKEENTRY(Path);
+  if (!There || There->Index != Which->Index) return;
+  bool Writable = false;
+  if (!FOLDERTHERE(Path, &Writable) || !Writable) return;
+  Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
+                                  [Path](const FakeEntry &E) { return E.Path == Path; }),
+                   Fake.Files.end());
+}
+
+void SYSHOLD() {
+  if (Fake.Held) Fake.HeldTwice = true;
+  Fake.Held = true;
+}
+
+void SYSFREE() { Fake.Held = false; }
+
+const char *SYSREASON() { return Fake.Reason.c_str(); }
+
+// ---- Standard input ----
+
+static const std::string &INPUTBYTES() {
+  if (!Fake.StdinPath.empty()) {
+    const FakeEntry *E = LOOKUP(Fake.StdinPath);
+    if (E) return E->Bytes;
+  }
+  return Fake.Input;
+}
+
+static bool INPUTISREGULAR() {
+  if (Fake.StdinPath.empty()) return Fake.Stdin == FAKE_FILE;
+  const FakeEntry *E = LOOKUP(Fake.StdinPath);
+  return E && E->Kind == FAKE_REGULAR;
+}
+
+bool SYSINPUTSEEKABLE() { return INPUTISREGULAR(); }
+
+size_t SYSREADINPUT(unsigned char *Block, size_t Size) {
+  const std::string &Bytes = INPUTBYTES();
+  const size_t Got = Fake.InputPos < Bytes.size() ? std::min(Size, Bytes.size() - Fake.InputPos) : 0;
+  std::memcpy(Block, Bytes.data() + Fake.InputPos, Got);
+  Fake.InputPos += Got;
+  return Got;
+}
+
+void SYSUNREAD(size_t Count) { Fake.InputPos -= std::min(Count, Fake.InputPos); }
+
+// A pause before the next byte: taken, once, by a wait with a timeout, and
+// passed over by one without.
+static bool PAUSE(int TimeoutMs) {
+  const auto At = std::find(Fake.Pauses.begin(), Fake.Pauses.end(), Fake.InputPos);
+  if (At == Fake.Pauses.end()) return false;
+  Fake.Pauses.erase(At);
+  return TimeoutMs >= 0;
+}
+
+PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
+  if (Fake.Keyboard && Fake.RedrawDue) {
+    Fake.RedrawDue = false;
+    return PLATFORM_REDRAW;
+  }
+  if (PAUSE(TimeoutMs)) return PLATFORM_TIMEOUT;
+  const std::string &Bytes = INPUTBYTES();
+  if (Fake.InputPos >= Bytes.size()) {
+    // A terminal in the tool's mode has no end of input: it went away.
+    if (Fake.TerminalHeld) WAYOUT(FAKE_HUNGUP, 128 + 1);
+    return PLATFORM_ENDED;
+  }
+  *Byte = static_cast<unsigned char>(Bytes[Fake.InputPos++]);
+  Fake.KeysRead++;
+  return PLATFORM_BYTE;
+}
+
+// ---- The terminal ----
+
+void PLATFORMARGUMENTS(int *, char ***) {}
+
+void PLATFORMSTART(bool Keys) {
+  Fake.Started = true;
+  Fake.Keyboard = Keys && Fake.Stdin == FAKE_TERMINAL;
+  Fake.TerminalHeld = Fake.Keyboard;
+  STARTINPUT(Keys && !Fake.Keyboard);
+}
+
+bool PLATFORMKEYBOARD() { return Fake.Keyboard; }
+bool PLATFORMSTDOUTTERMINAL() { return Fake.Stdout == FAKE_TERMINAL; }
+bool PLATFORMSTDOUTONKEYBOARD() { return Fake.Keyboard && Fake.Stdout == FAKE_TERMINAL; }
+
+void PLATFORMDRAW(const char *Bytes, size_t Len) {
+  if (Fake.Keyboard) Fake.Screen.append(Bytes, Len);
+}
+
+int PLATFORMWIDTH() {
+  int Width = Fake.Width;
+  for (const FakeResize &R : Fake.Resizes)
+    if (Fake.KeysRead >= R.AfterKeys) Width = R.Width;
+  return Width > 0 ? Width : 80;
+}
+
+int PLATFORMCOLUMNS(unsigned long CodePoint) {
+  const auto At = Fake.Columns.find(CodePoint);
+  return At == Fake.Columns.end() ? 1 : At->second;
+}
+
+void PLATFORMGIVEBACK() { Fake.TerminalHeld = false; }
+
+bool PLATFORMSTOP() {
+  if (!Fake.JobControl || !Fake.TerminalHeld) return false;
+  Fake.Stops++;
+  Fake.RedrawDue = true;
+  return true;
+}
+
+// ---- The ways out ----
+
+// As the real ones do before the process ends: the terminal back, the
+// unfinished file removed.
+static void WAYOUT(FakeEnd End, int Status) {
+  PLATFORMGIVEBACK();
+  PLATFORMDISCARDFILE();
+  throw FakeWayOut{End, Status};
+}
+
+void PLATFORMEXIT(int Status) { WAYOUT(FAKE_EXITED, Status); }
+void PLATFORMINTERRUPT() { WAYOUT(FAKE_INTERRUPTED, 128 + 2); }
+void PLATFORMABORT(int Status) { WAYOUT(FAKE_ABORTED, Status); }

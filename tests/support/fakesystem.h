@@ -1,0 +1,148 @@
+// A fake system for the tests and fuzz targets that run the tool's code in
+// their own process: it takes posix.cpp's place beneath the real common.cpp,
+// so the rules every system shares (the hidden file beside the name, put in
+// place, removed only while still ours; standard input's own file refused,
+// standard output's own file written through it; a regular standard input
+// read ahead in blocks and set back) run for real, over plain data that a
+// test sets before the run and reads after it:
+//
+//   standard input   Input as a terminal's keys, a pipe or a regular file
+//   the terminal     what is drawn, in Screen; a Width that may change
+//                    after a number of keys; the Columns of characters
+//   standard output  Out, and Screen too when it is the keyboard's terminal
+//   standard error   Err
+//   the files        Files, a small file system in memory: regular files,
+//                    FIFOs, folders, devices and links, by path
+//
+// The ways out are recorded instead of taken: PLATFORMEXIT, PLATFORMINTERRUPT,
+// PLATFORMABORT, the hang-up of a terminal whose keys have run out and a
+// signal at a chosen point of the file each do what the real one does
+// first (the terminal given back, an unfinished file removed), then throw
+// a FakeWayOut, which FAKERUN catches and keeps in End and Status. A stop
+// (Ctrl-Z at a number prompt) is counted in Stops, and the next key read is
+// the redraw of a continue.
+//
+// One run at a time, in one thread. FAKERESET puts everything back as a
+// fresh process finds it.
+#ifndef TESTS_FAKESYSTEM_H
+#define TESTS_FAKESYSTEM_H
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+// What a standard stream is. A terminal is the keyboard's own: standard
+// output on FAKE_TERMINAL shows on the same screen as the echo.
+enum FakeStream { FAKE_PIPE, FAKE_TERMINAL, FAKE_FILE };
+
+enum FakeKind { FAKE_REGULAR, FAKE_FIFO, FAKE_DIRECTORY, FAKE_DEVICE, FAKE_LINK };
+
+// One name in the file system. Paths are taken as the tool gives them,
+// relative to the run's folder ("" and "/" the folder itself; no "." or
+// ".." is resolved). A file's folder must be there as a FAKE_DIRECTORY
+// entry, except the run's own folder and "/", which always are.
+struct FakeEntry {
+  std::string Path;
+  FakeKind Kind = FAKE_REGULAR;
+  std::string Bytes;            // what it holds; a device or FIFO, what was written to it; a link, where it leads
+  bool ReadOnly = false;        // a file nobody may write, a folder in which nothing may be made or removed
+  unsigned Mode = 0644;         // the permission bits, kept when the file is replaced
+  long long Room = -1;          // bytes it may still take before a write fails, as on a full disk (-1: any)
+  unsigned long long Index = 0; // who it is: a rename keeps it, a new file gets its own
+};
+
+// How the run ended.
+enum FakeEnd {
+  FAKE_RUNNING,      // it has not ended (the procedure returned)
+  FAKE_EXITED,       // PLATFORMEXIT: Status
+  FAKE_INTERRUPTED,  // PLATFORMINTERRUPT: Status 130, as a process ended by SIGINT
+  FAKE_ABORTED,      // PLATFORMABORT: Status, nothing flushed
+  FAKE_HUNGUP,       // the terminal's keys ran out, as when it goes away: Status 129 (SIGHUP)
+  FAKE_SIGNALLED     // SignalAtFileBytes reached: Status 143 (SIGTERM)
+};
+
+struct FakeWayOut {
+  FakeEnd End;
+  int Status;
+};
+
+// The terminal's width from the key that many keys in on.
+struct FakeResize {
+  size_t AfterKeys;
+  int Width;
+};
+
+struct FakeSystem {
+  // ---- Set before the run ----
+  FakeStream Stdin = FAKE_PIPE;
+  std::string Input;              // standard input's bytes
+  std::string StdinPath;          // standard input is this entry of Files (its bytes are read; Input unused)
+  FakeStream Stdout = FAKE_PIPE;
+  std::string StdoutPath;         // with FAKE_FILE: standard output is this entry, written from its end
+  std::string StdoutFails;        // a write to standard output fails with this reason ("" none)
+  int Width = 80;
+  std::vector<FakeResize> Resizes;       // in order of AfterKeys
+  std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
+  std::vector<size_t> Pauses;            // a pause before the byte at each offset of standard input
+  bool JobControl = true;                // PLATFORMSTOP stops the run (else it does nothing)
+  long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
+  long long SignalAtFileBytes = -1;      // a signal ends the run once the file being written holds that many
+  unsigned long long Seed = 1;           // the hidden names' seed
+  std::vector<FakeEntry> Files;
+
+  // ---- Read after the run ----
+  std::string Out, Err, Screen;
+  size_t InputPos = 0;      // where standard input stands: the next reader's first byte
+  size_t KeysRead = 0;      // bytes of standard input the tool has taken one at a time
+  bool Started = false;     // PLATFORMSTART was called
+  bool Keyboard = false;    // standard input was taken as the keyboard
+  bool TerminalHeld = false;  // the tool's own mode is on the terminal now
+  int Stops = 0;
+  bool HeldTwice = false;   // a hold was taken while one was held (the rules never nest them)
+  FakeEnd End = FAKE_RUNNING;
+  int Status = -1;
+
+  // ---- The fake's own ----
+  unsigned long long NextIndex = 100;
+  bool Held = false;
+  bool RedrawDue = false;
+  bool FileOpen = false;          // the output file is open
+  bool FileIsStdout = false;      // and it is standard output
+  unsigned long long FileIndex = 0;
+  std::string Reason;
+};
+
+extern FakeSystem Fake;
+
+// A fresh process: every field as declared above, no file.
+void FAKERESET();
+
+// The entry at Path, links not followed; nullptr when there is none.
+FakeEntry *FAKEENTRY(const std::string &Path);
+
+// Puts an entry at Path (replacing one there) and returns it.
+FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind = FAKE_REGULAR);
+
+// The bytes of the regular file at Path, or "<missing>".
+std::string FAKEREAD(const std::string &Path);
+
+// The paths of every entry, in order.
+std::vector<std::string> FAKEPATHS();
+
+// Runs Body until it returns or takes a way out, kept in Fake.End and
+// Fake.Status; returns Fake.End.
+template <typename Body>
+FakeEnd FAKERUN(Body Run) {
+  Fake.End = FAKE_RUNNING;
+  Fake.Status = -1;
+  try {
+    Run();
+  } catch (const FakeWayOut &Out) {
+    Fake.End = Out.End;
+    Fake.Status = Out.Status;
+  }
+  return Fake.End;
+}
+
+#endif
