@@ -1,7 +1,10 @@
-// The whole dialogue as one byte string piped into the built program, run in
-// a scratch folder of its own. Whatever the bytes, the run ends with status
-// 0, 1, 2 or 3 (never a crash, a sanitizer finding or a hang) and leaves
-// just what that status promises:
+// The whole dialogue as one byte string on standard input, a pipe, run in
+// this process over the fake system (tests/support/fakesystem.h): the
+// program's own code from its arguments to its way out, the common rules of
+// the platform included, with the ways out recorded and the files kept in
+// memory. Whatever the bytes, the run ends with status 0, 1, 2 or 3 (never
+// a crash, a sanitizer finding or a hang) and leaves just what that status
+// promises:
 //   0  one complete mesh file that parses back section by section; for band
 //      counts 2..127 its lines are as many as its header claims, and the
 //      header's radius and bands are the numbers the answers hold
@@ -12,31 +15,23 @@
 // with the prompts on standard output as far as the run got. The numbers
 // the answers hold are known from a model of the "%d" read (fuzzcheck.h).
 //
-// Inputs holding "/" are passed over, so every name the program may open
-// lies inside the scratch folder. Every process this one starts may write at
-// most FILE_LIMIT bytes to a file (a larger write fails, as on a full disk),
-// so a run is bounded whatever band count it is given; an input that makes
-// the program hang is caught by the fuzzer's own -timeout. The limit on CPU
-// time is inherited too and counts each process afresh, but it counts this
-// harness as well, whose own time adds up over a whole fuzz run: CPU_LIMIT is
-// only a backstop, far above any run's time.
+// Any name may be typed: the files are the fake's, in memory, and a name
+// in a folder that is not there cannot be created. A file may reach at
+// most FILE_LIMIT bytes (a larger write fails, as on a full disk), so a run
+// is bounded whatever band count it is given; an input that makes the
+// program hang is caught by the fuzzer's own -timeout.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <signal.h>
 #include <string>
-#include <sys/resource.h>
-#include <vector>
 
+#include "fakerun.h"
+#include "fakesystem.h"
 #include "fuzzcheck.h"
 #include "meshparse.h"
-#include "runprog.h"
 
 namespace {
 
-constexpr rlim_t FILE_LIMIT = 4 << 20;  // Bands 127 at the widest numbers is 3.4 MB
-constexpr rlim_t CPU_LIMIT = 3600;
+constexpr long long FILE_LIMIT = 4 << 20;  // Bands 127 at the widest numbers is 3.4 MB
 
 // Reads a complete mesh file and checks it against its header.
 void CHECKMESH(const std::string &Bytes, int16_t Radius, int16_t Bands) {
@@ -68,56 +63,45 @@ void CHECKMESH(const std::string &Bytes, int16_t Radius, int16_t Bands) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  // A sanitizer finding in the program ends it with a status it never has.
-  setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1", 1);
-  setenv("UBSAN_OPTIONS", "exitcode=86:print_stacktrace=1", 1);
-  const rlimit File = {FILE_LIMIT, FILE_LIMIT};
-  const rlimit Cpu = {CPU_LIMIT, CPU_LIMIT};
-  MUST(setrlimit(RLIMIT_FSIZE, &File) == 0 && setrlimit(RLIMIT_CPU, &Cpu) == 0, "limits for the runs");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-  const std::string Input(reinterpret_cast<const char *>(Data), Size);
-  if (Input.find('/') != std::string::npos) return -1;
-  // A write past the limit then fails, as on a full disk. Set at every run:
-  // libFuzzer catches the signal itself, and a caught signal is back to its
-  // default, death, in the program it starts.
-  signal(SIGXFSZ, SIG_IGN);
-  const std::string Dir = SCRATCHDIR();
-  const RunResult R = RUNSPHEREGEN(Input, Dir);
+  FAKERESET();
+  Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
+  Fake.FileLimit = FILE_LIMIT;
+  FAKESPHEREGEN();
+  // Bands 0 alone aborts; every other end is an exit.
+  const int Status = Fake.End == FAKE_EXITED || Fake.End == FAKE_ABORTED ? Fake.Status : -1;
+  MUST((Fake.End == FAKE_ABORTED) == (Status == 3), "the floating-point stop alone ends the run at once");
 
-  const std::vector<std::filesystem::directory_entry> Left(std::filesystem::directory_iterator(Dir), {});
-  const bool OneFile = Left.size() == 1 && Left[0].is_regular_file() && !Left[0].is_symlink();
-  const std::string Mesh = OneFile ? READFILE(Left[0].path()) : "";
+  const bool OneFile = Fake.Files.size() == 1 && Fake.Files[0].Kind == FAKE_REGULAR;
+  const bool Left = !Fake.Files.empty();
+  const std::string Mesh = OneFile ? Fake.Files[0].Bytes : "";
+  MUST(!Fake.TerminalHeld && !Fake.HeldTwice, "the way out gives the terminal back; holds are never nested");
 
   const NumberRead Radius = MODELNUMBER(Data, Size, 0);
   const NumberRead Bands = MODELNUMBER(Data, Size, Radius.Stop);
   const bool Numbers = Radius.Stored && Bands.Stored;
   const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
-  if (R.Status < 0 || R.Status > 3)
-    std::fprintf(stderr, "status %d, standard error:\n%s\n", R.Status, R.Err.c_str());
-  MUST(R.Status >= 0 && R.Status <= 3, "the status is 0, 1, 2 or 3");
-  MUST((R.Status == 2) == !Numbers, "status 2 exactly when a number is missing");
-  if (R.Status == 0) {
-    MUST(OneFile && R.Out == Prompts && R.Err.empty(), "status 0: one file, the prompts, nothing on standard error");
+  if (Status < 0 || Status > 3)
+    std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", Fake.End, Status, Fake.Err.c_str());
+  MUST(Status >= 0 && Status <= 3, "the status is 0, 1, 2 or 3");
+  MUST((Status == 2) == !Numbers, "status 2 exactly when a number is missing");
+  if (Status == 0) {
+    MUST(OneFile && Fake.Out == Prompts && Fake.Err.empty(), "status 0: one file, the prompts, nothing on standard error");
     CHECKMESH(Mesh, Radius.Value, Bands.Value);
-  } else if (R.Status == 1) {
-    MUST(Left.empty() && R.Out == Prompts + "Error\n", "status 1: no file, the prompts and Error");
-  } else if (R.Status == 2) {
-    MUST(Left.empty() && R.Out == (Radius.Stored ? "Radius: Bands: Error\n" : "Radius: Error\n"),
+  } else if (Status == 1) {
+    MUST(!Left && Fake.Out == Prompts + "Error\n", "status 1: no file, the prompts and Error");
+  } else if (Status == 2) {
+    MUST(!Left && Fake.Out == (Radius.Stored ? "Radius: Bands: Error\n" : "Radius: Error\n"),
          "status 2: no file, Error at the prompt with no number");
   } else {
     MUST(Bands.Value == 0, "status 3 only for Bands 0");
-    MUST(Left.empty() && R.Out == Prompts, "Bands 0 leaves no file and only the prompts");
-    MUST(R.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n", "the floating-point message");
+    MUST(!Left && Fake.Out == Prompts, "Bands 0 leaves no file and only the prompts");
+    MUST(Fake.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n", "the floating-point message");
   }
-  if (R.Status == 1 || R.Status == 2)
-    MUST(R.Err.rfind("spheregen: ", 0) == 0 && R.Err.find('\n') == R.Err.size() - 1,
+  if (Status == 1 || Status == 2)
+    MUST(Fake.Err.rfind("spheregen: ", 0) == 0 && Fake.Err.find('\n') == Fake.Err.size() - 1,
          "statuses 1 and 2: one line on standard error says what failed");
-  MUST(R.Status == 1 || R.Status == 2 || !Numbers || (Bands.Value == 0) == (R.Status == 3),
+  MUST(Status == 1 || Status == 2 || !Numbers || (Bands.Value == 0) == (Status == 3),
        "Bands 0 stops with status 3 once the file is open");
-  std::filesystem::remove_all(Dir);
   return 0;
 }

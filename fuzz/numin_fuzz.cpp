@@ -4,37 +4,26 @@
 // and the keyboard must then get exactly the bytes after the line on which
 // the last read stopped.
 //
-// The bytes reach the reader as they do in a run: through a pipe on
-// descriptor 0, closed after them.
+// The bytes reach the reader as they do in a run, through the platform's
+// common rules over the fake system: once as a pipe, read byte by byte, and
+// once as a regular file, read ahead in blocks, where what was read ahead
+// of the line's end must be given back when input is over.
 #include <string>
-#include <unistd.h>
 
+#include "fakerun.h"
+#include "fakesystem.h"
 #include "fuzzcheck.h"
 #include "keyboard.h"
 #include "numin.h"
+#include "platform.h"
+#include "session.h"
 
-static void FEEDSTDIN(const uint8_t *Data, size_t Size) {
-  int Pipe[2];
-  MUST(pipe(Pipe) == 0, "a pipe");
-  MUST(write(Pipe[1], Data, Size) == static_cast<ssize_t>(Size), "the input fits in the pipe");
-  close(Pipe[1]);
-  dup2(Pipe[0], STDIN_FILENO);
-  close(Pipe[0]);
-}
-
-static std::string RESTOFSTDIN() {
-  std::string Rest;
-  char Buf[4096];
-  ssize_t Got;
-  while ((Got = read(STDIN_FILENO, Buf, sizeof Buf)) > 0) Rest.append(Buf, static_cast<size_t>(Got));
-  return Rest;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-  if (Size > 16384) return -1;
-  FEEDSTDIN(Data, Size);
-  NUMBERINPUTSTART();
-  KEYBOARDSTART(false);
+static void READTWICE(const uint8_t *Data, size_t Size, FakeStream Stdin) {
+  FAKERESET();
+  Fake.Stdin = Stdin;
+  Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
+  FAKECONSOLEFRESH();
+  CONSOLESTART(true);
 
   size_t Stop = 0;
   for (int i = 0; i < 2; i++) {
@@ -48,12 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
 
   ENDNUMBERINPUT();
+  DIALOGUEOVER();
   // The line ends at its LF or CR (the LF of a CR LF is the keyboard's to pass over).
   size_t Next = Stop;
   while (Next < Size && Data[Next] != '\n' && Data[Next] != '\r') Next++;
   if (Next < Size) Next++;
-  const std::string Rest = RESTOFSTDIN();
-  MUST(Rest == std::string(reinterpret_cast<const char *>(Data) + Next, Size - Next),
-       "the keyboard starts right after the line the last read stopped on");
+  MUST(Fake.InputPos == Next, "the keyboard starts right after the line the last read stopped on");
+  MUST(Fake.End == FAKE_RUNNING && Fake.Out.empty() && Fake.Screen.empty(), "nothing is drawn or written");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  if (Size > 16384) return -1;
+  READTWICE(Data, Size, FAKE_PIPE);
+  READTWICE(Data, Size, FAKE_FILE);
   return 0;
 }

@@ -237,10 +237,19 @@ static bool APPEND(FakeEntry *E, const char *Bytes, size_t Len) {
 
 [[noreturn]] static void WAYOUT(FakeEnd End, int Status);
 
+// What reaches the terminal's screen: its output processing is on in the
+// tool's mode too, so each LF comes as CR LF.
+static void SHOW(const char *Bytes, size_t Len) {
+  for (size_t i = 0; i < Len; i++) {
+    if (Bytes[i] == '\n') Fake.Screen += '\r';
+    Fake.Screen += Bytes[i];
+  }
+}
+
 static bool WRITESTDOUT(const char *Bytes, size_t Len) {
   if (!Fake.StdoutFails.empty()) return FAILED(Fake.StdoutFails.c_str());
   Fake.Out.append(Bytes, Len);
-  if (Fake.Stdout == FAKE_TERMINAL && Fake.Keyboard) Fake.Screen.append(Bytes, Len);
+  if (Fake.Stdout == FAKE_TERMINAL && Fake.Keyboard) SHOW(Bytes, Len);
   if (Fake.Stdout != FAKE_FILE) return true;
   FakeEntry *E = LOOKUP(Fake.StdoutPath);
   return !E || APPEND(E, Bytes, Len);
@@ -381,13 +390,13 @@ bool PLATFORMSTDOUTTERMINAL() { return Fake.Stdout == FAKE_TERMINAL; }
 bool PLATFORMSTDOUTONKEYBOARD() { return Fake.Keyboard && Fake.Stdout == FAKE_TERMINAL; }
 
 void PLATFORMDRAW(const char *Bytes, size_t Len) {
-  if (Fake.Keyboard) Fake.Screen.append(Bytes, Len);
+  if (Fake.Keyboard) SHOW(Bytes, Len);
 }
 
 int PLATFORMWIDTH() {
   int Width = Fake.Width;
   for (const FakeResize &R : Fake.Resizes)
-    if (Fake.KeysRead >= R.AfterKeys) Width = R.Width;
+    if (Fake.KeysRead > R.AfterKeys) Width = R.Width;
   return Width > 0 ? Width : 80;
 }
 

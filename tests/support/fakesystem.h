@@ -7,7 +7,8 @@
 // test sets before the run and reads after it:
 //
 //   standard input   Input as a terminal's keys, a pipe or a regular file
-//   the terminal     what is drawn, in Screen; a Width that may change
+//   the terminal     what is drawn, in Screen as the terminal gets it (its
+//                    output processing on: LF as CR LF); a Width that may change
 //                    after a number of keys; the Columns of characters
 //   standard output  Out, and Screen too when it is the keyboard's terminal
 //   standard error   Err
@@ -67,7 +68,8 @@ struct FakeWayOut {
   int Status;
 };
 
-// The terminal's width from the key that many keys in on.
+// The terminal's width once AfterKeys bytes of standard input have been
+// read: the tool asks it anew before the next key is drawn.
 struct FakeResize {
   size_t AfterKeys;
   int Width;
@@ -92,7 +94,8 @@ struct FakeSystem {
   std::vector<FakeEntry> Files;
 
   // ---- Read after the run ----
-  std::string Out, Err, Screen;
+  std::string Out, Err;
+  std::string Screen;       // what reached the keyboard's terminal, each LF as CR LF
   size_t InputPos = 0;      // where standard input stands: the next reader's first byte
   size_t KeysRead = 0;      // bytes of standard input the tool has taken one at a time
   bool Started = false;     // PLATFORMSTART was called

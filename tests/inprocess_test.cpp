@@ -1,0 +1,376 @@
+// The console line reader, the number reader and the whole run in the
+// test's own process, at the fake system's terminal and over its files in
+// memory (tests/support/fakesystem.h): keys in; what is drawn, what is held,
+// the files and the way out read back. The same facts are shown on a real
+// pseudo-terminal and in tmux by session_test; here every width and every
+// character's columns are the test's to choose.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conline.h"
+#include "fakerun.h"
+#include "fakesystem.h"
+#include "numin.h"
+#include "outstream.h"
+#include "runprog.h"
+#include "session.h"
+#include "vtscreen.h"
+
+namespace {
+
+const std::string RI = "\xe6\x97\xa5";      // U+65E5, two columns
+const std::string HON = "\xe6\x9c\xac";     // U+672C, two columns
+const std::string ACUTE = "\xcc\x81";       // U+0301, a combining mark
+const std::string THUMB = "\xf0\x9f\x91\x8d";  // U+1F44D, two columns
+
+std::string TIMES(const std::string &Text, int Count) {
+  std::string Out;
+  for (int i = 0; i < Count; i++) Out += Text;
+  return Out;
+}
+
+// A terminal with Keys to type, standard output on it too, its characters
+// as wide as a UTF-8 terminal makes them (and as VTSCREEN draws them), and
+// the console started on it.
+void ATTERMINAL(const std::string &Keys, int Width = 80) {
+  FAKERESET();
+  Fake.Stdin = FAKE_TERMINAL;
+  Fake.Stdout = FAKE_TERMINAL;
+  Fake.Input = Keys;
+  Fake.Width = Width;
+  Fake.Columns = {{0x65E5, 2}, {0x672C, 2}, {0x1F44D, 2}, {0x301, 0}};
+  FAKECONSOLEFRESH();
+  CONSOLESTART(true);
+}
+
+struct LineRead {
+  std::string Held;
+  bool Whole = false;
+};
+
+// Prompt, then one console line read, as the dialogue reads the file name.
+LineRead READLINEAFTER(const char *Prompt) {
+  OSPUTS(&StdOut, Prompt);
+  unsigned char Line[CONLINE_SIZE];
+  LineRead Read;
+  Read.Whole = READCONLINE(Line);
+  Read.Held.assign(reinterpret_cast<const char *>(Line) + 2, Line[1]);
+  return Read;
+}
+
+TEST(InProcessLine, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
+  const std::string Ri30 = TIMES(RI, 30);
+  struct Case {
+    std::string Keys, Held, Shown;
+    const char *Why;
+  } Cases[] = {
+      {"ab" + RI + HON + "\x7f\x7f\x7fX", "aX", "aX", "wide characters take two columns each"},
+      {THUMB + "!\x7f\x7f+", "+", "+", "an emoji is two columns"},
+      {"e" + ACUTE + "a\x7f\x7f", "e", "e", "a combining mark is one character and no column"},
+      {"x" + ACUTE, "x" + ACUTE, "x" + ACUTE, "a combining mark stays on its letter"},
+      {"e" + ACUTE + "\x7f", "e", "e", "the mark is erased from its letter alone"},
+      // 19 columns of prompt and 30 wide characters: the next would stand
+      // alone in the last column, so it starts the next row.
+      {Ri30 + HON + HON + "\x7f" "Z", Ri30 + HON + "Z", Ri30 + "\n" + HON + "Z",
+       "a wide character that does not fit in the row goes to the next"},
+      {Ri30 + HON + "\x7f" "Z", Ri30 + "Z", Ri30 + "Z\n", "erased back to the first row"},
+  };
+  for (const Case &K : Cases) {
+    ATTERMINAL(K.Keys + "\r");
+    const LineRead Read = READLINEAFTER("Brief description: ");
+    EXPECT_EQ(Read.Held, K.Held) << K.Why;
+    EXPECT_TRUE(Read.Whole) << K.Why;
+    // Enter is not echoed: the cursor stands right after the text.
+    EXPECT_EQ(VTSCREEN(Fake.Screen + "#"), "Brief description: " + K.Shown + "#") << K.Why;
+  }
+}
+
+TEST(InProcessLine, ErasesAWideCharacterAsTwoColumnsAndAMarkByDrawingItsLetterAgain) {
+  // The bytes drawn, word for word: a wide character goes back two columns;
+  // a combining mark has none, so its letter is erased and drawn again alone.
+  struct Case {
+    std::string Keys, Drawn;
+  } Cases[] = {
+      {"ab" + RI + HON + "\x7f\x7f\x7fX", "ab" + RI + HON + "\b\b  \b\b" + "\b\b  \b\b" + "\b \b" + "X"},
+      {"e" + ACUTE + "\x7f", "e" + ACUTE + "\b \be"},
+      {"o" + ACUTE + ACUTE + "\x7f", "o" + ACUTE + ACUTE + "\b \bo" + ACUTE},
+  };
+  for (const Case &K : Cases) {
+    ATTERMINAL(K.Keys + "\r");
+    READLINEAFTER("");
+    EXPECT_EQ(Fake.Screen, K.Drawn);
+  }
+}
+
+TEST(InProcessLine, AWideCharacterThatWouldStandAloneInTheLastColumnStartsTheNextRow) {
+  // Nine columns: four wide characters fill eight, and the fifth, which
+  // would have the ninth alone, starts the next row; so every row holds
+  // four. The cursor after the last one is where the screen puts it, and
+  // erasing goes back over the rows.
+  ATTERMINAL(TIMES(RI, 9) + "\x7f\x7f\x7f" "x\r", 9);
+  const LineRead Read = READLINEAFTER("");
+  EXPECT_EQ(Read.Held, TIMES(RI, 6) + "x");
+  EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 9), TIMES(RI, 4) + "\n" + TIMES(RI, 2) + "x#");
+}
+
+TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
+  // 89 columns over two rows at 80; at 50 the terminal lays them out again
+  // over two other rows, and the next key first draws the line afresh for
+  // them, so the erase crosses the row where it now is. Wider again, a wide
+  // character is placed at the new width.
+  const std::string Q70(70, 'q');
+  ATTERMINAL(Q70 + std::string(10, '\x7f') + std::string(25, 'w') + RI + "\r");
+  Fake.Resizes = {{70, 50}, {80, 60}};
+  const LineRead Read = READLINEAFTER("Brief description: ");
+  EXPECT_EQ(Read.Held, std::string(60, 'q') + std::string(25, 'w') + RI);
+  const std::string Afresh = "\r\x1b[1A\x1b[J";
+  const std::string AtFifty = Afresh + "Brief description: " + Q70 + TIMES("\b \b", 10);
+  const size_t First = Fake.Screen.find(AtFifty);
+  ASSERT_NE(First, std::string::npos) << "drawn afresh at 50 from the line's first row, then erased there";
+  EXPECT_EQ(VTSCREEN(Fake.Screen.substr(0, First + AtFifty.size()) + "#", 50),
+            "Brief description: " + std::string(31, 'q') + "\n" + std::string(29, 'q') + "#");
+  const size_t Second = Fake.Screen.find(Afresh, First + AtFifty.size());
+  ASSERT_NE(Second, std::string::npos) << "and again at 60";
+  EXPECT_EQ(VTSCREEN(Fake.Screen.substr(Second + Afresh.size()) + "#", 60),
+            "Brief description: " + std::string(41, 'q') + "\n" + std::string(19, 'q') + std::string(25, 'w') + RI +
+                "#");
+}
+
+TEST(InProcessLine, KeepsAt126BytesWithWideCharactersAndNeverSplitsOne) {
+  struct Case {
+    std::string Keys, Held;
+    bool Whole;
+    const char *Why;
+  } Cases[] = {
+      {TIMES(RI, 42), TIMES(RI, 42), true, "42 characters of three bytes fill the 126 exactly"},
+      {TIMES(RI, 43), TIMES(RI, 42), false, "the 43rd is dropped whole"},
+      {TIMES(RI, 41) + "ab" + RI + "c", TIMES(RI, 41) + "ab", false,
+       "with 125 held a wide character does not fit, and nothing after it is taken"},
+      {TIMES(RI, 41) + "abc\x7f\x7f\x7f" + HON, TIMES(RI, 41) + HON, true, "erasing makes room again"},
+  };
+  for (const Case &K : Cases) {
+    ATTERMINAL(K.Keys + "\r", 9);
+    const LineRead Read = READLINEAFTER("");
+    EXPECT_EQ(Read.Held, K.Held) << K.Why;
+    EXPECT_EQ(Read.Whole, K.Whole) << K.Why;
+    // Four wide characters a row of nine columns, never one alone in the last.
+    std::string Shown;
+    int Column = 0;
+    for (size_t At = 0; At < K.Held.size();) {
+      const bool Wide = static_cast<unsigned char>(K.Held[At]) >= 0x80;
+      const size_t Len = Wide ? 3 : 1;
+      if (Column + (Wide ? 2 : 1) > 9) {
+        Shown += "\n";
+        Column = 0;
+      }
+      Shown += K.Held.substr(At, Len);
+      Column += Wide ? 2 : 1;
+      At += Len;
+    }
+    EXPECT_EQ(VTSCREEN(Fake.Screen, 9), Shown) << K.Why;
+  }
+}
+
+// Prompt, then one number read as the dialogue reads Radius.
+bool READNUMBERAFTER(const char *Prompt, int16_t *Value) {
+  OSPUTS(&StdOut, Prompt);
+  return READNUMBER(Value);
+}
+
+TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {
+  struct Case {
+    std::string Keys;
+    int Value;
+    std::string Drawn;
+    const char *Why;
+  } Cases[] = {
+      {"1" + RI + HON + "\x7f\x7f" "2\r", 12, "Radius: 1" + RI + HON + "\b\b  \b\b\b\b  \b\b2\r\n", "wide characters"},
+      {"4e" + ACUTE + "\x7f\x7f" "5\r", 45, "Radius: 4e" + ACUTE + "\b \be\b \b5\r\n", "a combining mark on its letter"},
+  };
+  for (const Case &K : Cases) {
+    ATTERMINAL(K.Keys);
+    int16_t Value = 0;
+    EXPECT_TRUE(READNUMBERAFTER("Radius: ", &Value)) << K.Why;
+    EXPECT_EQ(Value, K.Value) << K.Why;
+    EXPECT_EQ(Fake.Screen, K.Drawn) << K.Why;
+  }
+}
+
+TEST(InProcessNumber, TheWidthChangingBetweenKeysDrawsTheNumberLineAgain) {
+  // "Radius: " and 61 digits are 69 columns: two rows at 40, three at 30.
+  ATTERMINAL(std::string(60, '0') + "5\x7f" "6\r", 40);
+  Fake.Resizes = {{61, 30}};
+  int16_t Value = 0;
+  EXPECT_TRUE(READNUMBERAFTER("Radius: ", &Value));
+  EXPECT_EQ(Value, 6);
+  EXPECT_NE(Fake.Screen.find("\r\x1b[2A\x1b[JRadius: " + std::string(60, '0') + "5\b \b6\r\n"), std::string::npos)
+      << Fake.Screen;
+  EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 30),
+            "Radius: " + std::string(22, '0') + "\n" + std::string(30, '0') + "\n" + std::string(8, '0') + "6\n#");
+}
+
+// ---- The whole run ----
+
+const std::string FPERROR = "Floating point error: Divide by 0.\nAbnormal program termination\n";
+
+// Standard input a pipe of Input.
+void THROUGHPIPE(const std::string &Input) {
+  FAKERESET();
+  Fake.Input = Input;
+}
+
+TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
+  const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  struct Case {
+    std::string Input;
+    FakeEnd End;
+    int Status;
+    std::string Out, Err;
+    std::vector<std::string> Files;
+    const char *Why;
+  } Cases[] = {
+      {ANSWERS(1, 2, "m.c", "test"), FAKE_EXITED, 0, DIALOGUEOUT, "", {"m.c"}, "the file, complete"},
+      {ANSWERS(1, 2, "no/m.c", "d"), FAKE_EXITED, 1, DIALOGUEOUT + "Error\n",
+       "spheregen: cannot create 'no/m.c': No such file or directory\n", {}, "a folder that is not there"},
+      {"x\n", FAKE_EXITED, 2, "Radius: Error\n", "spheregen: Radius: not a number\n", {}, "no number"},
+      {"1\n", FAKE_EXITED, 2, "Radius: Bands: Error\n", "spheregen: Bands: input ended\n", {}, "input ended"},
+      {ANSWERS(1, 0, "m.c", "d"), FAKE_ABORTED, 3, DIALOGUEOUT, FPERROR, {}, "Bands 0"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE(K.Input);
+    EXPECT_EQ(FAKESPHEREGEN(), K.End) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Out, K.Out) << K.Why;
+    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(FAKEPATHS(), K.Files) << K.Why;
+    if (K.Status == 0) {
+      EXPECT_EQ(FAKEREAD("m.c"), Known) << "the bytes the built program writes";
+    }
+  }
+}
+
+TEST(InProcessRun, TheOptionsAskNothingAndWriteTheSameFile) {
+  THROUGHPIPE("");
+  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), FAKE_EXITED);
+  EXPECT_EQ(Fake.Status, 0);
+  EXPECT_EQ(Fake.Out, "");
+  EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  EXPECT_EQ(Fake.InputPos, 0u) << "standard input is left unread";
+}
+
+TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
+  // Replaced: the new file put in its place under the earlier one's rights,
+  // and nothing beside it.
+  THROUGHPIPE(ANSWERS(1, 2, "m.c", "test"));
+  FakeEntry *Earlier = FAKEPUT("m.c", "earlier");
+  Earlier->Mode = 0600;
+  const unsigned long long EarlierIndex = Earlier->Index;
+  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(Fake.Status, 0);
+  EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
+  EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  EXPECT_EQ(FAKEENTRY("m.c")->Mode, 0600u);
+  EXPECT_NE(FAKEENTRY("m.c")->Index, EarlierIndex) << "a new file, not the earlier one rewritten";
+
+  // Left as it was: by Bands 0, by a failed write and by a signal while the
+  // mesh is written; the hidden file is gone each time.
+  struct Case {
+    int Bands;
+    long long FileLimit, SignalAt;
+    FakeEnd End;
+    int Status;
+    std::string Err;
+  } Cases[] = {
+      {0, -1, -1, FAKE_ABORTED, 3, FPERROR},
+      {12, 1000, -1, FAKE_EXITED, 1, "spheregen: writing 'm.c': File too large\n"},
+      {12, -1, 1, FAKE_SIGNALLED, 143, ""},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE(ANSWERS(1, K.Bands, "m.c", "d"));
+    FAKEPUT("m.c", "earlier");
+    Fake.FileLimit = K.FileLimit;
+    Fake.SignalAtFileBytes = K.SignalAt;
+    EXPECT_EQ(FAKESPHEREGEN(), K.End) << K.Bands;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Bands;
+    EXPECT_EQ(Fake.Err, K.Err) << K.Bands;
+    EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"}) << K.Bands;
+    EXPECT_EQ(FAKEREAD("m.c"), "earlier") << K.Bands;
+  }
+}
+
+TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThroughIt) {
+  // Standard input's own file, and its own FIFO: refused before anything is
+  // made, and left as they were.
+  for (FakeKind Kind : {FAKE_REGULAR, FAKE_FIFO}) {
+    FAKERESET();
+    const std::string Answers = ANSWERS(1, 2, "in.txt", "d");
+    FAKEPUT("in.txt", Answers, Kind);
+    Fake.StdinPath = "in.txt";
+    EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+    EXPECT_EQ(Fake.Status, 1);
+    EXPECT_EQ(Fake.Err, "spheregen: cannot create 'in.txt': it is standard input\n");
+    EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"in.txt"});
+    EXPECT_EQ(FAKEENTRY("in.txt")->Bytes, Answers);
+  }
+
+  // Standard output's own file: the mesh goes after the prompts, through it,
+  // and no hidden file is made.
+  THROUGHPIPE(ANSWERS(1, 2, "out.c", "test"));
+  Fake.Stdout = FAKE_FILE;
+  Fake.StdoutPath = "out.c";
+  FAKEPUT("out.c", "");
+  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(Fake.Status, 0);
+  EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"out.c"});
+  EXPECT_EQ(FAKEREAD("out.c"), DIALOGUEOUT + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+}
+
+TEST(InProcessRun, ARegularStandardInputIsReadAheadAndGivenBackAfterTheLastAnswer) {
+  // Read ahead in blocks, it is set back to just after the description's
+  // line: the next reader starts there, whatever the run's end.
+  const std::string Rest = "the next reader's\n";
+  for (const std::string &Answers : {ANSWERS(1, 2, "m.c", "d"), ANSWERS(1, 2, "no/m.c", "d"), std::string("1\nx\n")}) {
+    FAKERESET();
+    Fake.Stdin = FAKE_FILE;
+    Fake.Input = Answers + Rest;
+    FAKESPHEREGEN();
+    EXPECT_EQ(Fake.End, FAKE_EXITED) << Answers;
+    EXPECT_EQ(Fake.Input.substr(Fake.InputPos), Rest) << Answers;
+  }
+}
+
+TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
+  // Ctrl-C at a number prompt interrupts; Ctrl-Z stops the run and, once
+  // continued, the line is drawn afresh on a row of its own; keys that run
+  // out are a terminal gone away. Each gives the terminal back, and leaves
+  // no file.
+  struct Case {
+    std::string Keys;
+    FakeEnd End;
+    int Status, Stops;
+    const char *Why;
+  } Cases[] = {
+      {"1\r\x03", FAKE_INTERRUPTED, 130, 0, "Ctrl-C"},
+      {"1\r2\x1a\r", FAKE_HUNGUP, 129, 1, "Ctrl-Z, then the keys run out at the name"},
+      {"1\r2\r" + RI + ".c\rd\r", FAKE_EXITED, 0, 0, "the whole dialogue"},
+  };
+  for (const Case &K : Cases) {
+    ATTERMINAL(K.Keys);
+    EXPECT_EQ(FAKESPHEREGEN(), K.End) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Stops, K.Stops) << K.Why;
+    EXPECT_FALSE(Fake.TerminalHeld) << K.Why;
+    EXPECT_EQ(FAKEPATHS(), K.Status == 0 ? std::vector<std::string>{RI + ".c"} : std::vector<std::string>{}) << K.Why;
+  }
+  // The stop's redraw: the prompt and the line again, after a clear.
+  ATTERMINAL("1\r2\x1a" "3\rm.c\rd\r");
+  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(Fake.Status, 0);
+  EXPECT_NE(Fake.Screen.find("Bands: 2\r\x1b[JBands: 23\r\n"), std::string::npos) << Fake.Screen;
+  EXPECT_EQ(VTSCREEN(Fake.Screen), "Radius: 1\nBands: 23\nOutput file: m.c\nBrief description: d");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// The tool's run in the test's own process, over the fake system
+// (fakesystem.h): main's arguments read and the dialogue held as the built
+// program holds them, until the run takes its way out.
+#ifndef TESTS_FAKERUN_H
+#define TESTS_FAKERUN_H
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "fakesystem.h"
+#include "numin.h"
+#include "options.h"
+#include "screen.h"
+
+// The console's state as a fresh process has it, where the console's own
+// start does not set it yet.
+inline void FAKECONSOLEFRESH() {
+  NUMBERINPUTSTART();
+  TERMINALSETCOLUMN(0);
+}
+
+// Runs spheregen with Args (not counting the program's name) over Fake as
+// it stands: how it ended is in Fake.End and Fake.Status.
+inline FakeEnd FAKESPHEREGEN(const std::vector<std::string> &Args = {}) {
+  std::vector<std::string> Strings = {"spheregen"};
+  Strings.insert(Strings.end(), Args.begin(), Args.end());
+  std::vector<char *> Argv;
+  for (std::string &S : Strings) Argv.push_back(S.data());
+  Argv.push_back(nullptr);
+  FAKECONSOLEFRESH();
+  return FAKERUN([&Argv] {
+    Options Given;
+    READOPTIONS(static_cast<int>(Argv.size()) - 1, Argv.data(), &Given);
+    SPHEREGEN(&Given);
+  });
+}
+
+#endif
