@@ -68,13 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
   Fake.FileLimit = FILE_LIMIT;
   FAKESPHEREGEN();
-  // Bands 0 alone aborts; every other end is an exit.
+  // An exit's status or an abort's (the floating-point stop); any other end is none.
   const int Status = Fake.End == FAKE_EXITED || Fake.End == FAKE_ABORTED ? Fake.Status : -1;
-  MUST((Fake.End == FAKE_ABORTED) == (Status == 3), "the floating-point stop alone ends the run at once");
 
   const bool OneFile = Fake.Files.size() == 1 && Fake.Files[0].Kind == FAKE_REGULAR;
   const bool Left = !Fake.Files.empty();
-  const std::string Mesh = OneFile ? Fake.Files[0].Bytes : "";
   MUST(!Fake.TerminalHeld && !Fake.HeldTwice, "the way out gives the terminal back; holds are never nested");
 
   const NumberRead Radius = MODELNUMBER(Data, Size, 0);
@@ -84,10 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Status < 0 || Status > 3)
     std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", Fake.End, Status, Fake.Err.c_str());
   MUST(Status >= 0 && Status <= 3, "the status is 0, 1, 2 or 3");
+  MUST((Fake.End == FAKE_ABORTED) == (Status == 3), "the floating-point stop alone ends the run at once");
   MUST((Status == 2) == !Numbers, "status 2 exactly when a number is missing");
   if (Status == 0) {
-    MUST(OneFile && Fake.Out == Prompts && Fake.Err.empty(), "status 0: one file, the prompts, nothing on standard error");
-    CHECKMESH(Mesh, Radius.Value, Bands.Value);
+    MUST(OneFile && Fake.Out == Prompts && Fake.Err.empty(),
+         "status 0: one file, the prompts, nothing on standard error");
+    CHECKMESH(Fake.Files[0].Bytes, Radius.Value, Bands.Value);
   } else if (Status == 1) {
     MUST(!Left && Fake.Out == Prompts + "Error\n", "status 1: no file, the prompts and Error");
   } else if (Status == 2) {
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   } else {
     MUST(Bands.Value == 0, "status 3 only for Bands 0");
     MUST(!Left && Fake.Out == Prompts, "Bands 0 leaves no file and only the prompts");
-    MUST(Fake.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n", "the floating-point message");
+    MUST(Fake.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n",
+         "the floating-point message");
   }
   if (Status == 1 || Status == 2)
     MUST(Fake.Err.rfind("spheregen: ", 0) == 0 && Fake.Err.find('\n') == Fake.Err.size() - 1,

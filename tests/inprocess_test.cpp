@@ -188,7 +188,8 @@ TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {
     const char *Why;
   } Cases[] = {
       {"1" + RI + HON + "\x7f\x7f" "2\r", 12, "Radius: 1" + RI + HON + "\b\b  \b\b\b\b  \b\b2\r\n", "wide characters"},
-      {"4e" + ACUTE + "\x7f\x7f" "5\r", 45, "Radius: 4e" + ACUTE + "\b \be\b \b5\r\n", "a combining mark on its letter"},
+      {"4e" + ACUTE + "\x7f\x7f" "5\r", 45, "Radius: 4e" + ACUTE + "\b \be\b \b5\r\n",
+       "a combining mark on its letter"},
   };
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys);

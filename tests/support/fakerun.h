@@ -25,9 +25,9 @@ inline void FAKECONSOLEFRESH() {
 inline FakeEnd FAKESPHEREGEN(const std::vector<std::string> &Args = {}) {
   std::vector<std::string> Strings = {"spheregen"};
   Strings.insert(Strings.end(), Args.begin(), Args.end());
-  std::vector<char *> Argv;
-  for (std::string &S : Strings) Argv.push_back(S.data());
-  Argv.push_back(nullptr);
+  // The strings, then a null pointer, as main is given them.
+  std::vector<char *> Argv(Strings.size() + 1);
+  for (size_t i = 0; i < Strings.size(); i++) Argv[i] = Strings[i].data();
   FAKECONSOLEFRESH();
   return FAKERUN([&Argv] {
     Options Given;

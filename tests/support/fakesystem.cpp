@@ -3,6 +3,7 @@
 #include "fakesystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform.h"
@@ -13,9 +14,9 @@ FakeSystem Fake;
 void FAKERESET() { Fake = FakeSystem{}; }
 
 FakeEntry *FAKEENTRY(const std::string &Path) {
-  for (FakeEntry &E : Fake.Files)
-    if (E.Path == Path) return &E;
-  return nullptr;
+  const auto At =
+      std::find_if(Fake.Files.begin(), Fake.Files.end(), [&Path](const FakeEntry &E) { return E.Path == Path; });
+  return At == Fake.Files.end() ? nullptr : &*At;
 }
 
 FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind) {
@@ -37,8 +38,8 @@ std::string FAKEREAD(const std::string &Path) {
 }
 
 std::vector<std::string> FAKEPATHS() {
-  std::vector<std::string> Paths;
-  for (const FakeEntry &E : Fake.Files) Paths.push_back(E.Path);
+  std::vector<std::string> Paths(Fake.Files.size());
+  std::transform(Fake.Files.begin(), Fake.Files.end(), Paths.begin(), [](const FakeEntry &E) { return E.Path; });
   return Paths;
 }
 
@@ -59,9 +60,9 @@ static const char *const DENIED = "Permission denied";
 static const char *const ISFOLDER = "Is a directory";
 
 static FakeEntry *BYINDEX(unsigned long long Index) {
-  for (FakeEntry &E : Fake.Files)
-    if (E.Index == Index) return &E;
-  return nullptr;
+  const auto At =
+      std::find_if(Fake.Files.begin(), Fake.Files.end(), [Index](const FakeEntry &E) { return E.Index == Index; });
+  return At == Fake.Files.end() ? nullptr : &*At;
 }
 
 static std::string FOLDEROF(const std::string &Path) {
@@ -341,7 +342,7 @@ bool SYSINPUTSEEKABLE() { return INPUTISREGULAR(); }
 size_t SYSREADINPUT(unsigned char *Block, size_t Size) {
   const std::string &Bytes = INPUTBYTES();
   const size_t Got = Fake.InputPos < Bytes.size() ? std::min(Size, Bytes.size() - Fake.InputPos) : 0;
-  std::memcpy(Block, Bytes.data() + Fake.InputPos, Got);
+  std::copy_n(Bytes.begin() + static_cast<std::ptrdiff_t>(Fake.InputPos), Got, Block);
   Fake.InputPos += Got;
   return Got;
 }
@@ -394,9 +395,10 @@ void PLATFORMDRAW(const char *Bytes, size_t Len) {
 }
 
 int PLATFORMWIDTH() {
-  int Width = Fake.Width;
-  for (const FakeResize &R : Fake.Resizes)
-    if (Fake.KeysRead > R.AfterKeys) Width = R.Width;
+  // The last resize already passed.
+  const auto Last = std::find_if(Fake.Resizes.rbegin(), Fake.Resizes.rend(),
+                                 [](const FakeResize &R) { return Fake.KeysRead > R.AfterKeys; });
+  const int Width = Last == Fake.Resizes.rend() ? Fake.Width : Last->Width;
   return Width > 0 ? Width : 80;
 }
 
