@@ -302,6 +302,53 @@ TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
   }
 }
 
+TEST(InProcessRun, TheFileIsWrittenBesideItsNameOrInPlaceAsTheCommonRulesSay) {
+  // Each name as the platform's shared rules take it, over the fake's files:
+  // a new file beside the name and put in its place (through a link, beside
+  // the file it leads to, the link kept); a file in a folder that may not be
+  // written, written in place and emptied only when the mesh reaches it, so
+  // Bands 0 leaves it whole; a read-only file refused; a device written as
+  // it stands, and never removed.
+  const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  struct Case {
+    std::string Name;
+    int Bands, Status;
+    std::vector<std::string> Paths;
+    std::string Where, Holds;
+    bool SameFile;  // the earlier file's own entry, written in place
+    const char *Why;
+  } Cases[] = {
+      {"l.c", 2, 0, {"dir", "l.c", "dir/real.c"}, "dir/real.c", Known, false, "through a link"},
+      {"ro/m.c", 2, 0, {"ro", "ro/m.c"}, "ro/m.c", Known, true, "a folder that may not be written"},
+      {"ro/m.c", 0, 3, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "and Bands 0 leaves it whole"},
+      {"ro/new.c", 2, 1, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "no new file there"},
+      {"locked.c", 2, 1, {"locked.c"}, "locked.c", "earlier", true, "a read-only file"},
+      {"full", 2, 1, {"full"}, "full", "", true, "a device with no room"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE(ANSWERS(1, K.Bands, K.Name, "test"));
+    if (K.Name == "l.c") {
+      FAKEPUT("dir", "", FAKE_DIRECTORY);
+      FAKEPUT("l.c", "dir/real.c", FAKE_LINK);
+    } else if (K.Name == "locked.c") {
+      FAKEPUT("locked.c", "earlier")->ReadOnly = true;
+    } else if (K.Name == "full") {
+      FAKEPUT("full", "", FAKE_DEVICE)->Room = 0;
+    } else {
+      FAKEPUT("ro", "", FAKE_DIRECTORY)->ReadOnly = true;
+      FAKEPUT("ro/m.c", "earlier");
+    }
+    const unsigned long long Before = FAKEENTRY(K.Where) ? FAKEENTRY(K.Where)->Index : 0;
+    FAKESPHEREGEN();
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why << ": " << Fake.Err;
+    EXPECT_EQ(FAKEPATHS(), K.Paths) << K.Why;
+    ASSERT_NE(FAKEENTRY(K.Where), nullptr) << K.Why;
+    EXPECT_EQ(FAKEENTRY(K.Where)->Bytes, K.Holds) << K.Why;
+    EXPECT_EQ(FAKEENTRY(K.Where)->Index == Before, K.SameFile) << K.Why;
+  }
+  EXPECT_EQ(Fake.Err, "spheregen: writing 'full': No space left on device\n");
+}
+
 TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThroughIt) {
   // Standard input's own file, and its own FIFO: refused before anything is
   // made, and left as they were.
