@@ -23,6 +23,11 @@
 // (Ctrl-Z at a number prompt) is counted in Stops, and the next key read is
 // the redraw of a continue.
 //
+// Left to the real systems, and to the tests that run the built program:
+// keys typed before the start (an Enter turned into LF), a FIFO's open that
+// waits for its reader, owners and groups, a close that fails, signals other
+// than the one of SignalAtFileBytes, and the console's UTF-16 on Windows.
+//
 // One run at a time, in one thread. FAKERESET puts everything back as a
 // fresh process finds it.
 #ifndef TESTS_FAKESYSTEM_H
