@@ -174,6 +174,17 @@ TEST(InProcessLine, KeepsAt126BytesWithWideCharactersAndNeverSplitsOne) {
   }
 }
 
+TEST(InProcessLine, AnEscapeIsAKeyOfItsOwnOnlyWhenAPauseFollowsIt) {
+  // ESC [ D typed at once is Left; with a pause after the ESC, the ESC is
+  // kept (drawn in caret form) and "[D" are two characters.
+  ATTERMINAL("ab\x1b[Dc\r");
+  EXPECT_EQ(READLINEAFTER("").Held, "ac");
+  ATTERMINAL("ab\x1b[Dc\r");
+  Fake.Pauses = {3};
+  EXPECT_EQ(READLINEAFTER("").Held, "ab\x1b[Dc");
+  EXPECT_EQ(Fake.Screen, "ab^[[Dc");
+}
+
 // Prompt, then one number read as the dialogue reads Radius.
 bool READNUMBERAFTER(const char *Prompt, int16_t *Value) {
   OSPUTS(&StdOut, Prompt);
