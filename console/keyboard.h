@@ -5,7 +5,7 @@
 #ifndef CONSOLE_KEYBOARD_H
 #define CONSOLE_KEYBOARD_H
 
-#include "keys.h"
+#include "keydecode.h"
 
 // How long an ESC waits at a terminal for the rest of its sequence.
 constexpr int ESCAPE_WAIT_MS = 50;

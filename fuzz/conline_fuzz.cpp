@@ -18,14 +18,14 @@
 
 #include "conline.h"
 #include "fuzzcheck.h"
-#include "keys.h"
+#include "keydecode.h"
 
 namespace {
 
 constexpr int HELD_MAX = CONLINE_MAXLEN - 1;
 constexpr unsigned char ESC = 0x1B;
 
-// The keys of a byte string, by the decoding table of keys.h read as a
+// The keys of a byte string, by the decoding table of keydecode.h read as a
 // scan over the whole string.
 std::vector<Key> MODELKEYS(const std::string &Bytes, bool Terminal) {
   std::vector<Key> Keys;

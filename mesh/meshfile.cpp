@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "digits.h"
-#include "digits4.h"
+#include "splitdigits.h"
 #include "lattice.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
@@ -41,8 +41,9 @@ void MESHPUTNAME(const char *Name) {
 void MESHPUTS(const char *Text, size_t Len) { OSWRITE(&OutputFile, Text, Len); }
 void MESHPUTS(const char *Text) { OSPUTS(&OutputFile, Text); }
 
-// The longest line a writer formats in place.
-constexpr size_t LINE_MAX = 96;
+// The room the longest line a writer formats in place takes (not LINE_MAX,
+// which <climits> may define).
+constexpr size_t LINE_ROOM = 96;
 
 static char *PUTTEXT(char *At, const char *Text, size_t Len) {
   std::memcpy(At, Text, Len);
@@ -76,7 +77,7 @@ void PRINTVERTEX(const Point3 *Vec) {
     LastY = Vec->Y;
     LastYLen = static_cast<size_t>(PUTDEC(LastYText, FIXED1616(Vec->Y)) - LastYText);
   }
-  char *At = OSRESERVE(&OutputFile, LINE_MAX);
+  char *At = OSRESERVE(&OutputFile, LINE_ROOM);
   *At++ = '{';
   At = PUTDEC(At, X);
   At = PUTTEXT(At, ", ", 2);
@@ -137,7 +138,7 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
     static uint32_t Top[2 * RING_LINES], Low[2 * RING_LINES];
     static uint64_t Ascii[2 * RING_LINES];
     SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_MAX);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_ROOM);
     for (int n = 0; n < 2 * Lines; n += 2) {
       *At = '{';
       const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
@@ -232,7 +233,7 @@ static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_ROOM + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
@@ -241,7 +242,7 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_ROOM + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3) + 1;
@@ -281,7 +282,7 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_MAX + PrefixLen : LINE_MAX));
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_ROOM + PrefixLen : LINE_ROOM));
     for (int n = Done; n < Done + Lines; n++) {
       if constexpr (Prefixed) {
         PUTTEXT(At, FaceHead, Head);
@@ -347,7 +348,7 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
   int Done = 0;
   while (Done < Lines) {
     const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_MAX + PrefixLen : LINE_MAX));
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_ROOM + PrefixLen : LINE_ROOM));
     for (int k = 0; k < Part; k++) {
       if constexpr (Prefixed) {
         PUTTEXT(At, FaceHead + 11, Head);
@@ -388,7 +389,7 @@ void PRINTFACESIZES(int16_t Size, int Count) {
   const size_t LineLen = D->Len + 3u;
   while (Count > 0) {
     const int Lines = Count < RUN_LINES ? Count : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_ROOM);
     for (int k = 0; k < Lines; k++) {
       std::memcpy(At, Line, 16);
       At += LineLen;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "conline.h"
-#include "keys.h"
+#include "keydecode.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "digits.h"
-#include "digits4.h"
+#include "splitdigits.h"
 #include "lattice.h"
 #include "meshfile.h"
 #include "outstream.h"
