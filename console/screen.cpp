@@ -44,6 +44,11 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
 
 int TERMINALWIDTH() { return PLATFORMWIDTH(); }
 
+int KEYCOLUMNS(const LineEditor *Editor, unsigned char Byte) {
+  unsigned long CodePoint;
+  return LINEWHOLECHAR(Editor, Byte, &CodePoint) ? PLATFORMCOLUMNS(CodePoint) : 1;
+}
+
 void SCREENREFRESH(LineEditor *Editor, bool Lost) {
   if (!PLATFORMKEYBOARD()) return;
   const int Width = TERMINALWIDTH();
