@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "screen.h"
 #include "session.h"
+#include "start.h"
 
 // A line longer than the buffer is taken in pieces; ENDNUMBERINPUT passes
 // over whatever of it is still unread.

@@ -4,18 +4,17 @@
 
 #include "complain.h"
 #include "platform/platform.h"
-#include "screen.h"
+#include "start.h"
 
 static char StdOutBuf[512];
 OutStream StdOut;
 
-void OSSTARTSTDOUT(bool Terminal, bool SameTerminalAsKeyboard) {
+void OSSTARTSTDOUT(bool Terminal) {
   StdOut = OutStream{};
   StdOut.Stream = PLATFORM_STDOUT;
   StdOut.Buf = StdOutBuf;
   StdOut.Cap = sizeof StdOutBuf;
   StdOut.Unbuffered = Terminal;
-  StdOut.OnTerminal = SameTerminalAsKeyboard;
 }
 
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
@@ -61,7 +60,6 @@ const char *OSREASON() { return PLATFORMREASON(); }
 void OSFLUSH(OutStream *Stream) {
   if (Stream->Len == 0) return;
   const bool Sent = PLATFORMWRITE(Stream->Stream, Stream->Buf, Stream->Len);
-  if (Sent && Stream->OnTerminal) TERMINALTRACK(Stream->Buf, Stream->Len);
   Stream->Len = 0;
   if (!Sent && Stream->Checked) OSFAILED(Stream);
 }

@@ -5,13 +5,15 @@
 // the last read stopped.
 //
 // The bytes reach the reader as they do in a run: through a pipe on
-// descriptor 0, closed after them.
+// descriptor 0, closed after them, read by a console started afresh for
+// each input as the program starts it.
+#include <csignal>
 #include <string>
 #include <unistd.h>
 
 #include "fuzzcheck.h"
-#include "keyboard.h"
 #include "numin.h"
+#include "session.h"
 
 static void FEEDSTDIN(const uint8_t *Data, size_t Size) {
   int Pipe[2];
@@ -20,6 +22,19 @@ static void FEEDSTDIN(const uint8_t *Data, size_t Size) {
   close(Pipe[1]);
   dup2(Pipe[0], STDIN_FILENO);
   close(Pipe[0]);
+}
+
+// The console's start takes every signal that ends the process for the
+// run's own ways out: the fuzzer's handlers are put back after it, so that a
+// property that fails is still caught and its input kept.
+static void STARTCONSOLE() {
+  static struct sigaction Fuzzer[NSIG];
+  stack_t Stack;
+  sigaltstack(nullptr, &Stack);
+  for (int Signal = 1; Signal < NSIG; Signal++) sigaction(Signal, nullptr, &Fuzzer[Signal]);
+  CONSOLESTART(true);
+  for (int Signal = 1; Signal < NSIG; Signal++) sigaction(Signal, &Fuzzer[Signal], nullptr);
+  sigaltstack(&Stack, nullptr);
 }
 
 static std::string RESTOFSTDIN() {
@@ -33,8 +48,7 @@ static std::string RESTOFSTDIN() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size > 16384) return -1;
   FEEDSTDIN(Data, Size);
-  NUMBERINPUTSTART();
-  KEYBOARDSTART(false);
+  STARTCONSOLE();
 
   size_t Stop = 0;
   for (int i = 0; i < 2; i++) {

@@ -16,7 +16,7 @@
 // rest of it even after a failed run.
 [[noreturn]] static void FAIL(int Status, const char *Doing, const char *Name, size_t NameLen, const char *Reason) {
   DIALOGUEOVER();
-  OSPUTS(&StdOut, "Error\n");
+  DIALOGUEPUTS("Error\n");
   OSFLUSH(&StdOut);
   if (Name) {
     COMPLAINABOUT(Doing, Name, NameLen, Reason);
@@ -81,21 +81,21 @@ void SPHEREGEN(const Options *Given) {
   CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription);
 
   if (!Given->RadiusGiven) {
-    OSPUTS(&StdOut, "Radius: ");
+    DIALOGUEPUTS("Radius: ");
     READANSWER(&Radius, "Radius: input ended", "Radius: not a number");
   }
   if (!Given->BandsGiven) {
-    OSPUTS(&StdOut, "Bands: ");
+    DIALOGUEPUTS("Bands: ");
     READANSWER(&Bands, "Bands: input ended", "Bands: not a number");
   }
   bool NameWhole = true;
   if (AskName) {
-    OSPUTS(&StdOut, "Output file: ");
+    DIALOGUEPUTS("Output file: ");
     NameWhole = READCONLINE(OutputFilename);
   }
   if (AskDescription) {
     // Enter is not echoed, so the next line starts here.
-    OSPUTS(&StdOut, AskName ? "\nBrief description: " : "Brief description: ");
+    DIALOGUEPUTS(AskName ? "\nBrief description: " : "Brief description: ");
     // A longer description is cut, and kept.
     READCONLINE(Description);
   } else {
@@ -107,7 +107,7 @@ void SPHEREGEN(const Options *Given) {
   // The terminal is the user's again while the file is written: Ctrl-C then
   // interrupts as anywhere else.
   DIALOGUEOVER();
-  if (AskName || AskDescription) OSPUTS(&StdOut, "\n");
+  if (AskName || AskDescription) DIALOGUEPUTS("\n");
 
   const int16_t BandsX2 = W16(Bands * 2);
 
