@@ -7,7 +7,9 @@
 #include "start.h"
 
 static char StdOutBuf[512];
-OutStream StdOut;
+// Silent until the console starts: a run that fails before it asks nothing.
+OutStream StdOut = {.Stream = PLATFORM_STDOUT, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
+                    .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
 
 void OSSTARTSTDOUT(bool Terminal) {
   StdOut = OutStream{};
@@ -45,16 +47,9 @@ const char *OSREASON() { return PLATFORMREASON(); }
 [[noreturn]] static void OSFAILED(OutStream *Stream) {
   // Taken first: what follows may fail for reasons of its own.
   const char *Reason = PLATFORMREASON();
-  PLATFORMDISCARDFILE();
   Stream->Len = 0;
-  OSPUTS(&StdOut, "Error\n");
-  OSFLUSH(&StdOut);
-  if (Stream->Path) {
-    COMPLAINABOUT("writing", Stream->Path, std::strlen(Stream->Path), Reason);
-  } else {
-    COMPLAIN("writing standard output", Reason);
-  }
-  PLATFORMEXIT(1);
+  if (Stream->Path) FAILRUN(1, "writing", Stream->Path, std::strlen(Stream->Path), Reason);
+  FAILRUN(1, "writing standard output", nullptr, 0, Reason);
 }
 
 void OSFLUSH(OutStream *Stream) {

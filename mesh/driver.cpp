@@ -11,24 +11,9 @@
 #include "outstream.h"
 #include "session.h"
 
-// "Error" is the dialogue's; the reason goes to standard error after it.
-// Standard input is given back first, so a script's next reader gets the
-// rest of it even after a failed run.
-[[noreturn]] static void FAIL(int Status, const char *Doing, const char *Name, size_t NameLen, const char *Reason) {
-  DIALOGUEOVER();
-  DIALOGUEPUTS("Error\n");
-  OSFLUSH(&StdOut);
-  if (Name) {
-    COMPLAINABOUT(Doing, Name, NameLen, Reason);
-  } else {
-    COMPLAIN(Doing);
-  }
-  PROCESSEXIT(Status);
-}
-
 static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber) {
   // A prompt answered with no number ends the run before any file is touched.
-  if (!READNUMBER(Value)) FAIL(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
+  if (!READNUMBER(Value)) FAILRUN(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
 // Length of the line splice at Text[At], or 0: a C compiler joins a line
@@ -117,10 +102,10 @@ void SPHEREGEN(const Options *Given) {
     Name = reinterpret_cast<const char *>(OutputFilename + 2);
     NameLen = OutputFilename[1];
     // The cut name would make a file the user never named.
-    if (!NameWhole) FAIL(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
+    if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
     // A NUL would end the name early, and another file would be made.
     if (std::memchr(OutputFilename + 2, 0, OutputFilename[1]))
-      FAIL(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
+      FAILRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
   }
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
@@ -128,7 +113,7 @@ void SPHEREGEN(const Options *Given) {
   if (!AskName && std::strcmp(Name, "-") == 0) {
     OPENMESHSTDOUT();
   } else if (!OPENMESHFILE(Name)) {
-    FAIL(1, "cannot create", Name, NameLen, OSREASON());
+    FAILRUN(1, "cannot create", Name, NameLen, OSREASON());
   }
   MESHNAMEPREFIX(Given->Prefix);
   MESHPUTS("/* ");
