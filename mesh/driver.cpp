@@ -16,45 +16,6 @@ static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber
   if (!READNUMBER(Value)) FAILRUN(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
-// Length of the line splice at Text[At], or 0: a C compiler joins a line
-// that ends in a backslash (or its trigraph ??/), blanks allowed before the
-// line end, to the next before it looks for a comment's end.
-static size_t SPLICEAT(const unsigned char *Text, size_t Len, size_t At) {
-  size_t i = At;
-  if (i < Len && Text[i] == '\\') {
-    i++;
-  } else if (i + 2 < Len && Text[i] == '?' && Text[i + 1] == '?' && Text[i + 2] == '/') {
-    i += 3;
-  } else {
-    return 0;
-  }
-  while (i < Len && (Text[i] == ' ' || Text[i] == '\t' || Text[i] == '\v' || Text[i] == '\f')) i++;
-  if (i < Len && Text[i] == '\r') i++;
-  return i < Len && Text[i] == '\n' ? i + 1 - At : 0;
-}
-
-// The description is the text of a C comment, so it must not end that
-// comment: code after a "*/" in it would compile into the program that
-// includes the file. Every "*/" is written "* /" (one that a line splice
-// makes too); NUL bytes, which C text cannot hold, are left out. Nothing
-// else changes.
-static void PUTDESCRIPTION(const unsigned char Description[CONLINE_SIZE]) {
-  unsigned char Text[CONLINE_SIZE];
-  size_t Len = 0;
-  for (int i = 0; i < Description[1]; i++)
-    if (Description[2 + i] != 0) Text[Len++] = Description[2 + i];
-  char Out[2 * CONLINE_SIZE];
-  size_t OutLen = 0;
-  for (size_t i = 0; i < Len; i++) {
-    Out[OutLen++] = static_cast<char>(Text[i]);
-    if (Text[i] != '*') continue;
-    size_t Next = i + 1;
-    for (size_t Splice; (Splice = SPLICEAT(Text, Len, Next)) > 0;) Next += Splice;
-    if (Next < Len && Text[Next] == '/') Out[OutLen++] = ' ';
-  }
-  MESHPUTS(Out, OutLen);
-}
-
 void SPHEREGEN(const Options *Given) {
   int16_t Radius = Given->Radius;
   int16_t Bands = Given->Bands;
@@ -83,11 +44,6 @@ void SPHEREGEN(const Options *Given) {
     DIALOGUEPUTS(AskName ? "\nBrief description: " : "Brief description: ");
     // A longer description is cut, and kept.
     READCONLINE(Description);
-  } else {
-    const size_t Len = std::strlen(Given->Description);
-    Description[0] = CONLINE_MAXLEN;
-    Description[1] = static_cast<unsigned char>(Len);
-    std::memcpy(Description + 2, Given->Description, Len + 1);
   }
   // The terminal is the user's again while the file is written: Ctrl-C then
   // interrupts as anywhere else.
@@ -99,12 +55,12 @@ void SPHEREGEN(const Options *Given) {
   const char *Name = Given->Output;
   size_t NameLen = Name ? std::strlen(Name) : 0;
   if (AskName) {
-    Name = reinterpret_cast<const char *>(OutputFilename + 2);
-    NameLen = OutputFilename[1];
+    Name = CONLINETEXT(OutputFilename);
+    NameLen = CONLINELENGTH(OutputFilename);
     // The cut name would make a file the user never named.
     if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
     // A NUL would end the name early, and another file would be made.
-    if (std::memchr(OutputFilename + 2, 0, OutputFilename[1]))
+    if (std::memchr(CONLINETEXT(OutputFilename), 0, CONLINELENGTH(OutputFilename)))
       FAILRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
   }
   // Every prompt out before the file is opened: the file may be standard
@@ -117,7 +73,11 @@ void SPHEREGEN(const Options *Given) {
   }
   MESHNAMEPREFIX(Given->Prefix);
   MESHPUTS("/* ");
-  PUTDESCRIPTION(Description);
+  if (AskDescription) {
+    PUTDESCRIPTION(CONLINETEXT(Description), CONLINELENGTH(Description));
+  } else {
+    PUTDESCRIPTION(Given->Description, std::strlen(Given->Description));
+  }
   MESHPUTS(" */\n");
   MESHPRINTD("/* Created with radius = %d", Radius);
   MESHPRINTD(", bands = %d */\n", Bands);

@@ -58,6 +58,43 @@ void MESHPRINTD(const char *Template, int Value) {
   MESHPUTS(Mark + 2);
 }
 
+// Length of the line splice at Text[At], or 0: a C compiler joins a line
+// that ends in a backslash (or its trigraph ??/), blanks allowed before the
+// line end, to the next before it looks for a comment's end.
+static size_t SPLICEAT(const unsigned char *Text, size_t Len, size_t At) {
+  size_t i = At;
+  if (i < Len && Text[i] == '\\') {
+    i++;
+  } else if (i + 2 < Len && Text[i] == '?' && Text[i + 1] == '?' && Text[i + 2] == '/') {
+    i += 3;
+  } else {
+    return 0;
+  }
+  while (i < Len && (Text[i] == ' ' || Text[i] == '\t' || Text[i] == '\v' || Text[i] == '\f')) i++;
+  if (i < Len && Text[i] == '\r') i++;
+  return i < Len && Text[i] == '\n' ? i + 1 - At : 0;
+}
+
+// Code after a "*/" in the description would compile into the program that
+// includes the file.
+void PUTDESCRIPTION(const char *Text, size_t Len) {
+  if (Len > MESH_DESCRIPTION_MAX) Len = MESH_DESCRIPTION_MAX;
+  unsigned char Kept[MESH_DESCRIPTION_MAX];
+  size_t KeptLen = 0;
+  for (size_t i = 0; i < Len; i++)
+    if (Text[i] != 0) Kept[KeptLen++] = static_cast<unsigned char>(Text[i]);
+  char Out[2 * MESH_DESCRIPTION_MAX];
+  size_t OutLen = 0;
+  for (size_t i = 0; i < KeptLen; i++) {
+    Out[OutLen++] = static_cast<char>(Kept[i]);
+    if (Kept[i] != '*') continue;
+    size_t Next = i + 1;
+    for (size_t Splice; (Splice = SPLICEAT(Kept, KeptLen, Next)) > 0;) Next += Splice;
+    if (Next < KeptLen && Kept[Next] == '/') Out[OutLen++] = ' ';
+  }
+  MESHPUTS(Out, OutLen);
+}
+
 void CLOSEMESHFILE() { OSCLOSE(&OutputFile); }
 
 // Every vertex of a ring has the height of the one before, bit for bit (the
