@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "digits.h"
-#include "digits4.h"
+#include "splitdigits.h"
 #include "meshfile.h"
 #include "ringwalk.h"
 #include "xform.h"

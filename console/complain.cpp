@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "outstream.h"
 #include "platform/platform.h"
+#include "session.h"
 
 // Room for the longest line: a 126-byte name all in caret form, and a reason.
 static char Line[512];
@@ -16,30 +18,7 @@ static void ADD(const char *Text, size_t Len) {
 
 static void ADD(const char *Text) { ADD(Text, std::strlen(Text)); }
 
-// The line goes out in one write, so it is never split by another's.
-static void SEND() {
-  Line[LineLen++] = '\n';
-  PLATFORMWRITE(PLATFORM_STDERR, Line, LineLen);
-  LineLen = 0;
-}
-
-void COMPLAIN(const char *What) {
-  ADD("spheregen: ");
-  ADD(What);
-  SEND();
-}
-
-void COMPLAIN(const char *What, const char *Reason) {
-  ADD("spheregen: ");
-  ADD(What);
-  ADD(": ");
-  ADD(Reason);
-  SEND();
-}
-
-void COMPLAINABOUT(const char *Doing, const char *Name, size_t NameLen, const char *Reason) {
-  ADD("spheregen: ");
-  ADD(Doing);
+static void ADDNAME(const char *Name, size_t NameLen) {
   ADD(" '");
   for (size_t i = 0; i < NameLen; i++) {
     const unsigned char Byte = static_cast<unsigned char>(Name[i]);
@@ -50,7 +29,26 @@ void COMPLAINABOUT(const char *Doing, const char *Name, size_t NameLen, const ch
       ADD(Name + i, 1);
     }
   }
-  ADD("': ");
-  ADD(Reason);
-  SEND();
+  ADD("'");
+}
+
+void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
+  DIALOGUEOVER();
+  PLATFORMDISCARDFILE();
+  DIALOGUEPUTS("Error\n");
+  OSFLUSH(&StdOut);
+  // Each failure's line from its start: a harness fails many runs in one
+  // process.
+  LineLen = 0;
+  ADD("spheregen: ");
+  ADD(What);
+  if (Name) ADDNAME(Name, NameLen);
+  if (Reason) {
+    ADD(": ");
+    ADD(Reason);
+  }
+  // The line goes out in one write, so it is never split by another's.
+  Line[LineLen++] = '\n';
+  PLATFORMWRITE(PLATFORM_STDERR, Line, LineLen);
+  PROCESSEXIT(Status);
 }

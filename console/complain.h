@@ -1,5 +1,6 @@
-// What a user is told on standard error when the run fails: one line in the
-// usual form, beside the dialogue's own "Error" on standard output.
+// A failed run: told as a user is told it, and ended. "Error" goes where the
+// dialogue shows it, on standard output (nothing when nothing is asked), and
+// one line in the usual form on standard error:
 //   spheregen: Radius: not a number
 //   spheregen: cannot create 'out/ball.c': No such file or directory
 //   spheregen: writing standard output: Broken pipe
@@ -11,13 +12,13 @@
 
 #include <cstddef>
 
-// "spheregen: <What>"
-void COMPLAIN(const char *What);
-
-// "spheregen: <What>: <Reason>"
-void COMPLAIN(const char *What, const char *Reason);
-
-// "spheregen: <Doing> '<Name>': <Reason>", Name being NameLen bytes.
-void COMPLAINABOUT(const char *Doing, const char *Name, size_t NameLen, const char *Reason);
+// Ends the run with Status, in this order: standard input given back as the
+// dialogue's end gives it (session.h), so a script's next reader gets the
+// rest; an unfinished output file removed; "Error" on standard output,
+// unless it is silent (nothing asked, or the console not started yet); then
+//   spheregen: <What> '<Name>': <Reason>
+// on standard error, Name being NameLen bytes, the quoted name left out when
+// Name is nullptr and ": <Reason>" when Reason is.
+[[noreturn]] void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason);
 
 #endif

@@ -19,7 +19,7 @@ bool READCONLINE(unsigned char Line[CONLINE_SIZE]) {
       DRAWECHO(Echo, LINEFINISH(&Editor, Echo));
       break;
     }
-    if (K.Kind == KEY_CHAR) Len = LINEPUTCHAR(&Editor, K.Byte, Echo);
+    if (K.Kind == KEY_CHAR) Len = LINEPUTCHAR(&Editor, K.Byte, KEYCOLUMNS(&Editor, K.Byte), Echo);
     if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) Len = LINEERASE(&Editor, Echo);
     DRAWECHO(Echo, Len);
   }

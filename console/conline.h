@@ -7,6 +7,8 @@
 #ifndef CONSOLE_CONLINE_H
 #define CONSOLE_CONLINE_H
 
+#include <cstddef>
+
 #include "lineedit.h"
 
 constexpr int CONLINE_SIZE = 130;
@@ -18,5 +20,10 @@ constexpr unsigned char CONLINE_MAXLEN = 127;
 // when the line was longer than it keeps: characters past the cap were
 // dropped (what is held is the line's start).
 bool READCONLINE(unsigned char Line[CONLINE_SIZE]);
+
+// The line read into Line: its length in bytes, and its bytes (a NUL after
+// them, and maybe among them).
+inline size_t CONLINELENGTH(const unsigned char Line[CONLINE_SIZE]) { return Line[1]; }
+inline const char *CONLINETEXT(const unsigned char Line[CONLINE_SIZE]) { return reinterpret_cast<const char *>(Line + 2); }
 
 #endif

@@ -1,6 +1,7 @@
 #include "keyboard.h"
 
 #include "platform/platform.h"
+#include "start.h"
 
 static KeyDecoder Decoder;
 static Key Queue[2];

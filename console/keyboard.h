@@ -5,13 +5,13 @@
 #ifndef CONSOLE_KEYBOARD_H
 #define CONSOLE_KEYBOARD_H
 
-#include "keys.h"
+#include "keydecode.h"
 
 // How long an ESC waits at a terminal for the rest of its sequence.
 constexpr int ESCAPE_WAIT_MS = 50;
 
-// Chooses terminal or no terminal for the rest of the run.
-void KEYBOARDSTART(bool Terminal);
+// Standard input is a terminal, as the console found it at its start
+// (start.h): keys are read one at a time and the tool draws its own echo.
 bool KEYBOARDISTERMINAL();
 
 // With no terminal: the number reader's last line ended in CR, so an LF

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
-
 static bool ISCONT(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
 // Length of the UTF-8 sequence a lead byte opens; 1 for every other byte.
@@ -44,13 +42,13 @@ static unsigned long CODEPOINT(const unsigned char *Text, int Len) {
 
 // The columns the character at Text[At] takes: a Tab to the next tab stop,
 // another control character two (its caret form), a whole UTF-8 sequence
-// what the terminal gives it, anything else one.
+// what its caller said the terminal gives it, anything else one.
 static int CHARCOLUMNS(const LineEditor *Editor, int At, int Column) {
   const unsigned char Byte = Editor->Text[At];
   if (Byte == '\t') return 8 - Column % 8;
   if (Byte < 0x20) return 2;
   const int Len = CHARLEN(Editor, At);
-  if (Len > 1 && Len == SEQLEN(Byte)) return PLATFORMCOLUMNS(CODEPOINT(Editor->Text + At, Len));
+  if (Len > 1 && Len == SEQLEN(Byte)) return Editor->Columns[At];
   return 1;
 }
 
@@ -104,12 +102,35 @@ static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
   *Editor = LineEditor{};
   Editor->Text = Text;
-  Editor->Cap = Cap;
+  Editor->Cap = Cap < LINE_CAP_MAX ? Cap : LINE_CAP_MAX;
   Editor->StartColumn = StartColumn;
   Editor->Width = Width > 0 ? Width : 80;
 }
 
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
+bool LINEWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint) {
+  if (!ISCONT(Byte) || Editor->Count == 0) return false;
+  // The last character runs to the end of what is held; Byte goes on with it
+  // if it is owed more bytes, whether they are still due or it was cut short
+  // (an erase after it has brought its end back).
+  const int Last = LASTCHAR(Editor);
+  const int Len = Editor->Count - Last + 1;
+  if (Len != SEQLEN(Editor->Text[Last])) return false;
+  unsigned char Whole[4];
+  for (int i = 0; i < Len - 1; i++) Whole[i] = Editor->Text[Last + i];
+  Whole[Len - 1] = Byte;
+  *CodePoint = CODEPOINT(Whole, Len);
+  return true;
+}
+
+// Holds Byte, and the columns given with it as the last character's: they
+// are read only once that is a whole sequence, which only the byte that
+// makes it whole does, and that byte comes with its columns.
+static void HELD(LineEditor *Editor, unsigned char Byte, int Columns) {
+  Editor->Text[Editor->Count++] = Byte;
+  Editor->Columns[LASTCHAR(Editor)] = static_cast<unsigned char>(Columns);
+}
+
+int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[ECHO_MAX]) {
   int Len = 0;
   // What is kept is always a prefix of what was typed: past a character
   // that did not fit, nothing more is taken until an erase makes room.
@@ -123,7 +144,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
       Editor->Full = true;
       return 0;
     }
-    Editor->Text[Editor->Count++] = Byte;
+    HELD(Editor, Byte, Columns);
     // A sequence is drawn once whole, so an erase never meets half a glyph.
     if (--Editor->ExpectCont == 0) Len = DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo);
     return AFTERDRAW(Editor, Echo, Len);
@@ -137,7 +158,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]) {
     Editor->Full = true;
     return Len;
   }
-  Editor->Text[Editor->Count++] = Byte;
+  HELD(Editor, Byte, Columns);
   if (Need > 1) {
     Editor->ExpectCont = Need - 1;
   } else {

@@ -1,20 +1,30 @@
 // The line editor: a line of keys, edited and echoed by the tool itself, as
-// plain state fed one key at a time that says what to draw. Reading keys and
-// drawing stay with the callers (conline.h, numin.h), so the rules run the
-// same with or without a terminal and are tested by feeding keys.
+// plain state fed one key at a time that says what to draw. It reads no key,
+// draws nothing and asks nothing of the terminal: its callers (conline.h,
+// numin.h) read the keys, draw what it says, and tell it the columns the
+// terminal gives a character. So the rules run the same with or without a
+// terminal and are tested by feeding keys.
 //
-// A character is one byte, or one whole UTF-8 sequence: Backspace removes it
-// whole and the cap never splits it. A lead byte that no continuation byte
-// follows is a character of one byte. What is held is always a prefix of what
-// was typed: a character that would not fit is dropped, all of its bytes,
-// and so is every character after it until Backspace or Left makes room.
-// Control characters other than Tab are drawn in caret form (^C, ^[, ^J). A
-// character takes the columns the terminal gives it (PLATFORMCOLUMNS: two
-// for a wide one, none for a combining mark), and a wide one that would
-// stand alone in a row's last column starts the next row, as terminals
-// place it; so the screen shows what is held, the cursor after it.
+// A character is one byte, or one UTF-8 sequence, as the bytes held read from
+// their start: a lead byte and the continuation bytes after it, up to as many
+// as it opens for (fewer when it was cut short), are one character; every
+// other byte is one. So a lead byte that no continuation byte follows is a
+// character of one byte. Backspace removes a character whole and the cap
+// never splits one. What is held is always a prefix of what was typed: a
+// character that would not fit is dropped, all of its bytes, and so is every
+// character after it until Backspace or Left makes room.
+//
+// Columns: a Tab to the next tab stop; another control character two, drawn
+// in caret form (^C, ^[, ^J); a whole sequence of two bytes or more the
+// columns given with the byte that made it whole (two for a wide character,
+// none for a combining mark), kept with it; any other byte one. A wide one
+// that would stand alone in a row's last column starts the next row, as
+// terminals place it; so the screen shows what is held, the cursor after it.
 #ifndef CONSOLE_LINEEDIT_H
 #define CONSOLE_LINEEDIT_H
+
+// The most bytes an editor may hold.
+constexpr int LINE_CAP_MAX = 511;
 
 struct LineEditor {
   unsigned char *Text;  // where the bytes are held
@@ -24,17 +34,27 @@ struct LineEditor {
   bool Full;            // a character did not fit: the rest is dropped until an erase
   int StartColumn;      // screen column of the first byte's echo
   int Width;            // screen width in columns
+  // At the first byte of each whole UTF-8 sequence held: the columns it takes.
+  unsigned char Columns[LINE_CAP_MAX];
 };
 
 // Room enough for what one key can make the editor draw, a whole line drawn
-// afresh included (a prompt of up to 256 bytes and 511 bytes held).
+// afresh included (a prompt of up to 256 bytes and LINE_CAP_MAX bytes held).
 constexpr int ECHO_MAX = 1400;
 
+// Text has room for Cap bytes, Cap at most LINE_CAP_MAX.
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width);
 
-// A character key: keeps it if it fits and nothing before it was dropped. Writes what to draw into Echo and
-// returns its length.
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, char Echo[ECHO_MAX]);
+// Byte, held next, would make the last character a whole UTF-8 sequence of
+// two bytes or more: true, and its code point. Its columns go with the byte
+// to LINEPUTCHAR.
+bool LINEWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint);
+
+// A character key: keeps it if it fits and nothing before it was dropped.
+// Columns: those of the character it makes whole (LINEWHOLECHAR), if it
+// does; not read otherwise. Writes what to draw into Echo and returns its
+// length.
+int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[ECHO_MAX]);
 
 // Backspace or Left: removes the last character, if any, and erases it.
 int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]);

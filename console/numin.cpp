@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "screen.h"
 #include "session.h"
+#include "start.h"
 
 // A line longer than the buffer is taken in pieces; ENDNUMBERINPUT passes
 // over whatever of it is still unread.
@@ -61,7 +62,7 @@ static void FILLFROMKEYS() {
     if (K.Kind == KEY_CHAR && K.Byte == 0x1a && PLATFORMSTOP()) continue;
     if (K.Kind == KEY_ENTER) break;
     if (K.Kind == KEY_CHAR && K.Byte != 0x04) {
-      ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, Echo));
+      ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, KEYCOLUMNS(&Editor, K.Byte), Echo));
       // The longest UTF-8 sequence is four bytes.
       if (Editor.ExpectCont == 0 && Editor.Count > Cap - 4) {
         TERMINALSETCOLUMN(LINECOLUMN(&Editor));

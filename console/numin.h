@@ -7,7 +7,8 @@
 // echoed, Backspace erasing, Enter ending the line, Ctrl-D on an empty line
 // the end of input, Ctrl-C an interrupt, Ctrl-Z a stop). What a number
 // read leaves on its line stays in the buffer for the next number read, and
-// is never handed to the keyboard.
+// is never handed to the keyboard. The reader starts, with nothing read, with
+// the console (start.h).
 #ifndef CONSOLE_NUMIN_H
 #define CONSOLE_NUMIN_H
 
@@ -25,9 +26,5 @@ bool NUMBERINPUTENDED();
 // Number input is over: the rest of the current line is left behind, so the
 // keyboard starts at the next line (after the LF of a CR LF, too).
 void ENDNUMBERINPUT();
-
-// Forgets all that standard input has given, as at the start of the run: for
-// a harness that runs the reader many times in one process (fuzz/).
-void NUMBERINPUTSTART();
 
 #endif

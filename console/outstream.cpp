@@ -4,18 +4,19 @@
 
 #include "complain.h"
 #include "platform/platform.h"
-#include "screen.h"
+#include "start.h"
 
 static char StdOutBuf[512];
-OutStream StdOut;
+// Silent until the console starts: a run that fails before it asks nothing.
+OutStream StdOut = {.Stream = PLATFORM_STDOUT, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
+                    .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
 
-void OSSTARTSTDOUT(bool Terminal, bool SameTerminalAsKeyboard) {
+void OSSTARTSTDOUT(bool Terminal) {
   StdOut = OutStream{};
   StdOut.Stream = PLATFORM_STDOUT;
   StdOut.Buf = StdOutBuf;
   StdOut.Cap = sizeof StdOutBuf;
   StdOut.Unbuffered = Terminal;
-  StdOut.OnTerminal = SameTerminalAsKeyboard;
 }
 
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
@@ -46,22 +47,14 @@ const char *OSREASON() { return PLATFORMREASON(); }
 [[noreturn]] static void OSFAILED(OutStream *Stream) {
   // Taken first: what follows may fail for reasons of its own.
   const char *Reason = PLATFORMREASON();
-  PLATFORMDISCARDFILE();
   Stream->Len = 0;
-  OSPUTS(&StdOut, "Error\n");
-  OSFLUSH(&StdOut);
-  if (Stream->Path) {
-    COMPLAINABOUT("writing", Stream->Path, std::strlen(Stream->Path), Reason);
-  } else {
-    COMPLAIN("writing standard output", Reason);
-  }
-  PLATFORMEXIT(1);
+  if (Stream->Path) FAILRUN(1, "writing", Stream->Path, std::strlen(Stream->Path), Reason);
+  FAILRUN(1, "writing standard output", nullptr, 0, Reason);
 }
 
 void OSFLUSH(OutStream *Stream) {
   if (Stream->Len == 0) return;
   const bool Sent = PLATFORMWRITE(Stream->Stream, Stream->Buf, Stream->Len);
-  if (Sent && Stream->OnTerminal) TERMINALTRACK(Stream->Buf, Stream->Len);
   Stream->Len = 0;
   if (!Sent && Stream->Checked) OSFAILED(Stream);
 }

@@ -1,15 +1,16 @@
 // Output streams: one of the platform's streams behind a fixed buffer that
 // its owner provides (nothing is allocated). Two exist: StdOut, for the
-// dialogue, and the mesh file (mesh/meshfile.h).
+// dialogue (started with the console, start.h, and silent until then), and
+// the mesh file (mesh/meshfile.h).
 //
 // A stream that translates line ends writes every LF as CR LF and nothing
 // else differently. Bytes reach the platform only when the buffer is full
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
-// run at once: the unfinished file is removed (platform/platform.h),
-// "Error" goes to standard output (unless StdOut is silent) and the reason
-// to standard error ("spheregen: writing 'NAME': REASON"), and the status is
-// 1. On StdOut a failed write loses the text and nothing more.
+// run at once, as every failed run ends (complain.h): the unfinished file is
+// removed, "Error" goes to standard output (unless StdOut is silent) and the
+// reason to standard error ("spheregen: writing 'NAME': REASON"), and the
+// status is 1. On StdOut a failed write loses the text and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H
 #define CONSOLE_OUTSTREAM_H
 
@@ -23,15 +24,11 @@ struct OutStream {
   bool CrLf;            // LF is written as CR LF
   bool Unbuffered;      // flush after every write
   bool Checked;         // a failed write ends the run with "Error"
-  bool OnTerminal;      // what is written moves the terminal's cursor
   bool Silent;          // nothing is written (StdOut when nothing is asked)
   const char *Path;     // the file's name as given, for telling what failed (nullptr: standard output)
 };
 
 extern OutStream StdOut;
-
-// Sets up StdOut: unbuffered on a terminal, in 512-byte blocks otherwise.
-void OSSTARTSTDOUT(bool Terminal, bool SameTerminalAsKeyboard);
 
 // Creates Path, or truncates it when it exists, as a checked stream through
 // Buf (the platform's output file). False, with nothing created or changed,

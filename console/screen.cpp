@@ -1,15 +1,23 @@
 #include "screen.h"
 
+#include "keyboard.h"
 #include "platform/platform.h"
+#include "start.h"
 
+static bool StdOutOnKeyboard;
 static int Column;
 // What standard output showed on the cursor's row (the prompt), kept to
 // draw it again; a longer prompt keeps its start.
 static char Shown[256];
 static int ShownLen, ShownColumns;
 
+void SCREENSTART(bool StdOutShown) {
+  StdOutOnKeyboard = StdOutShown;
+  Column = ShownLen = ShownColumns = 0;
+}
+
 void DRAWECHO(const char *Bytes, size_t Len) {
-  if (PLATFORMKEYBOARD()) PLATFORMDRAW(Bytes, Len);
+  if (KEYBOARDISTERMINAL()) PLATFORMDRAW(Bytes, Len);
 }
 
 int TERMINALCOLUMN() { return Column; }
@@ -20,6 +28,7 @@ void TERMINALSETCOLUMN(int NewColumn) {
 }
 
 void TERMINALTRACK(const char *Bytes, size_t Len) {
+  if (!StdOutOnKeyboard) return;
   for (size_t i = 0; i < Len; i++) {
     const unsigned char Byte = static_cast<unsigned char>(Bytes[i]);
     const int Before = Column;
@@ -44,8 +53,13 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
 
 int TERMINALWIDTH() { return PLATFORMWIDTH(); }
 
+int KEYCOLUMNS(const LineEditor *Editor, unsigned char Byte) {
+  unsigned long CodePoint;
+  return LINEWHOLECHAR(Editor, Byte, &CodePoint) ? PLATFORMCOLUMNS(CodePoint) : 1;
+}
+
 void SCREENREFRESH(LineEditor *Editor, bool Lost) {
-  if (!PLATFORMKEYBOARD()) return;
+  if (!KEYBOARDISTERMINAL()) return;
   const int Width = TERMINALWIDTH();
   if (!Lost && Width == Editor->Width) return;
   char Echo[ECHO_MAX];

@@ -2,7 +2,7 @@
 // cursor, and the cursor's column on its line as far as the tool has moved
 // it (by echo, or by standard output when that shows on the same terminal),
 // with the text standard output put on that line, to draw it again. With no
-// terminal nothing is drawn.
+// terminal nothing is drawn. Started with the console (start.h).
 #ifndef CONSOLE_SCREEN_H
 #define CONSOLE_SCREEN_H
 
@@ -16,11 +16,16 @@ void DRAWECHO(const char *Bytes, size_t Len);
 // The cursor's column, as tracked.
 int TERMINALCOLUMN();
 void TERMINALSETCOLUMN(int Column);
-// Moves the tracked column over bytes shown on the terminal.
+// Bytes were written to standard output: where that shows on the keyboard's
+// terminal, the tracked column moves over them.
 void TERMINALTRACK(const char *Bytes, size_t Len);
 
 // The terminal's width in columns.
 int TERMINALWIDTH();
+
+// The columns the terminal gives the character that Byte, typed next, makes
+// whole in Editor's line (LINEWHOLECHAR): for LINEPUTCHAR.
+int KEYCOLUMNS(const LineEditor *Editor, unsigned char Byte);
 
 // Before a key of the line in Editor is drawn: the line, its prompt first,
 // drawn afresh when the terminal was taken again (Lost) or its width is not

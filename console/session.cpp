@@ -1,14 +1,25 @@
 #include "session.h"
 
-#include "keyboard.h"
+#include <cstring>
+
 #include "outstream.h"
 #include "platform/platform.h"
+#include "screen.h"
+#include "start.h"
 
 void CONSOLESTART(bool Ask) {
   PLATFORMSTART(Ask);
-  OSSTARTSTDOUT(PLATFORMSTDOUTTERMINAL(), PLATFORMSTDOUTONKEYBOARD());
+  // The only place the platform is asked what the standard streams are.
+  OSSTARTSTDOUT(PLATFORMSTDOUTTERMINAL());
   StdOut.Silent = !Ask;
   KEYBOARDSTART(PLATFORMKEYBOARD());
+  SCREENSTART(PLATFORMSTDOUTONKEYBOARD());
+  NUMBERINPUTSTART();
+}
+
+void DIALOGUEPUTS(const char *Text) {
+  OSPUTS(&StdOut, Text);
+  if (!StdOut.Silent) TERMINALTRACK(Text, std::strlen(Text));
 }
 
 void DIALOGUEOVER() {

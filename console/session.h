@@ -5,10 +5,15 @@
 #ifndef CONSOLE_SESSION_H
 #define CONSOLE_SESSION_H
 
-// Before the first prompt. With nothing to Ask, standard input is left
-// alone (a terminal not taken), and standard output is written nothing at
-// all: no prompt, no "Error".
+// Before the first prompt: the platform started, then every part of the
+// console afresh, from what it found (start.h). With nothing to Ask,
+// standard input is left alone (a terminal not taken), and standard output
+// is written nothing at all: no prompt, no "Error".
 void CONSOLESTART(bool Ask);
+
+// Writes Text, the dialogue's, to standard output; where that shows on the
+// keyboard's terminal, the echo's column moves on after it.
+void DIALOGUEPUTS(const char *Text);
 
 // The dialogue is over, by its last answer or a failure: the terminal given
 // back for good, and standard input read no more, what was read ahead of

@@ -1,7 +1,8 @@
 // The console line reader's rules over any byte string: the key decoder and
-// the line editor, fed as the line reader feeds them, line after line. The
-// first byte chooses terminal or not, the screen width and the column the
-// line starts in; the rest are the keys.
+// the line editor, fed as the line reader feeds them, line after line, with
+// the columns a terminal gives each character (two for a wide one, none for
+// a combining mark). The first byte chooses terminal or not, the screen
+// width and the column the line starts in; the rest are the keys.
 //
 // After every key no more than 126 bytes are held and what is to be drawn
 // fits its buffer. At every line's end the bytes held are those of a
@@ -18,14 +19,14 @@
 
 #include "conline.h"
 #include "fuzzcheck.h"
-#include "keys.h"
+#include "keydecode.h"
 
 namespace {
 
 constexpr int HELD_MAX = CONLINE_MAXLEN - 1;
 constexpr unsigned char ESC = 0x1B;
 
-// The keys of a byte string, by the decoding table of keys.h read as a
+// The keys of a byte string, by the decoding table of keydecode.h read as a
 // scan over the whole string.
 std::vector<Key> MODELKEYS(const std::string &Bytes, bool Terminal) {
   std::vector<Key> Keys;
@@ -79,6 +80,17 @@ int SEQUENCELENGTH(unsigned char Lead) {
 }
 
 bool CONTINUATION(unsigned char B) { return (B & 0xC0) == 0x80; }
+
+// The columns of a character as a terminal gives them, near enough: the
+// combining marks' blocks none, the East Asian and emoji blocks two.
+int COLUMNSOF(unsigned long P) {
+  auto In = [P](unsigned long Lo, unsigned long Hi) { return P >= Lo && P <= Hi; };
+  if (In(0x300, 0x36F) || In(0x20D0, 0x20FF) || In(0xFE20, 0xFE2F)) return 0;
+  if (In(0x1100, 0x115F) || In(0x2E80, 0xA4CF) || In(0xAC00, 0xD7A3) || In(0xF900, 0xFAFF) || In(0xFF00, 0xFF60) ||
+      In(0x1F300, 0x1F64F) || In(0x1F900, 0x1F9FF) || In(0x20000, 0x3FFFD))
+    return 2;
+  return 1;
+}
 
 // Where the last character of Held starts, reading Held from its start: a
 // lead byte and the continuation bytes after it, up to as many as it opens
@@ -188,7 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     if (K.Kind == KEY_ENTER || K.Kind == KEY_END) {
       Len = LINEFINISH(&Editor, Echo);
     } else if (K.Kind == KEY_CHAR) {
-      Len = LINEPUTCHAR(&Editor, K.Byte, Echo);
+      unsigned long CodePoint;
+      const int Columns = LINEWHOLECHAR(&Editor, K.Byte, &CodePoint) ? COLUMNSOF(CodePoint) : 1;
+      Len = LINEPUTCHAR(&Editor, K.Byte, Columns, Echo);
     } else if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) {
       Len = LINEERASE(&Editor, Echo);
     }

@@ -4,25 +4,22 @@
 // and the keyboard must then get exactly the bytes after the line on which
 // the last read stopped.
 //
-// The bytes reach the reader as they do in a run, through the platform's
+// The bytes reach the reader as they do in a run, read by a console started
+// afresh for each input as the program starts it, through the platform's
 // common rules over the fake system: once as a pipe, read byte by byte, and
 // once as a regular file, read ahead in blocks, where what was read ahead
 // of the line's end must be given back when input is over.
 #include <string>
 
-#include "fakerun.h"
 #include "fakesystem.h"
 #include "fuzzcheck.h"
-#include "keyboard.h"
 #include "numin.h"
-#include "platform.h"
 #include "session.h"
 
 static void READTWICE(const uint8_t *Data, size_t Size, FakeStream Stdin) {
   FAKERESET();
   Fake.Stdin = Stdin;
   Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
-  FAKECONSOLEFRESH();
   CONSOLESTART(true);
 
   size_t Stop = 0;

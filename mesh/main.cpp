@@ -58,8 +58,7 @@ Released under the MIT License: see the LICENSE file that comes with it.
 
 [[noreturn]] static void ANSWER(const char *Text) {
   if (PLATFORMWRITE(PLATFORM_STDOUT, Text, std::strlen(Text))) PLATFORMEXIT(0);
-  COMPLAIN("writing standard output", PLATFORMREASON());
-  PLATFORMEXIT(1);
+  FAILRUN(1, "writing standard output", nullptr, 0, PLATFORMREASON());
 }
 
 int main(int argc, char **argv) {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "digits.h"
-#include "digits4.h"
+#include "splitdigits.h"
 #include "lattice.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
@@ -41,8 +41,9 @@ void MESHPUTNAME(const char *Name) {
 void MESHPUTS(const char *Text, size_t Len) { OSWRITE(&OutputFile, Text, Len); }
 void MESHPUTS(const char *Text) { OSPUTS(&OutputFile, Text); }
 
-// The longest line a writer formats in place.
-constexpr size_t LINE_MAX = 96;
+// The room the longest line a writer formats in place takes (not LINE_MAX,
+// which <climits> may define).
+constexpr size_t LINE_ROOM = 96;
 
 static char *PUTTEXT(char *At, const char *Text, size_t Len) {
   std::memcpy(At, Text, Len);
@@ -55,6 +56,43 @@ void MESHPRINTD(const char *Template, int Value) {
   char Digits[11];
   MESHPUTS(Digits, static_cast<size_t>(PUTDEC(Digits, Value) - Digits));
   MESHPUTS(Mark + 2);
+}
+
+// Length of the line splice at Text[At], or 0: a C compiler joins a line
+// that ends in a backslash (or its trigraph ??/), blanks allowed before the
+// line end, to the next before it looks for a comment's end.
+static size_t SPLICEAT(const unsigned char *Text, size_t Len, size_t At) {
+  size_t i = At;
+  if (i < Len && Text[i] == '\\') {
+    i++;
+  } else if (i + 2 < Len && Text[i] == '?' && Text[i + 1] == '?' && Text[i + 2] == '/') {
+    i += 3;
+  } else {
+    return 0;
+  }
+  while (i < Len && (Text[i] == ' ' || Text[i] == '\t' || Text[i] == '\v' || Text[i] == '\f')) i++;
+  if (i < Len && Text[i] == '\r') i++;
+  return i < Len && Text[i] == '\n' ? i + 1 - At : 0;
+}
+
+// Code after a "*/" in the description would compile into the program that
+// includes the file.
+void PUTDESCRIPTION(const char *Text, size_t Len) {
+  if (Len > MESH_DESCRIPTION_MAX) Len = MESH_DESCRIPTION_MAX;
+  unsigned char Kept[MESH_DESCRIPTION_MAX];
+  size_t KeptLen = 0;
+  for (size_t i = 0; i < Len; i++)
+    if (Text[i] != 0) Kept[KeptLen++] = static_cast<unsigned char>(Text[i]);
+  char Out[2 * MESH_DESCRIPTION_MAX];
+  size_t OutLen = 0;
+  for (size_t i = 0; i < KeptLen; i++) {
+    Out[OutLen++] = static_cast<char>(Kept[i]);
+    if (Kept[i] != '*') continue;
+    size_t Next = i + 1;
+    for (size_t Splice; (Splice = SPLICEAT(Kept, KeptLen, Next)) > 0;) Next += Splice;
+    if (Next < KeptLen && Kept[Next] == '/') Out[OutLen++] = ' ';
+  }
+  MESHPUTS(Out, OutLen);
 }
 
 void CLOSEMESHFILE() { OSCLOSE(&OutputFile); }
@@ -76,7 +114,7 @@ void PRINTVERTEX(const Point3 *Vec) {
     LastY = Vec->Y;
     LastYLen = static_cast<size_t>(PUTDEC(LastYText, FIXED1616(Vec->Y)) - LastYText);
   }
-  char *At = OSRESERVE(&OutputFile, LINE_MAX);
+  char *At = OSRESERVE(&OutputFile, LINE_ROOM);
   *At++ = '{';
   At = PUTDEC(At, X);
   At = PUTTEXT(At, ", ", 2);
@@ -137,7 +175,7 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
     static uint32_t Top[2 * RING_LINES], Low[2 * RING_LINES];
     static uint64_t Ascii[2 * RING_LINES];
     SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_MAX);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_ROOM);
     for (int n = 0; n < 2 * Lines; n += 2) {
       *At = '{';
       const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
@@ -232,7 +270,7 @@ static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_ROOM + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
@@ -241,7 +279,7 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_MAX + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_ROOM + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3) + 1;
@@ -281,7 +319,7 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_MAX + PrefixLen : LINE_MAX));
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_ROOM + PrefixLen : LINE_ROOM));
     for (int n = Done; n < Done + Lines; n++) {
       if constexpr (Prefixed) {
         PUTTEXT(At, FaceHead, Head);
@@ -347,7 +385,7 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
   int Done = 0;
   while (Done < Lines) {
     const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_MAX + PrefixLen : LINE_MAX));
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_ROOM + PrefixLen : LINE_ROOM));
     for (int k = 0; k < Part; k++) {
       if constexpr (Prefixed) {
         PUTTEXT(At, FaceHead + 11, Head);
@@ -388,7 +426,7 @@ void PRINTFACESIZES(int16_t Size, int Count) {
   const size_t LineLen = D->Len + 3u;
   while (Count > 0) {
     const int Lines = Count < RUN_LINES ? Count : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_MAX);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_ROOM);
     for (int k = 0; k < Lines; k++) {
       std::memcpy(At, Line, 16);
       At += LineLen;

@@ -61,6 +61,14 @@ void MESHPUTS(const char *Text);
 // Writes Template with its one "%d" replaced by Value, every LF as CR LF.
 void MESHPRINTD(const char *Template, int Value);
 
+// Writes a description of Len bytes (at most MESH_DESCRIPTION_MAX, what a
+// typed line keeps and -d takes; the rest is left out) as the text of the
+// file's first comment, which it must not end: every "*/" is written "* /",
+// one that a line splice makes too ("*\", then a line end, then "/"), and NUL
+// bytes, which C text cannot hold, are left out. Nothing else changes.
+constexpr size_t MESH_DESCRIPTION_MAX = 126;
+void PUTDESCRIPTION(const char *Text, size_t Len);
+
 // Flushes and closes the file; a failure ends the run with "Error".
 void CLOSEMESHFILE();
 

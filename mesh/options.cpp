@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "complain.h"
-#include "platform/platform.h"
 
 // The longest description or prefix taken: what the typed line keeps.
 constexpr size_t TEXT_MAX = 126;
@@ -20,19 +19,14 @@ static const OptionName Known[] = {
 };
 constexpr int KNOWN = sizeof Known / sizeof Known[0];
 
-[[noreturn]] static void USAGEERROR(const char *What, const char *Reason) {
-  COMPLAIN(What, Reason);
-  PLATFORMEXIT(2);
-}
+[[noreturn]] static void USAGEERROR(const char *What, const char *Reason) { FAILRUN(2, What, nullptr, 0, Reason); }
 
 [[noreturn]] static void UNKNOWN(const char *Argument) {
-  COMPLAINABOUT("unknown argument", Argument, std::strlen(Argument), "try 'spheregen --help'");
-  PLATFORMEXIT(2);
+  FAILRUN(2, "unknown argument", Argument, std::strlen(Argument), "try 'spheregen --help'");
 }
 
 [[noreturn]] static void BADVALUE(const char *Option, const char *Value, const char *Reason) {
-  COMPLAINABOUT(Option, Value, std::strlen(Value), Reason);
-  PLATFORMEXIT(2);
+  FAILRUN(2, Option, Value, std::strlen(Value), Reason);
 }
 
 // The option as the user is told of it: "-r" when given short, "--radius" long.

@@ -1,11 +1,15 @@
 // The console layer's pure parts: the key decoder and the line editor, fed
-// byte strings as a keyboard would send them.
+// byte strings as a keyboard would send them, and given the columns a
+// terminal under a UTF-8 locale gives each character.
+#include <clocale>
 #include <string>
+#include <wchar.h>
 
 #include <gtest/gtest.h>
 
 #include "conline.h"
-#include "keys.h"
+#include "keydecode.h"
+#include "vtscreen.h"
 
 namespace {
 
@@ -74,8 +78,16 @@ TEST(KeyDecoder, PauseEndsAnUnfinishedSequence) {
   EXPECT_EQ(DECODE("\x1b", true, false), "");
 }
 
-// Feeds decoded keys to a line editor as the console line reader does; the
-// result is what is held and what was drawn.
+// The columns of a character at a terminal under a UTF-8 locale, as the
+// system tells them (and as VTSCREEN lays them out).
+int COLUMNSOF(unsigned long CodePoint) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  const int Columns = wcwidth(static_cast<wchar_t>(CodePoint));
+  return Columns < 0 ? 1 : Columns;
+}
+
+// Feeds decoded keys to a line editor as the console line reader does, with
+// each character's columns; the result is what is held and what was drawn.
 struct Edited {
   std::string Held, Drawn;
 };
@@ -91,7 +103,10 @@ Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
   auto Apply = [&](const Key *Keys, int N) {
     for (int i = 0; i < N; i++) {
       int Len = 0;
-      if (Keys[i].Kind == KEY_CHAR) Len = LINEPUTCHAR(&E, Keys[i].Byte, Echo);
+      unsigned long CodePoint;
+      const unsigned char Byte = Keys[i].Byte;
+      const int Columns = LINEWHOLECHAR(&E, Byte, &CodePoint) ? COLUMNSOF(CodePoint) : 1;
+      if (Keys[i].Kind == KEY_CHAR) Len = LINEPUTCHAR(&E, Byte, Columns, Echo);
       if (Keys[i].Kind == KEY_BACKSPACE || Keys[i].Kind == KEY_LEFT) Len = LINEERASE(&E, Echo);
       Out.Drawn.append(Echo, static_cast<size_t>(Len));
     }
@@ -124,6 +139,9 @@ TEST(LineEditor, EditsAndDrawsAsAConsoleDoes) {
       {"\xc3\xa9\xe2\x82\xac\x7f", "\xc3\xa9", "\xc3\xa9\xe2\x82\xac\b \b", "a UTF-8 character is one for echo and Backspace"},
       {"\xe2\x82\x7f" "a", "a", "a", "a sequence cut short by Backspace was never drawn"},
       {"\xe2\x82" "a", "\xe2\x82" "a", "\xe2\x82" "a", "one cut short by another key is kept as it came"},
+      {"\xe6\x97\xa5\x7f" "a", "a", "\xe6\x97\xa5\b\b  \b\b" "a", "a wide character is erased as two columns"},
+      {"e\xcc\x81\x7f", "e", "e\xcc\x81\b \be", "a combining mark is erased from its letter, drawn again without it"},
+      {"\xcc\x81\x7f", "", "\xcc\x81", "a mark with no letter under it stands on the prompt: left as drawn"},
   };
   for (const Case &K : Cases) {
     const Edited E = EDIT(K.Keys);
@@ -167,6 +185,41 @@ TEST(LineEditor, ErasesAcrossAWrappedRow) {
   EXPECT_EQ(EDIT("abcd\x7f", 7, 10).Drawn, "abc \rd\b \b");
   EXPECT_EQ(EDIT("abcd\x7f\x7f", 7, 10).Drawn, "abc \rd\b \b\r\x1b[1A\x1b[9C\x1b[J");
   EXPECT_EQ(EDIT("ab\x7f", 7, 10).Drawn, "ab\b \b");
+  // A wide character in the last two columns fills the row; one that would
+  // stand alone in the last column is placed on the next row by the
+  // terminal, and erasing it goes back to the column before it.
+  EXPECT_EQ(EDIT("\xe6\x97\xa5\x7f", 8, 10).Drawn, "\xe6\x97\xa5 \r\r\x1b[1A\x1b[8C\x1b[J");
+  EXPECT_EQ(EDIT("\xe6\x97\xa5\x7f", 9, 10).Drawn, "\xe6\x97\xa5\r\x1b[1A\x1b[9C\x1b[J");
+}
+
+TEST(LineEditor, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
+  // As at a terminal (tests/session_test.cpp), after the description's
+  // prompt of 19 columns.
+  const std::string Prompt = "Brief description: ";
+  std::string Ri30;
+  for (int i = 0; i < 30; i++) Ri30 += "\xe6\x97\xa5";
+  struct Case {
+    std::string Keys, Held, Shown;
+    const char *Why;
+  } Cases[] = {
+      {"ab\xe6\x97\xa5\xe6\x9c\xac\x7f\x7f\x7fX", "aX", "aX", "wide characters take two columns each"},
+      {"\xf0\x9f\x91\x8d!\x7f\x7f+", "+", "+", "an emoji is two columns"},
+      {"e\xcc\x81" "a\x7f\x7f", "e", "e", "a combining mark is one character and no column"},
+      {"x\xcc\x81", "x\xcc\x81", "x\xcc\x81", "a combining mark stays on its letter"},
+      // 30 wide characters after the prompt: the next would stand alone in
+      // the last column, so it starts the next row.
+      {Ri30 + "\xe6\x9c\xac\xe6\x9c\xac\x7f" "Z", Ri30 + "\xe6\x9c\xac" "Z", Ri30 + "\n\xe6\x9c\xac" "Z",
+       "a wide character that does not fit in the row goes to the next"},
+      {Ri30 + "\xe6\x9c\xac\x7f" "Z", Ri30 + "Z", Ri30 + "Z\n", "erased back to the first row"},
+      {std::string(59, 'q') + "\xe6\x97\xa5" "e\xcc\x81", std::string(59, 'q') + "\xe6\x97\xa5" "e\xcc\x81",
+       std::string(59, 'q') + "\xe6\x97\xa5\ne\xcc\x81", "a wide character that fills the row, a letter and mark after"},
+  };
+  for (const Case &K : Cases) {
+    const Edited E = EDIT(K.Keys, 19, 80);
+    EXPECT_EQ(E.Held, K.Held) << K.Why;
+    // The cursor stands right after the text.
+    EXPECT_EQ(VTSCREEN(Prompt + E.Drawn + "#"), Prompt + K.Shown + "#") << K.Why;
+  }
 }
 
 }  // namespace

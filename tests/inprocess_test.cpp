@@ -14,7 +14,6 @@
 #include "fakerun.h"
 #include "fakesystem.h"
 #include "numin.h"
-#include "outstream.h"
 #include "runprog.h"
 #include "session.h"
 #include "vtscreen.h"
@@ -42,7 +41,6 @@ void ATTERMINAL(const std::string &Keys, int Width = 80) {
   Fake.Input = Keys;
   Fake.Width = Width;
   Fake.Columns = {{0x65E5, 2}, {0x672C, 2}, {0x1F44D, 2}, {0x301, 0}};
-  FAKECONSOLEFRESH();
   CONSOLESTART(true);
 }
 
@@ -53,11 +51,11 @@ struct LineRead {
 
 // Prompt, then one console line read, as the dialogue reads the file name.
 LineRead READLINEAFTER(const char *Prompt) {
-  OSPUTS(&StdOut, Prompt);
+  DIALOGUEPUTS(Prompt);
   unsigned char Line[CONLINE_SIZE];
   LineRead Read;
   Read.Whole = READCONLINE(Line);
-  Read.Held.assign(reinterpret_cast<const char *>(Line) + 2, Line[1]);
+  Read.Held.assign(CONLINETEXT(Line), CONLINELENGTH(Line));
   return Read;
 }
 
@@ -187,7 +185,7 @@ TEST(InProcessLine, AnEscapeIsAKeyOfItsOwnOnlyWhenAPauseFollowsIt) {
 
 // Prompt, then one number read as the dialogue reads Radius.
 bool READNUMBERAFTER(const char *Prompt, int16_t *Value) {
-  OSPUTS(&StdOut, Prompt);
+  DIALOGUEPUTS(Prompt);
   return READNUMBER(Value);
 }
 

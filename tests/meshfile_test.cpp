@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "digits.h"
-#include "digits4.h"
 #include "fakesystem.h"
 #include "lattice.h"
 #include "meshfile.h"
 #include "outstream.h"
 #include "ringwalk.h"
+#include "splitdigits.h"
 
 namespace {
 

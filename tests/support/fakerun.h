@@ -9,16 +9,7 @@
 
 #include "driver.h"
 #include "fakesystem.h"
-#include "numin.h"
 #include "options.h"
-#include "screen.h"
-
-// The console's state as a fresh process has it, where the console's own
-// start does not set it yet.
-inline void FAKECONSOLEFRESH() {
-  NUMBERINPUTSTART();
-  TERMINALSETCOLUMN(0);
-}
 
 // Runs spheregen with Args (not counting the program's name) over Fake as
 // it stands: how it ended is in Fake.End and Fake.Status.
@@ -28,7 +19,6 @@ inline FakeEnd FAKESPHEREGEN(const std::vector<std::string> &Args = {}) {
   // The strings, then a null pointer, as main is given them.
   std::vector<char *> Argv(Strings.size() + 1);
   for (size_t i = 0; i < Strings.size(); i++) Argv[i] = Strings[i].data();
-  FAKECONSOLEFRESH();
   return FAKERUN([&Argv] {
     Options Given;
     READOPTIONS(static_cast<int>(Argv.size()) - 1, Argv.data(), &Given);

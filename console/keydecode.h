@@ -13,8 +13,8 @@
 //
 // A sequence broken by a byte that cannot stand in it ends as one extended
 // key and that byte is decoded afresh, so no line end is ever swallowed.
-#ifndef CONSOLE_KEYS_H
-#define CONSOLE_KEYS_H
+#ifndef CONSOLE_KEYDECODE_H
+#define CONSOLE_KEYDECODE_H
 
 // KEY_REDRAW is no key but the keyboard's news that the screen may have
 // lost the line (the run was stopped and continued): draw it afresh.

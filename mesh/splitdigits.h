@@ -9,8 +9,8 @@
 //   - elsewhere, or with SPHEREGEN_PORTABLE defined (the build's
 //     SPHEREGEN_SIMD off), one at a time.
 // SPLITDIGITSPORTABLE is the last, on every build, for comparison.
-#ifndef MESH_DIGITS4_H
-#define MESH_DIGITS4_H
+#ifndef MESH_SPLITDIGITS_H
+#define MESH_SPLITDIGITS_H
 
 #include <bit>
 #include <cstdint>

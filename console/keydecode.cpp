@@ -1,4 +1,4 @@
-#include "keys.h"
+#include "keydecode.h"
 
 enum : unsigned char { IDLE, ESCAPE, CSI, SS3 };
 

@@ -1,0 +1,24 @@
+// The start of each of the console's own parts, from what the platform found
+// when it started: called by CONSOLESTART (session.h), and by nothing else,
+// so that every start of the console, the program's or a harness's that runs
+// it many times in one process, starts all of them afresh.
+#ifndef CONSOLE_START_H
+#define CONSOLE_START_H
+
+// Standard output (outstream.h): unbuffered on a terminal, in 512-byte
+// blocks otherwise.
+void OSSTARTSTDOUT(bool Terminal);
+
+// The keyboard (keyboard.h): a terminal's keys, or with no terminal the bytes
+// of standard input that the number reader leaves.
+void KEYBOARDSTART(bool Terminal);
+
+// The screen (screen.h): the cursor at the start of a row. StdOutShown:
+// standard output shows on the keyboard's terminal, so what is written to it
+// moves the cursor.
+void SCREENSTART(bool StdOutShown);
+
+// The number reader (numin.h): nothing read from standard input yet.
+void NUMBERINPUTSTART();
+
+#endif
