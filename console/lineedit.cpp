@@ -161,9 +161,11 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[E
   HELD(Editor, Byte, Columns);
   if (Need > 1) {
     Editor->ExpectCont = Need - 1;
-  } else {
-    Len += DRAWCHARS(Editor, Editor->Count - 1, Editor->Count, Echo + Len);
+    // Nothing of it is drawn yet: what was (a sequence it cut short) has
+    // stepped its own row.
+    return Len;
   }
+  Len += DRAWCHARS(Editor, Editor->Count - 1, Editor->Count, Echo + Len);
   return AFTERDRAW(Editor, Echo, Len);
 }
 

@@ -190,6 +190,9 @@ TEST(LineEditor, ErasesAcrossAWrappedRow) {
   // terminal, and erasing it goes back to the column before it.
   EXPECT_EQ(EDIT("\xe6\x97\xa5\x7f", 8, 10).Drawn, "\xe6\x97\xa5 \r\r\x1b[1A\x1b[8C\x1b[J");
   EXPECT_EQ(EDIT("\xe6\x97\xa5\x7f", 9, 10).Drawn, "\xe6\x97\xa5\r\x1b[1A\x1b[9C\x1b[J");
+  // A sequence cut short by the lead byte of the next character, in the
+  // row's last two columns: the row is full only once the next is drawn.
+  EXPECT_EQ(EDIT("\xe2\x82\xc3\xa9x", 8, 10).Drawn, "\xe2\x82\xc3\xa9 \rx");
 }
 
 TEST(LineEditor, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {

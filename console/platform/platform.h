@@ -57,7 +57,8 @@ bool PLATFORMSTDOUTONKEYBOARD();
 enum PlatformRead { PLATFORM_BYTE, PLATFORM_ENDED, PLATFORM_TIMEOUT, PLATFORM_REDRAW };
 PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
 // Standard input will be read no more: a file read ahead is set back to
-// just after the last byte returned, for whoever reads it next.
+// just after the last byte returned, for whoever reads it next. Harmless
+// before PLATFORMSTART, as are PLATFORMDISCARDFILE and PLATFORMGIVEBACK.
 void PLATFORMENDINPUT();
 
 // Draws bytes on the keyboard's terminal at the cursor; the terminal's width
