@@ -19,8 +19,9 @@ void OSSTARTSTDOUT(bool Terminal) {
   StdOut.Unbuffered = Terminal;
 }
 
-bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
-  if (!PLATFORMCREATEFILE(Path)) return false;
+// The mesh's stream: the platform's output file, checked. Path names it in
+// a failure's reason; none for standard output.
+static void FILESTREAM(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
   *Stream = OutStream{};
   Stream->Stream = PLATFORM_FILE;
   Stream->Buf = Buf;
@@ -28,18 +29,17 @@ bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool
   Stream->CrLf = CrLf;
   Stream->Checked = true;
   Stream->Path = Path;
+}
+
+bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+  if (!PLATFORMCREATEFILE(Path)) return false;
+  FILESTREAM(Stream, Path, Buf, Cap, CrLf);
   return true;
 }
 
 void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
   PLATFORMOPENSTDOUT();
-  *Stream = OutStream{};
-  Stream->Stream = PLATFORM_FILE;
-  Stream->Buf = Buf;
-  Stream->Cap = Cap;
-  Stream->CrLf = CrLf;
-  Stream->Checked = true;
-  Stream->Path = nullptr;
+  FILESTREAM(Stream, nullptr, Buf, Cap, CrLf);
 }
 
 const char *OSREASON() { return PLATFORMREASON(); }
