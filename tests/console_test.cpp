@@ -10,6 +10,7 @@
 #include "conline.h"
 #include "keydecode.h"
 #include "vtscreen.h"
+#include "widthcases.h"
 
 namespace {
 
@@ -199,25 +200,7 @@ TEST(LineEditor, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
   // As at a terminal (tests/session_test.cpp), after the description's
   // prompt of 19 columns.
   const std::string Prompt = "Brief description: ";
-  std::string Ri30;
-  for (int i = 0; i < 30; i++) Ri30 += "\xe6\x97\xa5";
-  struct Case {
-    std::string Keys, Held, Shown;
-    const char *Why;
-  } Cases[] = {
-      {"ab\xe6\x97\xa5\xe6\x9c\xac\x7f\x7f\x7fX", "aX", "aX", "wide characters take two columns each"},
-      {"\xf0\x9f\x91\x8d!\x7f\x7f+", "+", "+", "an emoji is two columns"},
-      {"e\xcc\x81" "a\x7f\x7f", "e", "e", "a combining mark is one character and no column"},
-      {"x\xcc\x81", "x\xcc\x81", "x\xcc\x81", "a combining mark stays on its letter"},
-      // 30 wide characters after the prompt: the next would stand alone in
-      // the last column, so it starts the next row.
-      {Ri30 + "\xe6\x9c\xac\xe6\x9c\xac\x7f" "Z", Ri30 + "\xe6\x9c\xac" "Z", Ri30 + "\n\xe6\x9c\xac" "Z",
-       "a wide character that does not fit in the row goes to the next"},
-      {Ri30 + "\xe6\x9c\xac\x7f" "Z", Ri30 + "Z", Ri30 + "Z\n", "erased back to the first row"},
-      {std::string(59, 'q') + "\xe6\x97\xa5" "e\xcc\x81", std::string(59, 'q') + "\xe6\x97\xa5" "e\xcc\x81",
-       std::string(59, 'q') + "\xe6\x97\xa5\ne\xcc\x81", "a wide character that fills the row, a letter and mark after"},
-  };
-  for (const Case &K : Cases) {
+  for (const WidthCase &K : WIDTHCASES()) {
     const Edited E = EDIT(K.Keys, 19, 80);
     EXPECT_EQ(E.Held, K.Held) << K.Why;
     // The cursor stands right after the text.

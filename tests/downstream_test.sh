@@ -11,6 +11,7 @@
 #                                              project (add_subdirectory)
 # Exit 77 (skipped) where git (to copy the sources with) or Ninja is missing.
 set -euo pipefail
+. "$(dirname "$0")/freshcopy.sh"
 mode=$1
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-downstream-XXXXXX")
@@ -152,9 +153,7 @@ regenerate)
 subproject)
   src=$2
   command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
-  # Every file git knows of or would add, as a fresh clone of this tree.
-  mkdir "$tmp/src"
-  (cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$tmp/src"
+  FRESHCOPY "$src" "$tmp/src"
   project "$tmp/p"
   b=$tmp/b
   quiet cmake -S "$tmp/p" -B "$b" -DSPHEREGEN_SOURCE="$tmp/src" -DCMAKE_INSTALL_PREFIX="$tmp/inst"

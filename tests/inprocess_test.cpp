@@ -17,6 +17,7 @@
 #include "runprog.h"
 #include "session.h"
 #include "vtscreen.h"
+#include "widthcases.h"
 
 namespace {
 
@@ -60,23 +61,7 @@ LineRead READLINEAFTER(const char *Prompt) {
 }
 
 TEST(InProcessLine, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
-  const std::string Ri30 = TIMES(RI, 30);
-  struct Case {
-    std::string Keys, Held, Shown;
-    const char *Why;
-  } Cases[] = {
-      {"ab" + RI + HON + "\x7f\x7f\x7fX", "aX", "aX", "wide characters take two columns each"},
-      {THUMB + "!\x7f\x7f+", "+", "+", "an emoji is two columns"},
-      {"e" + ACUTE + "a\x7f\x7f", "e", "e", "a combining mark is one character and no column"},
-      {"x" + ACUTE, "x" + ACUTE, "x" + ACUTE, "a combining mark stays on its letter"},
-      {"e" + ACUTE + "\x7f", "e", "e", "the mark is erased from its letter alone"},
-      // 19 columns of prompt and 30 wide characters: the next would stand
-      // alone in the last column, so it starts the next row.
-      {Ri30 + HON + HON + "\x7f" "Z", Ri30 + HON + "Z", Ri30 + "\n" + HON + "Z",
-       "a wide character that does not fit in the row goes to the next"},
-      {Ri30 + HON + "\x7f" "Z", Ri30 + "Z", Ri30 + "Z\n", "erased back to the first row"},
-  };
-  for (const Case &K : Cases) {
+  for (const WidthCase &K : WIDTHCASES()) {
     ATTERMINAL(K.Keys + "\r");
     const LineRead Read = READLINEAFTER("Brief description: ");
     EXPECT_EQ(Read.Held, K.Held) << K.Why;

@@ -9,15 +9,14 @@
 # Usage: make_test.sh SOURCE_DIR. Exit 77 (skipped) without git to copy the
 # sources with.
 set -euo pipefail
+. "$(dirname "$0")/freshcopy.sh"
 src=$1
 command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-make-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Every file git knows of or would add, as a fresh clone of this tree.
-mkdir "$tmp/src"
-(cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$tmp/src"
+FRESHCOPY "$src" "$tmp/src"
 cd "$tmp/src"
 b=$tmp/b
 

@@ -7,6 +7,7 @@
 # Exit 77 (skipped) without git to copy the sources with, without dpkg-deb
 # (not a Debian system), or, for windows, without the cross compiler.
 set -euo pipefail
+. "$(dirname "$0")/freshcopy.sh"
 src=$1
 target=${2:-linux}
 command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
@@ -21,9 +22,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-package-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Every file git knows of or would add, as a fresh clone of this tree.
-mkdir "$tmp/src"
-(cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$tmp/src"
+FRESHCOPY "$src" "$tmp/src"
 cd "$tmp/src"
 b=$tmp/b
 make package BUILD="$b" JOBS=4 CMAKE_FLAGS="$flags" >"$tmp/package.log" 2>&1 ||

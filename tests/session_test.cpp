@@ -21,6 +21,7 @@
 #include "ptyrun.h"
 #include "runprog.h"
 #include "vtscreen.h"
+#include "widthcases.h"
 
 namespace {
 
@@ -438,23 +439,7 @@ TEST(Session, ANonBlockingTerminalWaitsForKeys) {
 }
 
 TEST(Session, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
-  std::string Ri30;
-  for (int i = 0; i < 30; i++) Ri30 += "\xe6\x97\xa5";
-  struct Case {
-    std::string Keys, Held, Shown;
-    const char *Why;
-  } Cases[] = {
-      {"ab\xe6\x97\xa5\xe6\x9c\xac\x7f\x7f\x7fX", "aX", "aX", "wide characters take two columns each"},
-      {"\xf0\x9f\x91\x8d!\x7f\x7f+", "+", "+", "an emoji is two columns"},
-      {"e\xcc\x81" "a\x7f\x7f", "e", "e", "a combining mark is one character and no column"},
-      {"x\xcc\x81", "x\xcc\x81", "x\xcc\x81", "a combining mark stays on its letter"},
-      // 19 columns of prompt and 30 wide characters: the next would stand
-      // alone in the last column, so it starts the next row.
-      {Ri30 + "\xe6\x9c\xac\xe6\x9c\xac\x7f" "Z", Ri30 + "\xe6\x9c\xac" "Z", Ri30 + "\n\xe6\x9c\xac" "Z",
-       "a wide character that does not fit in the row goes to the next"},
-      {Ri30 + "\xe6\x9c\xac\x7f" "Z", Ri30 + "Z", Ri30 + "Z\n", "erased back to the first row"},
-  };
-  for (const Case &K : Cases) {
+  for (const WidthCase &K : WIDTHCASES()) {
     Scratch S;
     PtyOptions Utf8;
     Utf8.Env = {"LC_ALL=C.UTF-8"};
