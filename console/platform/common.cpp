@@ -174,7 +174,7 @@ static bool WRITEBESIDE(const char *Path, bool Existing) {
     return false;
   }
   FileReplaces = Existing;
-  FileUnfinished = 1;
+  FileUnfinished = true;
   return true;
 }
 
@@ -211,7 +211,7 @@ static bool EMPTYFIRST() {
   FileEmptyFirst = false;
   SYSHOLD();
   const bool Emptied = SYSEMPTY();
-  if (Emptied) FileUnfinished = 1;
+  if (Emptied) FileUnfinished = true;
   SYSFREE();
   return Emptied || FAILED();
 }
@@ -224,20 +224,20 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
 bool PLATFORMCLOSEFILE() {
   if (!SYSCLOSE()) return FAILED();
   if (FileTarget[0] == 0) {
-    FileUnfinished = 0;
+    FileUnfinished = false;
     return true;
   }
   SYSHOLD();
   // Complete: it takes the name, or the name keeps what it had.
   const bool Named = SYSPUTINPLACE(FilePath, FileTarget, FileReplaces);
-  if (Named) FileUnfinished = 0;
+  if (Named) FileUnfinished = false;
   SYSFREE();
   return Named || FAILED();
 }
 
 void DISCARDHELD() {
   if (!FileUnfinished) return;
-  FileUnfinished = 0;
+  FileUnfinished = false;
   SYSCLOSE();
   SYSREMOVE(FilePath, &FileId);
 }
