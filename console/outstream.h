@@ -30,8 +30,9 @@ struct OutStream {
 
 extern OutStream StdOut;
 
-// Creates Path, or truncates it when it exists, as a checked stream through
-// Buf (the platform's output file). False, with nothing created or changed,
+// Opens Path as a checked stream through Buf: the platform's output file,
+// made new or replacing an earlier one once closed (platform/platform.h).
+// False, with nothing created or changed,
 // when it cannot be opened: the file system refuses it, or it is an existing
 // regular file that nobody may write (refused even to a user the system
 // would let through). Path lives as long as the stream.

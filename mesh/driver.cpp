@@ -60,7 +60,7 @@ void SPHEREGEN(const Options *Given) {
     // The cut name would make a file the user never named.
     if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
     // A NUL would end the name early, and another file would be made.
-    if (std::memchr(CONLINETEXT(OutputFilename), 0, CONLINELENGTH(OutputFilename)))
+    if (std::memchr(Name, 0, NameLen))
       FAILRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
   }
   // Every prompt out before the file is opened: the file may be standard

@@ -11,8 +11,8 @@ Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
 Each answer not given as an option is asked, in this order:
   -r, --radius=N          Radius: the radius in model units
   -b, --bands=N           Bands: the bands from pole to pole
-  -o, --output=FILE       Output file: the file to create, or to empty and
-                          overwrite; -o - writes the mesh to standard output
+  -o, --output=FILE       Output file: the file to create, or to replace;
+                          -o - writes the mesh to standard output
   -d, --description=TEXT  Brief description: one line for the file's first
                           comment (a "*/" in it is written "* /")
 Other options:

@@ -38,7 +38,8 @@
 
 extern OutStream OutputFile;
 
-// Creates or truncates the file; false when it cannot be opened.
+// Opens the file, to be made or to replace an earlier one once closed;
+// false when it cannot be opened.
 bool OPENMESHFILE(const char *Path);
 
 // Standard output as the file, written where it stands.
