@@ -141,39 +141,34 @@ void READOPTIONS(int Argc, char **Argv, Options *Given) {
       Ended = true;
       continue;
     }
-    if (Arg[1] == '-') {
+    // A value joined to its option: after "=" of a long one, or after the
+    // letter of a short one (-r100). The one short option that takes no
+    // value, -h, stands alone, so the letters after any other are its value.
+    const bool Long = Arg[1] == '-';
+    const OptionName *Option;
+    const char *Joined;
+    if (Long) {
       const char *Name = Arg + 2;
       const char *Equals = std::strchr(Name, '=');
-      const OptionName *Option = LONGOPTION(Name, Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name));
+      Option = LONGOPTION(Name, Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name));
       if (!Option) UNKNOWN(Arg);
-      const char *Shown = SHOWN(Option, false);
-      if (!Option->TakesValue) {
-        if (Equals) USAGEERROR(Shown, "takes no value");
-        ALONE(Argc, Argv, i, Option, Shown, Given);
-        return;
+      Joined = Equals ? Equals + 1 : nullptr;
+    } else {
+      Option = SHORTOPTION(Arg[1]);
+      if (!Option) {
+        const char Unknown[3] = {'-', Arg[1], 0};
+        UNKNOWN(Unknown);
       }
-      const char *Value = Equals ? Equals + 1 : nullptr;
-      if (!Value && i + 1 < Argc) Value = Argv[++i];
-      if (!Value) USAGEERROR(Shown, "needs a value: try 'spheregen --help'");
-      TAKEVALUE(Option, Shown, Value, Given);
-      continue;
+      Joined = Arg[2] != 0 ? Arg + 2 : nullptr;
     }
-    // A short option. The one that takes no value, -h, stands alone, so
-    // what follows the letter of any other is its value (-r100), or else the
-    // next argument is, whole.
-    const OptionName *Option = SHORTOPTION(Arg[1]);
-    if (!Option) {
-      const char Unknown[3] = {'-', Arg[1], 0};
-      UNKNOWN(Unknown);
-    }
-    const char *Shown = SHOWN(Option, true);
+    const char *Shown = SHOWN(Option, !Long);
     if (!Option->TakesValue) {
-      if (Arg[2] != 0) USAGEERROR(Shown, "takes no other argument");
+      if (Joined) USAGEERROR(Shown, Long ? "takes no value" : "takes no other argument");
       ALONE(Argc, Argv, i, Option, Shown, Given);
       return;
     }
-    const char *Value = Arg[2] != 0 ? Arg + 2 : nullptr;
-    if (!Value && i + 1 < Argc) Value = Argv[++i];
+    // Else the next argument is the value, whole.
+    const char *Value = Joined ? Joined : i + 1 < Argc ? Argv[++i] : nullptr;
     if (!Value) USAGEERROR(Shown, "needs a value: try 'spheregen --help'");
     TAKEVALUE(Option, Shown, Value, Given);
   }
