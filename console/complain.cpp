@@ -6,30 +6,33 @@
 #include "platform/platform.h"
 #include "session.h"
 
-// Room for the longest line: a 126-byte name all in caret form, and a reason.
-static char Line[512];
-static size_t LineLen;
+// The reason's line as it is put together. Room for the longest: a 126-byte
+// name all in caret form, and a reason.
+struct ReasonLine {
+  char Text[512];
+  size_t Len;
+};
 
-static void ADD(const char *Text, size_t Len) {
-  if (Len > sizeof Line - 1 - LineLen) Len = sizeof Line - 1 - LineLen;
-  std::memcpy(Line + LineLen, Text, Len);
-  LineLen += Len;
+static void ADD(ReasonLine *Line, const char *Text, size_t Len) {
+  if (Len > sizeof Line->Text - 1 - Line->Len) Len = sizeof Line->Text - 1 - Line->Len;
+  std::memcpy(Line->Text + Line->Len, Text, Len);
+  Line->Len += Len;
 }
 
-static void ADD(const char *Text) { ADD(Text, std::strlen(Text)); }
+static void ADD(ReasonLine *Line, const char *Text) { ADD(Line, Text, std::strlen(Text)); }
 
-static void ADDNAME(const char *Name, size_t NameLen) {
-  ADD(" '");
+static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
+  ADD(Line, " '");
   for (size_t i = 0; i < NameLen; i++) {
     const unsigned char Byte = static_cast<unsigned char>(Name[i]);
     if (Byte < 0x20 || Byte == 0x7F) {
       const char Caret[2] = {'^', static_cast<char>(Byte ^ 0x40)};
-      ADD(Caret, 2);
+      ADD(Line, Caret, 2);
     } else {
-      ADD(Name + i, 1);
+      ADD(Line, Name + i, 1);
     }
   }
-  ADD("'");
+  ADD(Line, "'");
 }
 
 void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
@@ -37,18 +40,16 @@ void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, con
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
   OSFLUSH(&StdOut);
-  // Each failure's line from its start: a harness fails many runs in one
-  // process.
-  LineLen = 0;
-  ADD("spheregen: ");
-  ADD(What);
-  if (Name) ADDNAME(Name, NameLen);
+  ReasonLine Line = {};
+  ADD(&Line, "spheregen: ");
+  ADD(&Line, What);
+  if (Name) ADDNAME(&Line, Name, NameLen);
   if (Reason) {
-    ADD(": ");
-    ADD(Reason);
+    ADD(&Line, ": ");
+    ADD(&Line, Reason);
   }
   // The line goes out in one write, so it is never split by another's.
-  Line[LineLen++] = '\n';
-  PLATFORMWRITE(PLATFORM_STDERR, Line, LineLen);
+  Line.Text[Line.Len++] = '\n';
+  PLATFORMWRITE(PLATFORM_STDERR, Line.Text, Line.Len);
   PROCESSEXIT(Status);
 }
