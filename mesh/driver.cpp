@@ -59,8 +59,9 @@ void SPHEREGEN(const Options *Given) {
     NameLen = CONLINELENGTH(OutputFilename);
     // The cut name would make a file the user never named.
     if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
-    // A NUL would end the name early, and another file would be made.
-    if (std::memchr(Name, 0, NameLen))
+    // A NUL would end the name early, and another file would be made. The
+    // typed line is read itself: a NUL can stand only in that.
+    if (std::memchr(CONLINETEXT(OutputFilename), 0, CONLINELENGTH(OutputFilename)))
       FAILRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
   }
   // Every prompt out before the file is opened: the file may be standard
