@@ -12,10 +12,12 @@ struct OptionName {
   const char *Long;
   char Letter;
   bool TakesValue;
+  bool Options::*Flag;  // what an option without a value sets; none for those answered alone
 };
 static const OptionName Known[] = {
-    {"radius", 'r', true}, {"bands", 'b', true}, {"output", 'o', true}, {"description", 'd', true},
-    {"prefix", 'p', true}, {"help", 'h', false}, {"version", 0, false},
+    {"radius", 'r', true, nullptr},    {"bands", 'b', true, nullptr},  {"output", 'o', true, nullptr},
+    {"description", 'd', true, nullptr}, {"prefix", 'p', true, nullptr}, {"const", 0, false, &Options::Const},
+    {"lf", 0, false, &Options::Lf},      {"help", 'h', false, nullptr},  {"version", 0, false, nullptr},
 };
 constexpr int KNOWN = sizeof Known / sizeof Known[0];
 
@@ -164,6 +166,10 @@ void READOPTIONS(int Argc, char **Argv, Options *Given) {
     const char *Shown = SHOWN(Option, !Long);
     if (!Option->TakesValue) {
       if (Joined) USAGEERROR(Shown, Long ? "takes no value" : "takes no other argument");
+      if (Option->Flag) {
+        Given->*Option->Flag = true;
+        continue;
+      }
       ALONE(Argc, Argv, i, Option, Shown, Given);
       return;
     }
