@@ -16,6 +16,15 @@ static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber
   if (!READNUMBER(Value)) FAILRUN(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
+void PRINTMESHSOURCE(const MeshIntro *Intro) {
+  const int16_t BandsX2 = W16(Intro->Bands * 2);
+  PRINTMESHHEAD(Intro);
+  PRINTOPENER(MESH_VERTS);
+  VERTEXLATTICE(Intro->Radius, Intro->Bands, BandsX2);
+  MESHPUTS("};\n\n");
+  FACELATTICE(Intro->Bands, BandsX2);
+}
+
 void SPHEREGEN(const Options *Given) {
   int16_t Radius = Given->Radius;
   int16_t Bands = Given->Bands;
@@ -87,13 +96,7 @@ void SPHEREGEN(const Options *Given) {
   Intro.Bands = Bands;
   Intro.NumFaces = W16(BandsX2 * Bands);
   Intro.NumVerts = W16(W16(Bands - 1) * BandsX2 + 2);
-  PRINTMESHHEAD(&Intro);
-  PRINTOPENER(MESH_VERTS);
-
-  VERTEXLATTICE(Radius, Bands, BandsX2);
-  MESHPUTS("};\n\n");
-  FACELATTICE(Bands, BandsX2);
-
+  PRINTMESHSOURCE(&Intro);
   CLOSEMESHFILE();
   PROCESSEXIT(0);
 }
