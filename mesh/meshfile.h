@@ -51,7 +51,7 @@
 
 extern OutStream OutputFile;
 
-// How the file is written. Prefix goes directly before every name the file
+// How the file is written, as Given. Prefix goes directly before every name the file
 // declares or defines: NUM_FACES, NUM_VERTS, Verts, each Face<N> (in its face
 // line and in the face name list), VertNumList and VertsInFace; at most
 // MESH_PREFIX_MAX bytes, "" for none. The rest as above; all false is the
@@ -64,7 +64,7 @@ struct MeshForm {
   bool Lf;
   bool External;
 };
-void MESHFORM(const MeshForm *Form);
+void MESHFORM(const MeshForm *Given);
 
 // Whether lines end in CR LF in the form set: also how another stream of the
 // run (the header's) is to be opened.
