@@ -390,9 +390,9 @@ constexpr int RUN_LINES = 64;
 // compiler, -1 when they are read from Step: the caps and the bands have
 // their own copies, so that every entry is read at line number n from its
 // first, with no more registers than the machine has. The openings have
-// copies of their own too: Head is the length of one known to the compiler,
-// "static int Face" or "static const int Face", so that lines with no prefix
-// keep their opening of fixed length, or 0 for FaceHead as set.
+// copies of their own too: Head0 is the length of one known to the
+// compiler, "static int Face" or "static const int Face", so that lines with
+// no prefix keep their opening of fixed length, or 0 for FaceHead as set.
 template <int Corners, int Shape, size_t Head0>
 static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Count) {
   static_assert(Head0 == 0 || Head0 == 15 || Head0 == 21);

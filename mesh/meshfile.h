@@ -164,7 +164,7 @@ void PRINTVERTEX(const Point3 *Vec);
 // values XZ[k][0] and XZ[k][1], Y the conversion of the ring's height.
 void PRINTRING(const int32_t (*XZ)[2], int Count, double Y);
 
-// "static int Face<FaceNum>[] = {V1,V2,V3};\n" (with Const "static const int")
+// "static int Face<FaceNum>[] = {V1,V2,V3};\n"
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3);
 
 // "static int Face<FaceNum>[] = {V1,V2,V3,V4};\n"
