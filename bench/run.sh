@@ -16,7 +16,10 @@
 #   5. Time per byte for Bands 127, 500, 2000 and 5000 (cost linear in bytes).
 #   6. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
 #      (45 GB of output; goal: under 8 MiB for every one).
-#   7. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
+#   7. The forms: Radius 30000, Bands 2000 to /dev/null with --const, --lf,
+#      both, and both with a prefix, each beside the run without them, the
+#      two interleaved; the median ratio of the pairs (goal: at most 1.10).
+#   8. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
 # Takes about three minutes (a third of it the 45 GB of 6). Not run by CI.
 #
 #   bench/run.sh [RUNS]     RUNS: timed runs a case (default 7, at least 5)
@@ -249,8 +252,28 @@ for Bands in 1 2 127 500 2000 5000 16383 32767 -5; do
 done
 echo
 
+echo "== 7. The forms, Bands 2000 to /dev/null, each beside the run without it (median of $RUNS, interleaved)"
+for Form in "--const" "--lf" "--const --lf" "--const --lf -p ball_"; do
+  : > "$SCRATCH/form.t"
+  : > "$SCRATCH/plain.t"
+  for ((k = 0; k < RUNS; k++)); do
+    # shellcheck disable=SC2086 # the form's options, one word each
+    ONCE "$SG" $Form < "$ToNull" >> "$SCRATCH/form.t"
+    if [ "$Form" = "--const --lf -p ball_" ]; then
+      ONCE "$SG" -p ball_ < "$ToNull" >> "$SCRATCH/plain.t"
+    else
+      ONCE "$SG" < "$ToNull" >> "$SCRATCH/plain.t"
+    fi
+  done
+  awk -v f="$Form" -v t="$(MEDIAN < "$SCRATCH/form.t")" -v u="$(MEDIAN < "$SCRATCH/plain.t")" \
+    -v p="$(paste "$SCRATCH/form.t" "$SCRATCH/plain.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    printf "   %-22s %.3f s, without %.3f s: median ratio of the pairs %.3f (goal <= 1.10)\n", f, t, u, p }'
+done
+echo "   (the prefixed form beside -p ball_ alone)"
+echo
+
 if [ "$BENCH" = ON ] && [ -x "$BUILD/bench/hotpath_bench" ]; then
-  echo "== 7. Micro-benchmarks"
+  echo "== 8. Micro-benchmarks"
   "$BUILD/bench/hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep -E '^(Benchmark|BM_.*_median)'
 fi

@@ -1,10 +1,11 @@
 # spheregen_add_mesh(<target> OUTPUT <file> RADIUS <r> BANDS <b>
-#                    [DESCRIPTION <text>] [PREFIX <p>])
+#                    [DESCRIPTION <text>] [PREFIX <p>] [CONST] [LF])
 #
 # Generates <file> with spheregen at build time and adds it to <target> as a
 # source that is #included, not compiled on its own, with its folder on the
 # target's include path: #include "<name of file>". A relative <file> is
-# taken from the current binary folder. The file is made again when an
+# taken from the current binary folder. CONST and LF pass --const and --lf
+# (every array const; LF line ends). The file is made again when an
 # argument or spheregen itself changes, and only then. spheregen is the
 # target spheregen::spheregen: the installed program (find_package) or the
 # one built with the project (add_subdirectory, FetchContent).
@@ -20,7 +21,7 @@ endif()
 cmake_policy(VERSION 3.20...3.25)
 
 function(spheregen_add_mesh Target)
-  cmake_parse_arguments(PARSE_ARGV 1 Mesh "" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX" "")
+  cmake_parse_arguments(PARSE_ARGV 1 Mesh "CONST;LF" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX" "")
   set(Call "spheregen_add_mesh(${Target})")
   if(DEFINED Mesh_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${Call}: unknown arguments: ${Mesh_UNPARSED_ARGUMENTS}")
@@ -118,6 +119,12 @@ function(spheregen_add_mesh Target)
   set(Options --radius=${Mesh_RADIUS} --bands=${Mesh_BANDS})
   if(DEFINED Mesh_PREFIX)
     list(APPEND Options --prefix=${Mesh_PREFIX})
+  endif()
+  if(Mesh_CONST)
+    list(APPEND Options --const)
+  endif()
+  if(Mesh_LF)
+    list(APPEND Options --lf)
   endif()
   # The command's arguments are read as generator expressions: a "$<" of
   # the description's own is kept as text.

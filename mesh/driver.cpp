@@ -16,6 +16,15 @@ static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber
   if (!READNUMBER(Value)) FAILRUN(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
+void PRINTMESHSOURCE(const MeshIntro *Intro) {
+  const int16_t BandsX2 = W16(Intro->Bands * 2);
+  PRINTMESHHEAD(Intro);
+  PRINTOPENER(MESH_VERTS);
+  VERTEXLATTICE(Intro->Radius, Intro->Bands, BandsX2);
+  MESHPUTS("};\n\n");
+  FACELATTICE(Intro->Bands, BandsX2);
+}
+
 void SPHEREGEN(const Options *Given) {
   int16_t Radius = Given->Radius;
   int16_t Bands = Given->Bands;
@@ -67,35 +76,27 @@ void SPHEREGEN(const Options *Given) {
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
   OSFLUSH(&StdOut);
+  // The form first: it sets the stream's line ends.
+  const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = false};
+  MESHFORM(&Form);
   if (!AskName && std::strcmp(Name, "-") == 0) {
     OPENMESHSTDOUT();
   } else if (!OPENMESHFILE(Name)) {
     FAILRUN(1, "cannot create", Name, NameLen, OSREASON());
   }
-  MESHNAMEPREFIX(Given->Prefix);
-  MESHPUTS("/* ");
+  MeshIntro Intro;
   if (AskDescription) {
-    PUTDESCRIPTION(CONLINETEXT(Description), CONLINELENGTH(Description));
+    Intro.Description = CONLINETEXT(Description);
+    Intro.DescriptionLen = CONLINELENGTH(Description);
   } else {
-    PUTDESCRIPTION(Given->Description, std::strlen(Given->Description));
+    Intro.Description = Given->Description;
+    Intro.DescriptionLen = std::strlen(Given->Description);
   }
-  MESHPUTS(" */\n");
-  MESHPRINTD("/* Created with radius = %d", Radius);
-  MESHPRINTD(", bands = %d */\n", Bands);
-  MESHPUTS("#define ");
-  MESHPUTNAME("NUM_FACES");
-  MESHPRINTD(" %d\n", W16(BandsX2 * Bands));
-  MESHPUTS("#define ");
-  MESHPUTNAME("NUM_VERTS");
-  MESHPRINTD(" %d\n\n", W16(W16(Bands - 1) * BandsX2 + 2));
-  MESHPUTS("Point3 ");
-  MESHPUTNAME("Verts");
-  MESHPUTS("[] = {\n");
-
-  VERTEXLATTICE(Radius, Bands, BandsX2);
-  MESHPUTS("};\n\n");
-  FACELATTICE(Bands, BandsX2);
-
+  Intro.Radius = Radius;
+  Intro.Bands = Bands;
+  Intro.NumFaces = W16(BandsX2 * Bands);
+  Intro.NumVerts = W16(W16(Bands - 1) * BandsX2 + 2);
+  PRINTMESHSOURCE(&Intro);
   CLOSEMESHFILE();
   PROCESSEXIT(0);
 }

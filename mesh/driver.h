@@ -14,8 +14,14 @@
 #ifndef MESH_DRIVER_H
 #define MESH_DRIVER_H
 
+#include "meshfile.h"
 #include "options.h"
 
 [[noreturn]] void SPHEREGEN(const Options *Given);
+
+// The whole file, through OutputFile as opened and in the form set: the
+// first lines that Intro gives, the vertex array around the vertex lattice,
+// then the face lattice. Intro's Radius and Bands are the run's.
+void PRINTMESHSOURCE(const MeshIntro *Intro);
 
 #endif

@@ -55,15 +55,13 @@ void FACELATTICE(int16_t Bands, int16_t BandsX2) {
     PRINT3INDEXES(FaceNum, W16(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
   }
 
-  MESHPUTS("\nstatic int *");
-  MESHPUTNAME("VertNumList");
-  MESHPUTS("[] = {\n");
+  MESHPUTS("\n");
+  PRINTOPENER(MESH_VERTNUMLIST);
   PRINTFACENAMES(0, TIMES(W16(Bands * BandsX2)));
   MESHPUTS("};\n");
 
-  MESHPUTS("\nstatic int ");
-  MESHPUTNAME("VertsInFace");
-  MESHPUTS("[] = {\n");
+  MESHPUTS("\n");
+  PRINTOPENER(MESH_VERTSINFACE);
   PRINTFACESIZES(3, PerBand);
   PRINTFACESIZES(4, TIMES(W16(W16(Bands - 2) * BandsX2)));
   PRINTFACESIZES(3, PerBand);

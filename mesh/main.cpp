@@ -18,6 +18,9 @@ Each answer not given as an option is asked, in this order:
 Other options:
   -p, --prefix=PREFIX     put PREFIX before every name the file declares
                           (NUM_FACES, Verts, Face0, VertNumList, ...)
+      --const             make every array const, so that a compiler may keep
+                          the mesh in read-only memory
+      --lf                end every line in LF alone, not CR LF
   -h, --help              show this help and exit
       --version           show the version and the licence and exit
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "digits.h"
@@ -12,30 +13,51 @@
 static char MeshBuf[1 << 18];
 OutStream OutputFile;
 
-bool OPENMESHFILE(const char *Path) {
-  return OSOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, true);
-}
-
-void OPENMESHSTDOUT() { OSOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, true); }
-
-// The prefix, and the opening of a face line with it, "static int <P>Face";
-// from FaceHead + 11 on, the opening of a line of the face name list.
+// The form, and what the line writers take from it: the prefix; the
+// opening of a face line, "static int <P>Face" or "static const int <P>Face",
+// and from FaceHead + NameHeadAt on the opening of a line of the face name
+// list, "<P>Face"; the line end, with the texts that close a vertex line and
+// a face line, each padded to four bytes (a writer copies all four and moves
+// on by the length).
+static MeshForm Form = {"", false, false, false};
 static char NamePrefix[MESH_PREFIX_MAX + 1];
 static size_t PrefixLen;
-static char FaceHead[16 + MESH_PREFIX_MAX] = "static int Face";
+static char FaceHead[22 + MESH_PREFIX_MAX] = "static int Face";
 static size_t FaceHeadLen = 15;
+static size_t NameHeadAt = 11;
+static char LineEnd[2] = {'\r', '\n'};
+static size_t LineEndLen = 2;
+static char VertexClose[4] = {'}', ',', '\r', '\n'};
+static char FaceClose[4] = {'}', ';', '\r', '\n'};
 
-void MESHNAMEPREFIX(const char *Prefix) {
-  PrefixLen = std::strlen(Prefix);
-  std::memcpy(NamePrefix, Prefix, PrefixLen + 1);
-  std::memcpy(FaceHead + 11, Prefix, PrefixLen);
-  std::memcpy(FaceHead + 11 + PrefixLen, "Face", 5);
-  FaceHeadLen = 15 + PrefixLen;
+void MESHFORM(const MeshForm *Given) {
+  Form = *Given;
+  PrefixLen = std::strlen(Form.Prefix);
+  std::memcpy(NamePrefix, Form.Prefix, PrefixLen + 1);
+  const char *Storage = Form.Const ? "static const int " : "static int ";
+  NameHeadAt = std::strlen(Storage);
+  std::memcpy(FaceHead, Storage, NameHeadAt);
+  std::memcpy(FaceHead + NameHeadAt, NamePrefix, PrefixLen);
+  std::memcpy(FaceHead + NameHeadAt + PrefixLen, "Face", 5);
+  FaceHeadLen = NameHeadAt + PrefixLen + 4;
+  // LF alone is written twice, so that every copy of two bytes holds it.
+  LineEnd[0] = Form.Lf ? '\n' : '\r';
+  LineEndLen = Form.Lf ? 1 : 2;
+  std::memcpy(VertexClose + 2, LineEnd, 2);
+  std::memcpy(FaceClose + 2, LineEnd, 2);
 }
 
-void MESHPUTNAME(const char *Name) {
-  MESHPUTS(NamePrefix, PrefixLen);
-  MESHPUTS(Name);
+bool MESHCRLF() { return !Form.Lf; }
+
+bool OPENMESHFILE(const char *Path) {
+  return OSOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, !Form.Lf);
+}
+
+void OPENMESHSTDOUT() { OSOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, !Form.Lf); }
+
+void MESHPUTNAME(OutStream *Stream, const char *Name) {
+  OSWRITE(Stream, NamePrefix, PrefixLen);
+  OSPUTS(Stream, Name);
 }
 
 void MESHPUTS(const char *Text, size_t Len) { OSWRITE(&OutputFile, Text, Len); }
@@ -50,12 +72,13 @@ static char *PUTTEXT(char *At, const char *Text, size_t Len) {
   return At + Len;
 }
 
-void MESHPRINTD(const char *Template, int Value) {
+// Writes Template with its one "%d" replaced by Value.
+static void PRINTD(OutStream *Stream, const char *Template, int Value) {
   const char *Mark = std::strstr(Template, "%d");
-  MESHPUTS(Template, static_cast<size_t>(Mark - Template));
+  OSWRITE(Stream, Template, static_cast<size_t>(Mark - Template));
   char Digits[11];
-  MESHPUTS(Digits, static_cast<size_t>(PUTDEC(Digits, Value) - Digits));
-  MESHPUTS(Mark + 2);
+  OSWRITE(Stream, Digits, static_cast<size_t>(PUTDEC(Digits, Value) - Digits));
+  OSPUTS(Stream, Mark + 2);
 }
 
 // Length of the line splice at Text[At], or 0: a C compiler joins a line
@@ -77,7 +100,7 @@ static size_t SPLICEAT(const unsigned char *Text, size_t Len, size_t At) {
 
 // Code after a "*/" in the description would compile into the program that
 // includes the file.
-void PUTDESCRIPTION(const char *Text, size_t Len) {
+static void PUTDESCRIPTION(OutStream *Stream, const char *Text, size_t Len) {
   if (Len > MESH_DESCRIPTION_MAX) Len = MESH_DESCRIPTION_MAX;
   unsigned char Kept[MESH_DESCRIPTION_MAX];
   size_t KeptLen = 0;
@@ -92,7 +115,71 @@ void PUTDESCRIPTION(const char *Text, size_t Len) {
     for (size_t Splice; (Splice = SPLICEAT(Kept, KeptLen, Next)) > 0;) Next += Splice;
     if (Next < KeptLen && Kept[Next] == '/') Out[OutLen++] = ' ';
   }
-  MESHPUTS(Out, OutLen);
+  OSWRITE(Stream, Out, OutLen);
+}
+
+void MESHPUTINTRO(OutStream *Stream, const MeshIntro *Intro) {
+  OSPUTS(Stream, "/* ");
+  PUTDESCRIPTION(Stream, Intro->Description, Intro->DescriptionLen);
+  OSPUTS(Stream, " */\n");
+  PRINTD(Stream, "/* Created with radius = %d", Intro->Radius);
+  PRINTD(Stream, ", bands = %d */\n", Intro->Bands);
+}
+
+void MESHPUTCOUNTS(OutStream *Stream, const MeshIntro *Intro) {
+  OSPUTS(Stream, "#define ");
+  MESHPUTNAME(Stream, "NUM_FACES");
+  PRINTD(Stream, " %d\n", Intro->NumFaces);
+  OSPUTS(Stream, "#define ");
+  MESHPUTNAME(Stream, "NUM_VERTS");
+  PRINTD(Stream, " %d\n", Intro->NumVerts);
+}
+
+// "const Point3 <P>Verts[]", "const int *const <P>VertNumList[]" or "const
+// int <P>VertsInFace[]", every "const " with Const alone.
+static void PUTDECLARATOR(OutStream *Stream, MeshArray Which) {
+  if (Form.Const) OSPUTS(Stream, "const ");
+  if (Which == MESH_VERTS) {
+    OSPUTS(Stream, "Point3 ");
+    MESHPUTNAME(Stream, "Verts");
+  } else if (Which == MESH_VERTNUMLIST) {
+    OSPUTS(Stream, Form.Const ? "int *const " : "int *");
+    MESHPUTNAME(Stream, "VertNumList");
+  } else {
+    OSPUTS(Stream, "int ");
+    MESHPUTNAME(Stream, "VertsInFace");
+  }
+  OSPUTS(Stream, "[]");
+}
+
+void MESHPUTEXTERNS(OutStream *Stream) {
+  // For a C++ program the names keep C's linkage, so that the file compiled
+  // as C serves it, and the file compiled as C++ serves a C program.
+  OSPUTS(Stream, "#ifdef __cplusplus\nextern \"C\" {\n#endif\n");
+  for (MeshArray Which : {MESH_VERTS, MESH_VERTNUMLIST, MESH_VERTSINFACE}) {
+    OSPUTS(Stream, "extern ");
+    PUTDECLARATOR(Stream, Which);
+    OSPUTS(Stream, ";\n");
+  }
+  OSPUTS(Stream, "#ifdef __cplusplus\n}\n#endif\n");
+}
+
+void PRINTMESHHEAD(const MeshIntro *Intro) {
+  MESHPUTINTRO(&OutputFile, Intro);
+  MESHPUTCOUNTS(&OutputFile, Intro);
+  MESHPUTS("\n");
+  if (Form.External) {
+    MESHPUTEXTERNS(&OutputFile);
+    MESHPUTS("\n");
+  }
+}
+
+void PRINTOPENER(MeshArray Which) {
+  // Verts has always had external linkage; the lists, without the header,
+  // belong to the file that includes them.
+  if (Which != MESH_VERTS && !Form.External) MESHPUTS("static ");
+  PUTDECLARATOR(&OutputFile, Which);
+  MESHPUTS(" = {\n");
 }
 
 void CLOSEMESHFILE() { OSCLOSE(&OutputFile); }
@@ -122,8 +209,8 @@ void PRINTVERTEX(const Point3 *Vec) {
   At += LastYLen;
   At = PUTTEXT(At, ", ", 2);
   At = PUTDEC(At, Z);
-  At = PUTTEXT(At, "},\r\n", 4);
-  OSCOMMIT(&OutputFile, At);
+  std::memcpy(At, VertexClose, 4);
+  OSCOMMIT(&OutputFile, At + 2 + LineEndLen);
 }
 
 // Value at At, from its split (SPLITDIGITS): the minus sign, then the one
@@ -167,6 +254,10 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   M = PUTDEC(M, FIXED1616(Y));
   M = PUTTEXT(M, ", ", 2);
   const size_t MidLen = static_cast<size_t>(M - Mid);
+  // Held in locals, so that the loop keeps them in registers.
+  uint32_t Close;
+  std::memcpy(&Close, VertexClose, 4);
+  const size_t Fixed = 3 + LineEndLen + MidLen;
   for (int k = 0; k < Count; k += RING_LINES) {
     const int Lines = Count - k < RING_LINES ? Count - k : RING_LINES;
     // X and Z of each line, in turn. The split's arrays are static, so that
@@ -181,8 +272,8 @@ void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
       const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
       std::memcpy(At + 1 + LenX, Mid, 16);
       const size_t LenZ = PUTCOORD(At + 1 + LenX + MidLen, Values[n + 1], Top[n + 1], Low[n + 1], Ascii[n + 1]);
-      PUTTEXT(At + 1 + LenX + MidLen + LenZ, "},\r\n", 4);
-      At += 5 + MidLen + LenX + LenZ;
+      std::memcpy(At + 1 + LenX + MidLen + LenZ, &Close, 4);
+      At += Fixed + LenX + LenZ;
     }
     OSCOMMIT(&OutputFile, At);
   }
@@ -274,8 +365,8 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
-  At = PUTTEXT(At, "};\r\n", 4);
-  OSCOMMIT(&OutputFile, At);
+  std::memcpy(At, FaceClose, 4);
+  OSCOMMIT(&OutputFile, At + 2 + LineEndLen);
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
@@ -284,8 +375,8 @@ void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t 
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3) + 1;
   At = PUT16(At, V4);
-  At = PUTTEXT(At, "};\r\n", 4);
-  OSCOMMIT(&OutputFile, At);
+  std::memcpy(At, FaceClose, 4);
+  OSCOMMIT(&OutputFile, At + 2 + LineEndLen);
 }
 
 // Lines a run reserves room for at once.
@@ -298,18 +389,23 @@ constexpr int RUN_LINES = 64;
 // indices, one bit each (bit f - 1 for index f), when they are known to the
 // compiler, -1 when they are read from Step: the caps and the bands have
 // their own copies, so that every entry is read at line number n from its
-// first, with no more registers than the machine has. Prefixed lines have
-// copies of their own too, so that lines with no prefix keep their opening
-// of fixed length.
-template <int Corners, int Shape, bool Prefixed>
+// first, with no more registers than the machine has. The openings have
+// copies of their own too: Head0 is the length of one known to the
+// compiler, "static int Face" or "static const int Face", so that lines with
+// no prefix keep their opening of fixed length, or 0 for FaceHead as set.
+template <int Corners, int Shape, size_t Head0>
 static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Count) {
-  const size_t Head = Prefixed ? FaceHeadLen : 15;
+  static_assert(Head0 == 0 || Head0 == 15 || Head0 == 21);
+  const size_t Head = Head0 != 0 ? Head0 : FaceHeadLen;
   const size_t Bracket = Head + static_cast<size_t>(DECLEN(First[0]));
   size_t Off[5];
   Off[1] = Bracket + 6;
   for (int f = 1; f < Corners; f++) Off[f + 1] = Off[f] + static_cast<size_t>(DECLEN(First[f])) + 1;
-  // The last index has no comma after it but "};\r\n".
+  // The last index has no comma after it but "};" and the line end.
   const size_t Close = Off[Corners] + static_cast<size_t>(DECLEN(First[Corners]));
+  const size_t LineLen = Close + 2 + LineEndLen;
+  uint32_t CloseText;
+  std::memcpy(&CloseText, FaceClose, 4);
   const DecText *E[5];
   int S[5];
   for (int f = 0; f <= Corners; f++) {
@@ -319,18 +415,20 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_ROOM + PrefixLen : LINE_ROOM));
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Head0 == 0 ? LINE_ROOM + PrefixLen : LINE_ROOM));
     for (int n = Done; n < Done + Lines; n++) {
-      if constexpr (Prefixed) {
-        PUTTEXT(At, FaceHead, Head);
-      } else {
+      if constexpr (Head0 == 15) {
         PUTTEXT(At, "static int Face ", 16);
+      } else if constexpr (Head0 == 21) {
+        PUTTEXT(At, "static const int Face   ", 24);
+      } else {
+        PUTTEXT(At, FaceHead, Head);
       }
       std::memcpy(At + Head, E[0] + n, 8);
       PUTTEXT(At + Bracket, "[] = {  ", 8);
       for (int f = 1; f <= Corners; f++) std::memcpy(At + Off[f], E[f] + static_cast<ptrdiff_t>(n) * S[f], 8);
-      PUTTEXT(At + Close, "};\r\n", 4);
-      At += Close + 4;
+      std::memcpy(At + Close, &CloseText, 4);
+      At += LineLen;
     }
     OSCOMMIT(&OutputFile, At);
     Done += Lines;
@@ -338,19 +436,19 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
 }
 
 // The shapes of the top cap, the bottom cap and the bands.
-template <bool Prefixed>
+template <size_t Head0>
 static void PUTFACESHAPE(int Corners, const int16_t First[5], const int16_t Step[5], int Count) {
   const int Shape = Step[1] | Step[2] << 1 | Step[3] << 2 | (Corners == 4 ? Step[4] << 3 : 0);
   if (Corners == 3 && Shape == 0b110) {
-    PUTFACELINES<3, 0b110, Prefixed>(First, Step, Count);
+    PUTFACELINES<3, 0b110, Head0>(First, Step, Count);
   } else if (Corners == 3 && Shape == 0b011) {
-    PUTFACELINES<3, 0b011, Prefixed>(First, Step, Count);
+    PUTFACELINES<3, 0b011, Head0>(First, Step, Count);
   } else if (Corners == 4 && Shape == 0b1111) {
-    PUTFACELINES<4, 0b1111, Prefixed>(First, Step, Count);
+    PUTFACELINES<4, 0b1111, Head0>(First, Step, Count);
   } else if (Corners == 3) {
-    PUTFACELINES<3, -1, Prefixed>(First, Step, Count);
+    PUTFACELINES<3, -1, Head0>(First, Step, Count);
   } else {
-    PUTFACELINES<4, -1, Prefixed>(First, Step, Count);
+    PUTFACELINES<4, -1, Head0>(First, Step, Count);
   }
 }
 
@@ -365,35 +463,39 @@ void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t 
       if (Same < Lines) Lines = Same;
     }
     for (int f = 0; f <= Corners; f++) MAKEDEC16RUN(Now[f], Step[f] == 0 ? 1 : Lines);
-    if (PrefixLen == 0) {
-      PUTFACESHAPE<false>(Corners, Now, Step, Lines);
+    if (PrefixLen != 0) {
+      PUTFACESHAPE<0>(Corners, Now, Step, Lines);
+    } else if (Form.Const) {
+      PUTFACESHAPE<21>(Corners, Now, Step, Lines);
     } else {
-      PUTFACESHAPE<true>(Corners, Now, Step, Lines);
+      PUTFACESHAPE<15>(Corners, Now, Step, Lines);
     }
     for (int f = 0; f <= Corners; f++) Now[f] = W16(Now[f] + Step[f] * Lines);
     Count -= Lines;
   }
 }
 
-// Lines "<P>Face<N>,\r\n" of the face name list, from Entry on, each N as
-// long as the first.
+// Lines "<P>Face<N>," and the line end of the face name list, from Entry
+// on, each N as long as the first.
 template <bool Prefixed>
 static void PUTNAMELINES(const DecText *Entry, int Lines) {
-  const size_t Head = Prefixed ? FaceHeadLen - 11 : 4;
+  const size_t Head = Prefixed ? FaceHeadLen - NameHeadAt : 4;
   const size_t Len = Entry->Len;
-  const size_t LineLen = Head + Len + 3;
+  const size_t LineLen = Head + Len + 1 + LineEndLen;
+  uint16_t End;
+  std::memcpy(&End, LineEnd, 2);
   int Done = 0;
   while (Done < Lines) {
     const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
     char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_ROOM + PrefixLen : LINE_ROOM));
     for (int k = 0; k < Part; k++) {
       if constexpr (Prefixed) {
-        PUTTEXT(At, FaceHead + 11, Head);
+        PUTTEXT(At, FaceHead + NameHeadAt, Head);
       } else {
         PUTTEXT(At, "Face", 4);
       }
       std::memcpy(At + Head, Entry + Done + k, 8);
-      PUTTEXT(At + Head + 1 + Len, "\r\n", 2);
+      std::memcpy(At + Head + 1 + Len, &End, 2);
       At += LineLen;
     }
     OSCOMMIT(&OutputFile, At);
@@ -422,8 +524,8 @@ void PRINTFACESIZES(int16_t Size, int Count) {
   char Line[16] = {};
   const DecText *D = DEC16(Size);
   std::memcpy(Line, D, 8);
-  PUTTEXT(Line + D->Len + 1, "\r\n", 2);
-  const size_t LineLen = D->Len + 3u;
+  PUTTEXT(Line + D->Len + 1, LineEnd, 2);
+  const size_t LineLen = D->Len + 1 + LineEndLen;
   while (Count > 0) {
     const int Lines = Count < RUN_LINES ? Count : RUN_LINES;
     char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_ROOM);

@@ -1,10 +1,10 @@
 // The mesh source file: C declarations of the sphere written once, top to
-// bottom, through the one stream OutputFile, every line ending in CR LF and
-// nothing after the last one. Numbers are plain decimal, minus sign only.
+// bottom, through the one stream OutputFile, every line ending in CR LF (LF
+// alone in the LF form) and nothing after the last one. Numbers are plain
+// decimal, minus sign only.
 //
-// With a name prefix P (MESHNAMEPREFIX), every name the file declares or
-// defines is P directly followed by the name below: PNUM_FACES, PVerts,
-// PFace0.
+// With a name prefix P, every name the file declares or defines is P
+// directly followed by the name below: PNUM_FACES, PVerts, PFace0.
 //
 //   /* <description> */                      header
 //   /* Created with radius = R, bands = B */
@@ -24,6 +24,19 @@
 //   3,
 //   };
 //
+// The form (MESHFORM) changes only these, each alone:
+//   Const     every array const: "const Point3 Verts[]", "static const int
+//             FaceN[]", "static const int *const VertNumList[]", "static
+//             const int VertsInFace[]"; the compiler may then keep them all
+//             in read-only memory
+//   Lf        every line ends in LF alone
+//   External  Verts, VertNumList and VertsInFace are defined without
+//             "static" and declared first, after the count lines, by the
+//             declarations of the header (meshheader.h) and an empty line:
+//             so they have external linkage in C and in C++, where a const
+//             object would otherwise have internal linkage. The face arrays
+//             stay static.
+//
 // Nothing reaches the file before the vertex lines begin: the header and the
 // opener stay in the stream's buffer until then. A failed write ends the run
 // with "Error" and removes the incomplete file (outstream.h).
@@ -38,6 +51,25 @@
 
 extern OutStream OutputFile;
 
+// How the file is written, as Given. Prefix goes directly before every name the file
+// declares or defines: NUM_FACES, NUM_VERTS, Verts, each Face<N> (in its face
+// line and in the face name list), VertNumList and VertsInFace; at most
+// MESH_PREFIX_MAX bytes, "" for none. The rest as above; all false is the
+// file's own form, which holds until MESHFORM is called. Set before the file
+// is opened; Prefix lives as long as the run.
+constexpr size_t MESH_PREFIX_MAX = 126;
+struct MeshForm {
+  const char *Prefix;
+  bool Const;
+  bool Lf;
+  bool External;
+};
+void MESHFORM(const MeshForm *Given);
+
+// Whether lines end in CR LF in the form set: also how another stream of the
+// run (the header's) is to be opened.
+bool MESHCRLF();
+
 // Opens the file, to be made or to replace an earlier one once closed;
 // false when it cannot be opened.
 bool OPENMESHFILE(const char *Path);
@@ -45,30 +77,61 @@ bool OPENMESHFILE(const char *Path);
 // Standard output as the file, written where it stands.
 void OPENMESHSTDOUT();
 
-// Prefix goes directly before every name the file declares or defines:
-// NUM_FACES, NUM_VERTS, Verts, each Face<N> (in its face line and in the
-// face name list), VertNumList and VertsInFace. At most MESH_PREFIX_MAX
-// bytes; none ("") until set. Set before the file is written.
-constexpr size_t MESH_PREFIX_MAX = 126;
-void MESHNAMEPREFIX(const char *Prefix);
-
-// Writes Name with the prefix before it.
-void MESHPUTNAME(const char *Name);
-
-// Writes text, every LF as CR LF.
+// Writes text, every LF as the form's line end.
 void MESHPUTS(const char *Text, size_t Len);
 void MESHPUTS(const char *Text);
 
-// Writes Template with its one "%d" replaced by Value, every LF as CR LF.
-void MESHPRINTD(const char *Template, int Value);
-
-// Writes a description of Len bytes (at most MESH_DESCRIPTION_MAX, what a
-// typed line keeps and -d takes; the rest is left out) as the text of the
-// file's first comment, which it must not end: every "*/" is written "* /",
-// one that a line splice makes too ("*\", then a line end, then "/"), and NUL
-// bytes, which C text cannot hold, are left out. Nothing else changes.
+// What the file's first lines tell: the description (Len bytes, at most
+// MESH_DESCRIPTION_MAX, what a typed line keeps and -d takes; the rest is
+// left out), the answers and the two counts, as they are written.
 constexpr size_t MESH_DESCRIPTION_MAX = 126;
-void PUTDESCRIPTION(const char *Text, size_t Len);
+struct MeshIntro {
+  const char *Description;
+  size_t DescriptionLen;
+  int16_t Radius;
+  int16_t Bands;
+  int16_t NumFaces;
+  int16_t NumVerts;
+};
+
+// The first lines up to the vertex array's opener: the two comment lines,
+// the two count lines and the empty line after them, then in the External
+// form the declarations and another empty line.
+void PRINTMESHHEAD(const MeshIntro *Intro);
+
+// The opener of one of the three arrays whose names the header declares,
+// "<storage and type> <P><Name>[] = {\n", as the form has it.
+enum MeshArray { MESH_VERTS, MESH_VERTNUMLIST, MESH_VERTSINFACE };
+void PRINTOPENER(MeshArray Which);
+
+// The pieces the header shares with the file, to any stream, in the form
+// set (its line ends are the stream's own).
+//   MESHPUTINTRO     "/* <description> */\n/* Created with radius = R, bands = B */\n"
+//   MESHPUTCOUNTS    "#define <P>NUM_FACES F\n#define <P>NUM_VERTS V\n"
+//   MESHPUTEXTERNS   the declarations of Verts, VertNumList and VertsInFace,
+//                    of external linkage and inside extern "C" for C++:
+//                      #ifdef __cplusplus
+//                      extern "C" {
+//                      #endif
+//                      extern const Point3 <P>Verts[];
+//                      extern const int *const <P>VertNumList[];
+//                      extern const int <P>VertsInFace[];
+//                      #ifdef __cplusplus
+//                      }
+//                      #endif
+//                    ("const " left out unless Const). The sizes are left
+//                    out: the counts are the macros', and the file's arrays
+//                    have as many entries as it has lines, which differ from
+//                    the counts where these wrap.
+//   MESHPUTNAME      Name with the prefix before it
+// The description is written as the text of a comment, which it must not
+// end: every "*/" is written "* /", one that a line splice makes too ("*\",
+// then a line end, then "/"), and NUL bytes, which C text cannot hold, are
+// left out. Nothing else changes.
+void MESHPUTINTRO(OutStream *Stream, const MeshIntro *Intro);
+void MESHPUTCOUNTS(OutStream *Stream, const MeshIntro *Intro);
+void MESHPUTEXTERNS(OutStream *Stream);
+void MESHPUTNAME(OutStream *Stream, const char *Name);
 
 // Flushes and closes the file; a failure ends the run with "Error".
 void CLOSEMESHFILE();

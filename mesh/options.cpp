@@ -15,7 +15,7 @@ struct OptionName {
 };
 static const OptionName Known[] = {
     {"radius", 'r', true}, {"bands", 'b', true}, {"output", 'o', true}, {"description", 'd', true},
-    {"prefix", 'p', true}, {"help", 'h', false}, {"version", 0, false},
+    {"prefix", 'p', true}, {"const", 0, false}, {"lf", 0, false}, {"help", 'h', false}, {"version", 0, false},
 };
 constexpr int KNOWN = sizeof Known / sizeof Known[0];
 
@@ -118,6 +118,13 @@ static const OptionName *SHORTOPTION(char Letter) {
   return nullptr;
 }
 
+// The flag an option without a value sets; none for --help and --version.
+static bool *FLAG(const OptionName *Option, Options *Given) {
+  if (std::strcmp(Option->Long, "const") == 0) return &Given->Const;
+  if (std::strcmp(Option->Long, "lf") == 0) return &Given->Lf;
+  return nullptr;
+}
+
 // --help and --version are answers of their own: nothing may come before or
 // after them.
 static void ALONE(int Argc, char **Argv, int At, const OptionName *Option, const char *Shown, Options *Given) {
@@ -164,6 +171,10 @@ void READOPTIONS(int Argc, char **Argv, Options *Given) {
     const char *Shown = SHOWN(Option, !Long);
     if (!Option->TakesValue) {
       if (Joined) USAGEERROR(Shown, Long ? "takes no value" : "takes no other argument");
+      if (bool *Flag = FLAG(Option, Given)) {
+        *Flag = true;
+        continue;
+      }
       ALONE(Argc, Argv, i, Option, Shown, Given);
       return;
     }

@@ -9,6 +9,8 @@
 //                             Brief description
 //   -p PREFIX, --prefix=PREFIX
 //                             written before every name the file declares
+//   --const                   every array the file defines const
+//   --lf                      lines end in LF alone
 //   -h, --help / --version    answered alone
 //
 // A value follows its option as the next argument or joined to it (-r100,
@@ -39,6 +41,8 @@ struct Options {
   const char *Output;       // nullptr: asked; "-": standard output
   const char *Description;  // nullptr: asked
   const char *Prefix;       // "" unless given
+  bool Const;               // --const
+  bool Lf;                  // --lf
 };
 
 // Reads main's arguments (Argv[0] the program's name; the strings live as

@@ -63,7 +63,9 @@ installed)
   # generator expression would make of it.
   printf '/* A "ball"; 50%% $HOME `id` $<ANGLE-R> \\ # '"'q'"' & | * */\r\n/* Created with radius = 100, bands = 12 */\r\n' >"$tmp/head"
   head -n 2 "$tmp/b/ball.c" | cmp -s - "$tmp/head" || { head -n 2 "$tmp/b/ball.c"; fail "ball.c's first lines"; }
-  [ "$(head -n 1 "$tmp/b/meshes/dot.c")" = $'/*  */\r' ] || fail "meshes/dot.c has a description"
+  [ "$(head -n 1 "$tmp/b/meshes/dot.c")" = '/*  */' ] || fail "meshes/dot.c has a description, or a CR"
+  ! grep -q $'\r' "$tmp/b/meshes/dot.c" || fail "meshes/dot.c (LF) has a CR"
+  grep -q '^static const int dot_Face0\[\] = {0,2,1};$' "$tmp/b/meshes/dot.c" || fail "meshes/dot.c (CONST) is not const"
 
   # Each wrong call stops the configure step with its reason, before any
   # build. A case: the call (\n between two), then the reason.
@@ -140,6 +142,14 @@ regenerate)
     [ "$(stamp "$b/meshes/dot.c")" = "$dot" ] || fail "$generator: RADIUS 101 for ball.c made dot.c again"
     counts_are "$b"
     ball=$(stamp "$b/ball.c")
+
+    # So is one without CONST: the other is left alone.
+    sed -i 's/ CONST LF)/ LF)/' "$p/CMakeLists.txt"
+    quiet cmake --build "$b"
+    grep -q '^static int dot_Face0\[\]' "$b/meshes/dot.c" || fail "$generator: dot.c is still const without CONST"
+    [ "$(stamp "$b/ball.c")" = "$ball" ] || fail "$generator: a change to dot.c's arguments made ball.c again"
+    counts_are "$b"
+    dot=$(stamp "$b/meshes/dot.c")
 
     # A new spheregen (installed again) makes both again.
     touch "$prefix/bin/spheregen"

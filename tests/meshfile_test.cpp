@@ -17,8 +17,10 @@
 #include "fakesystem.h"
 #include "lattice.h"
 #include "meshfile.h"
+#include "meshform.h"
 #include "outstream.h"
 #include "ringwalk.h"
+#include "runprog.h"
 #include "splitdigits.h"
 
 namespace {
@@ -73,11 +75,15 @@ TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
   }
 }
 
-// Writes through the real mesh file, into the fake system's memory, and
-// returns what reached it.
+// The seed's form: CR LF, nothing const, no prefix.
+constexpr MeshForm SEEDFORM = {.Prefix = "", .Const = false, .Lf = false, .External = false};
+
+// Writes through the real mesh file, in Form, into the fake system's
+// memory, and returns what reached it.
 template <typename Write>
-std::string WRITTEN(Write Body) {
+std::string WRITTEN(Write Body, const MeshForm &Form = SEEDFORM) {
   FAKERESET();
+  MESHFORM(&Form);
   EXPECT_TRUE(OPENMESHFILE("out.c"));
   Body();
   CLOSEMESHFILE();
@@ -431,6 +437,95 @@ TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
     OSCLOSE(&S);
     EXPECT_EQ(FAKEREAD(Path), std::string(Offset, 'a') + "\r\nxy\r\n\r\n\rz\r\n\r\n") << Offset;
   }
+}
+
+// Every line writer's lines, each run where its numbers change length or
+// wrap: face runs of every shape, lone faces, rings and vertices of every
+// coordinate length, the name list through its wrap, size lists.
+void EVERYLINE() {
+  const int16_t Steps[][5] = {{1, 0, 1, 1, 0}, {1, 1, 1, 1, 1}, {1, 1, 1, 0, 0}, {1, 1, 0, 1, 0}};
+  for (int V : DIGITEDGES(10000, INT16_MIN, INT16_MAX)) {
+    const int16_t S = static_cast<int16_t>(V - 5);
+    const int16_t First[5] = {S, static_cast<int16_t>(S + 3), static_cast<int16_t>(S + 4),
+                              static_cast<int16_t>(S - 2), static_cast<int16_t>(S + 1)};
+    for (int k = 0; k < 4; k++) PRINTFACERUN(20, k == 1 ? 4 : 3, First, Steps[k]);
+    PRINT3INDEXES(S, S, 0, S);
+    PRINT4INDEXES(0, S, S, S, S);
+  }
+  const std::vector<int> Edges = DIGITEDGES(1000000000, INT32_MIN, INT32_MAX);
+  std::vector<std::array<int32_t, 2>> XZ;
+  for (size_t k = 0; k < Edges.size(); k++) XZ.push_back({Edges[k], Edges[(k * 7 + 3) % Edges.size()]});
+  for (double Y : {0.0, -1.0, 12345.678, 32768.0}) {
+    PRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), Y);
+    const Point3 P = {Y / 3, Y, -Y / 7, 1};
+    PRINTVERTEX(&P);
+  }
+  PRINTFACENAMES(-12345, 70000);
+  for (int Count : {1, 63, 64, 65}) PRINTFACESIZES(4, Count);
+}
+
+TEST(Forms, EveryLineWriterWritesTheSeedsLinesWithTheFormsOpeningsAndLineEnds) {
+  // The seed's lines are checked against snprintf above; each form must give
+  // the same lines but for the opening of a face line, the prefix before
+  // every name and the line end.
+  const std::string Seed = WRITTEN(EVERYLINE);
+  struct Case {
+    MeshForm Form;
+    const char *Why;
+  } Cases[] = {
+      {{.Prefix = "", .Const = true, .Lf = false, .External = false}, "const, the opening of fixed length"},
+      {{.Prefix = "", .Const = false, .Lf = true, .External = false}, "LF"},
+      {{.Prefix = "", .Const = true, .Lf = true, .External = false}, "both"},
+      {{.Prefix = "ball_", .Const = true, .Lf = false, .External = false}, "a prefix, the opening read at run time"},
+      {{.Prefix = "b", .Const = true, .Lf = true, .External = true}, "all of them"},
+      {{.Prefix = "ball_", .Const = false, .Lf = true, .External = false}, "a prefix and LF"},
+  };
+  for (const Case &K : Cases) {
+    const std::string Want = INFORM(REPLACEALL(Seed, "Face", std::string(K.Form.Prefix) + "Face"), K.Form.Const, K.Form.Lf);
+    EXPECT_TRUE(WRITTEN(EVERYLINE, K.Form) == Want) << K.Why;
+  }
+}
+
+TEST(Forms, TheExternalFormDeclaresTheHeadersNamesFirstAndDefinesThemWithoutStatic) {
+  // The fixture is the seed's file (radius1-bands2.c) made over by hand:
+  // prefix ball_, const, LF, the declarations after the counts.
+  const MeshIntro Intro = INTRO(1, 2, "A bead");
+  const MeshForm Form = {.Prefix = "ball_", .Const = true, .Lf = true, .External = true};
+  const std::string Golden = READFILE(TESTDATA_DIR "/radius1-bands2-external.c");
+  EXPECT_EQ(FORMSOURCE(Form, Intro), Golden);
+  // In CR LF, and with nothing const: "const " goes from every opening and
+  // declaration alike.
+  MeshForm Plain = Form;
+  Plain.Const = false;
+  Plain.Lf = false;
+  std::string Want = REPLACEALL(REPLACEALL(Golden, "const int *const ", "int *"), "const ", "");
+  EXPECT_EQ(FORMSOURCE(Plain, Intro), REPLACEALL(Want, "\n", "\r\n"));
+}
+
+TEST(Forms, TheHeaderGuardsDeclaresAndCountsInTheSourcesForm) {
+  const MeshForm Form = {.Prefix = "ball_", .Const = true, .Lf = true, .External = true};
+  const std::string Golden = READFILE(TESTDATA_DIR "/radius1-bands2.h");
+  EXPECT_EQ(FORMHEADER(Form, INTRO(1, 2, "A bead")), Golden);
+  struct Case {
+    MeshForm Form;
+    std::string Want;
+  } Cases[] = {
+      // The line ends are the stream's: CR LF as the source's.
+      {{.Prefix = "ball_", .Const = true, .Lf = false, .External = true}, REPLACEALL(Golden, "\n", "\r\n")},
+      {{.Prefix = "ball_", .Const = false, .Lf = true, .External = true},
+       REPLACEALL(REPLACEALL(Golden, "const int *const ", "int *"), "const ", "")},
+      // No prefix: the guard is the tool's name alone.
+      {{.Prefix = "", .Const = true, .Lf = true, .External = true}, REPLACEALL(Golden, "ball_", "")},
+  };
+  for (const Case &K : Cases) EXPECT_EQ(FORMHEADER(K.Form, INTRO(1, 2, "A bead")), K.Want) << K.Form.Prefix;
+  // The first lines are the source's, description and all.
+  const MeshIntro Odd = INTRO(-32768, -3, "x */ y \\\n/");
+  const std::string Source = FORMSOURCE(Form, Odd);
+  const std::string Header = FORMHEADER(Form, Odd);
+  const size_t Guard = Header.find("#ifndef");
+  EXPECT_EQ(Header.substr(0, Guard), Source.substr(0, Guard));
+  EXPECT_EQ(Header.substr(0, Guard), "/* x * / y \\\n/ */\n/* Created with radius = -32768, bands = -3 */\n");
+  EXPECT_NE(Header.find("\n#define ball_NUM_FACES 18\n#define ball_NUM_VERTS 26\n"), std::string::npos) << Header;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "meshform.h"
 #include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
@@ -210,6 +211,8 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
       {{"-r"}, "spheregen: -r: needs a value: try 'spheregen --help'"},
       {{"-o", "m.c", "--output"}, "spheregen: --output: needs a value: try 'spheregen --help'"},
       {{"--help=x"}, "spheregen: --help: takes no value"},
+      {{"--const=yes"}, "spheregen: --const: takes no value"},
+      {{"--lf="}, "spheregen: --lf: takes no value"},
       {{"--vers=1"}, "spheregen: --version: takes no value"},
       {{"-x"}, "spheregen: unknown argument '-x': try 'spheregen --help'"},
       {{"-r1x", "-x"}, "spheregen: -r '1x': not a decimal integer"},
@@ -342,6 +345,41 @@ int main(void) {
   EXPECT_EQ(R.Out, "266 288 62 72\n");
 }
 
+TEST(Options, ConstAndLfChangeOnlyTheArraysOpeningsAndTheLineEnds) {
+  // Each against the seed's file read back by hand: the openings of every
+  // array made const, every CR LF an LF, and nothing else. The band counts
+  // give face numbers of one to five digits and, answered at the prompt,
+  // counts that wrap.
+  struct Case {
+    std::vector<std::string> Flags;
+    bool Const, Lf;
+    std::string Prefix;
+  } Cases[] = {
+      {{"--const"}, true, false, ""},
+      {{"--lf"}, false, true, ""},
+      {{"--co", "--l"}, true, true, ""},
+      {{"--lf", "--const", "--lf", "-p", "ball_"}, true, true, "ball_"},
+  };
+  struct Sphere {
+    int Radius, Bands;
+  } Spheres[] = {{1, 2}, {100, 127}, {30000, 40}, {-7, 300}, {5, 1}};
+  for (const Case &K : Cases)
+    for (const Sphere &B : Spheres) {
+      Scratch S;
+      std::vector<std::string> Args = {"-o", "m.c", "-d", "test"};
+      Args.insert(Args.end(), K.Flags.begin(), K.Flags.end());
+      const RunResult R =
+          RUNWITH(Args, S.Dir, std::to_string(B.Radius) + "\n" + std::to_string(B.Bands) + "\n");
+      ASSERT_EQ(R.Status, 0) << K.Flags[0] << " " << B.Bands << R.Err;
+      const std::string Seed = K.Prefix.empty() ? GENERATE(B.Radius, B.Bands) : PREFIXED(GENERATE(B.Radius, B.Bands), K.Prefix);
+      EXPECT_TRUE(READFILE(S / "m.c") == INFORM(Seed, K.Const, K.Lf)) << K.Flags[0] << " bands " << B.Bands;
+    }
+  // A typed description's Ctrl-J is a line end like any other.
+  Scratch S;
+  ASSERT_EQ(RUNWITH({"--lf", "-r1", "-b2", "-om.c", "-dx\ny"}, S.Dir).Status, 0);
+  EXPECT_EQ(READFILE(S / "m.c").substr(0, 9), "/* x\ny */");
+}
+
 // The text of Path under the project's folder.
 std::string PROJECTFILE(const std::string &Path) { return READFILE(TESTDATA_DIR "/../../" + Path); }
 
@@ -359,6 +397,8 @@ TEST(Options, HelpTheManualAndTheReadmeDescribeEveryOption) {
       {"  -d, --description=TEXT ", ".BR \\-d \", \" \\-\\-description =\\fITEXT\\fP",
        "`-d TEXT`, `--description=TEXT`"},
       {"  -p, --prefix=PREFIX ", ".BR \\-p \", \" \\-\\-prefix =\\fIPREFIX\\fP", "`-p PREFIX`, `--prefix=PREFIX`"},
+      {"      --const ", ".B \\-\\-const", "`--const`"},
+      {"      --lf ", ".B \\-\\-lf", "`--lf`"},
       {"  -h, --help ", ".BR \\-h \", \" \\-\\-help", "`-h`, `--help`"},
       {"      --version ", ".B \\-\\-version", "`--version`"},
   };
