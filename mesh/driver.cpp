@@ -23,8 +23,12 @@ void SPHEREGEN(const Options *Given) {
   unsigned char Description[CONLINE_SIZE];
   const bool AskName = !Given->Output;
   const bool AskDescription = !Given->Description;
+  // Only the option names standard output; a typed "-" is a file's name.
+  const bool MeshOnStdout = !AskName && std::strcmp(Given->Output, "-") == 0;
 
-  CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription);
+  // With the mesh on standard output, the dialogue goes to standard error,
+  // so that the mesh reaches its reader alone.
+  CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription, MeshOnStdout);
 
   if (!Given->RadiusGiven) {
     DIALOGUEPUTS("Radius: ");
@@ -67,7 +71,7 @@ void SPHEREGEN(const Options *Given) {
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
   OSFLUSH(&StdOut);
-  if (!AskName && std::strcmp(Name, "-") == 0) {
+  if (MeshOnStdout) {
     OPENMESHSTDOUT();
   } else if (!OPENMESHFILE(Name)) {
     FAILRUN(1, "cannot create", Name, NameLen, OSREASON());

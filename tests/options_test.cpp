@@ -110,6 +110,78 @@ TEST(Options, DashAsTheOutputWritesExactlyTheMeshToStandardOutput) {
   EXPECT_EQ(R.Err, "spheregen: writing standard output: No space left on device\n");
 }
 
+TEST(Options, WithDashAsTheOutputThePromptsAndTheErrorGoToStandardError) {
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Input;
+    int Status;
+    std::string Out, Err;
+  } Cases[] = {
+      {{"-b", "2", "-d", "test", "-o", "-"}, "1\n", 0, Mesh, "Radius: "},
+      {{"-r", "1", "-b", "2", "-o", "-"}, "test\n", 0, Mesh, "Brief description: \n"},
+      {{"-b", "2", "-d", "test", "-o", "-"}, "abc\n", 2, "", "Radius: Error\nspheregen: Radius: not a number\n"},
+      {{"-d", "test", "-o", "-"}, "1\n", 2, "", "Radius: Bands: Error\nspheregen: Bands: input ended\n"},
+      // Typed, "-" is a file's name, and the dialogue stays on standard output.
+      {{}, "1\n2\n-\ntest\n", 0, DIALOGUEOUT, ""},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNWITH(K.Args, S.Dir, K.Input);
+    EXPECT_EQ(R.Status, K.Status) << K.Err;
+    EXPECT_EQ(R.Err, K.Err);
+    EXPECT_EQ(R.Out, K.Out) << K.Err;
+  }
+
+  // Redirected, standard output is a mesh file that compiles.
+  Scratch S;
+  RunOptions Redirected;
+  Redirected.Shell = "\"$SPHEREGEN\" -b 12 -o - -d x > m.c && "
+                     "printf 'typedef struct { int X, Y, Z; } Point3;\\n#include \"m.c\"\\n' > use.c && "
+                     "cc -std=c99 -pedantic-errors -c -o use.o use.c";
+  Redirected.Input = "100\n";
+  Redirected.Dir = S.Dir;
+  const RunResult R = RUN(Redirected);
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(R.Err, "Radius: ");
+  EXPECT_EQ(FIRSTLINES(S / "m.c"), "/* x */");
+}
+
+TEST(Options, WithDashAsTheOutputAtATerminalThePromptsAreOnTheScreenAndTheMeshInTheFile) {
+  // Standard output a file, standard input and error the terminal. The
+  // description runs over the row's end and is erased back across it: the
+  // echo knows where the prompt left the cursor.
+  Scratch S;
+  PtyOptions Options;
+  Options.Argv = {SPHEREGEN_PATH, "-o", "-"};
+  Options.StdoutPath = S / "m.c";
+  PtyRun Run = PTYSTART(S.Dir, Options);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  PTYTYPE(&Run, "100\r12\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Brief description: ")) << Run.Screen;
+  PTYTYPE(&Run, std::string(70, 'q') + std::string(12, '\x7f') + "\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 12\nBrief description: " + std::string(58, 'q'));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+  EXPECT_EQ(READFILE(S / "m.c"), DIALOGUEFILE("100", "12", std::string(58, 'q')));
+
+  // The same in a terminal emulator, with its own wrapping.
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  RunOptions Tmux;
+  Tmux.Shell = "t() { tmux -S tmux.sock -f /dev/null \"$@\"; }; "
+               "t new-session -d -x 40 -y 10 \"'$SPHEREGEN' -o - > e.c; echo status \\$?; sleep 30\" && "
+               "until t capture-pane -p | grep -q 'Radius:'; do sleep 0.05; done && "
+               "t send-keys -l \"$(printf '7\\r6\\r%050d\\r' 0)\" && "
+               "until t capture-pane -p | grep -q 'status'; do sleep 0.05; done && "
+               "t capture-pane -p; t kill-server";
+  Tmux.Dir = S.Dir;
+  Tmux.TimeoutSeconds = 30;
+  const RunResult T = RUN(Tmux);
+  EXPECT_EQ(T.Out.substr(0, T.Out.find("status 0")),
+            "Radius: 7\nBands: 6\nBrief description: " + std::string(21, '0') + "\n" + std::string(29, '0') + "\n");
+  EXPECT_EQ(READFILE(S / "e.c"), DIALOGUEFILE("7", "6", std::string(50, '0')));
+}
+
 TEST(Options, AnswersNotGivenAreAskedInTheDialoguesOrderWithItsPrompts) {
   const std::string Ball = DIALOGUEFILE("100", "12", "A ball");
   struct Case {
