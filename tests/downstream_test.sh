@@ -88,9 +88,13 @@ spheregen_add_mesh(counts OUTPUT a.c BANDS 2)|spheregen_add_mesh(counts): RADIUS
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1)|spheregen_add_mesh(counts): BANDS is missing
 spheregen_add_mesh(counts OUTPUT a.c RADIUS BANDS 2)|spheregen_add_mesh(counts): RADIUS needs a value
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 10x BANDS 2)|RADIUS '10x' is not a whole number from -32768 to 32767
-spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 40000)|BANDS '40000' is not a whole number from -32768 to 32767
-spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS -32769)|BANDS '-32769' is not a whole number from -32768 to 32767
-spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 0)|BANDS 0 makes no mesh
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 40000 BANDS 2)|RADIUS '40000' is not a whole number from -32768 to 32767
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 200)|BANDS '200' is not a whole number from 2 to 127: more overflow the file's 16-bit counts, fewer make no mesh
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 128)|BANDS '128' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 1)|BANDS '1' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 0)|BANDS '0' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS -3)|BANDS '-3' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 12x)|BANDS '12x' is not a whole number from 2 to 127
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 PREFIX 1ball)|PREFIX '1ball' is not a C identifier
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 PREFIX ball-)|PREFIX 'ball-' is not a C identifier
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 DESCRIPTION LONG)|DESCRIPTION is 127 bytes, more than the 126 a file keeps
