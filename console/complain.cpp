@@ -36,9 +36,10 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   ADD(Line, "'");
 }
 
-// The end of every failed run; Then follows the reason's line in its write.
+// The end of every failed run; Then, ThenLen bytes, follows the reason's
+// line in its write.
 [[noreturn]] static void FAILWITH(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason,
-                                  const char *Then) {
+                                  const char *Then, size_t ThenLen) {
   DIALOGUEOVER();
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
@@ -56,16 +57,17 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   // never split by another's. Then is a short line of ours.
   char Whole[sizeof Line.Text + 64];
   std::memcpy(Whole, Line.Text, Line.Len);
-  const size_t ThenLen = std::min(std::strlen(Then), sizeof Whole - Line.Len);
-  std::memcpy(Whole + Line.Len, Then, ThenLen);
-  PLATFORMWRITE(PLATFORM_STDERR, Whole, Line.Len + ThenLen);
+  const size_t Kept = std::min(ThenLen, sizeof Whole - Line.Len);
+  std::memcpy(Whole + Line.Len, Then, Kept);
+  PLATFORMWRITE(PLATFORM_STDERR, Whole, Line.Len + Kept);
   PROCESSEXIT(Status);
 }
 
 void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
-  FAILWITH(Status, What, Name, NameLen, Reason, "");
+  FAILWITH(Status, What, Name, NameLen, Reason, "", 0);
 }
 
 void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {
-  FAILWITH(2, What, Name, NameLen, Reason, "Try 'spheregen --help' for more information.\n");
+  static const char TryHelp[] = "Try 'spheregen --help' for more information.\n";
+  FAILWITH(2, What, Name, NameLen, Reason, TryHelp, sizeof TryHelp - 1);
 }
