@@ -44,6 +44,7 @@ if(CMAKE_STRIP)
     VERBATIM)
 endif()
 add_custom_target(spheregen_installable ALL DEPENDS ${SPHEREGEN_INSTALLED_PROGRAM})
+add_dependencies(spheregen_installable spheregen)
 
 install(PROGRAMS ${SPHEREGEN_INSTALLED_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Installed only for the package config's record of it, which names the
