@@ -1,11 +1,15 @@
 # The commands of the README, in front of CMake.
-#   make run      builds the program alone and starts the dialogue
-#   make test     builds everything (GoogleTest needed) and runs every test
-#   make build    builds everything
-#   make install  installs the program, stripped, its man page, its CMake
-#                 package config and LICENSE
-#   make package  builds everything and packs what make install installs:
-#                 a .deb and a .tar.gz (a .zip in a Windows build) in BUILD
+#   make run        builds the program alone and starts the dialogue
+#   make test       builds everything and runs every test (GoogleTest
+#                   needed: without it, one line says so and it fails)
+#   make build      builds everything
+#   make install    installs the program, stripped, its man page, its CMake
+#                   package config, README.md and LICENSE under PREFIX
+#                   (default /usr/local), within DESTDIR if given
+#   make uninstall  removes what the last make install from BUILD put there
+#                   (with the same DESTDIR)
+#   make package    builds everything and packs what make install installs:
+#                   a .deb and a .tar.gz (a .zip in a Windows build) in BUILD
 # CMAKE_FLAGS given on the command line are applied to the build folder,
 # new or existing.
 BUILD ?= build
@@ -13,7 +17,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build program run test install package clean
+.PHONY: all configure build program run testable test install uninstall package clean
 
 all: build
 
@@ -33,11 +37,36 @@ program: configure
 run: program
 	@$(BUILD)/mesh/spheregen
 
-test: build
+# Why the folder has no test suite, as its configure step recorded it (empty
+# when it has one). Looked for again first: GoogleTest may have been
+# installed since.
+TESTS_MISSING = sed -n 's/^SPHEREGEN_TESTS_MISSING:INTERNAL=//p' $(BUILD)/CMakeCache.txt
+testable: configure
+	@if [ -n "$$($(TESTS_MISSING))" ]; then \
+	  cmake -S . -B $(BUILD) >$(BUILD)/configure.log 2>&1 || { cat $(BUILD)/configure.log; exit 1; }; \
+	fi; \
+	why=$$($(TESTS_MISSING)); \
+	if [ -n "$$why" ]; then echo "make test: $$why" >&2; exit 1; fi
+
+test: testable
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-install: program
-	cmake --install $(BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target spheregen_installable
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Every file the install wrote (its manifest names them, under DESTDIR when
+# the install was given one: give the same), then the folders of
+# spheregen's own that are left empty.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  file="$(DESTDIR)$$file"; \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f -- "$$file" && echo "-- Removed: $$file"; fi; \
+	done < $(BUILD)/install_manifest.txt
+	@sed -n 's:/spheregen/[^/]*$$:/spheregen:p' $(BUILD)/install_manifest.txt | sort -u | \
+	  while IFS= read -r folder; do rmdir -- "$(DESTDIR)$$folder" 2>/dev/null || true; done
 
 package: build
 	cmake --build $(BUILD) --target package

@@ -44,15 +44,13 @@ function(spheregen_add_mesh Target)
   endforeach()
 
   # The tool's own checks, made here so that a wrong value stops the
-  # configure step, not the build.
-  foreach(Keyword RADIUS BANDS)
-    set(Value "${Mesh_${Keyword}}")
-    if(NOT Value MATCHES "^[+-]?[0-9]+$" OR Value LESS -32768 OR Value GREATER 32767)
-      message(FATAL_ERROR "${Call}: ${Keyword} '${Value}' is not a whole number from -32768 to 32767")
-    endif()
-  endforeach()
-  if(Mesh_BANDS EQUAL 0)
-    message(FATAL_ERROR "${Call}: BANDS 0 makes no mesh")
+  # configure step, not the build; the reasons are the tool's.
+  if(NOT Mesh_RADIUS MATCHES "^[+-]?[0-9]+$" OR Mesh_RADIUS LESS -32768 OR Mesh_RADIUS GREATER 32767)
+    message(FATAL_ERROR "${Call}: RADIUS '${Mesh_RADIUS}' is not a whole number from -32768 to 32767")
+  endif()
+  if(NOT Mesh_BANDS MATCHES "^[+-]?[0-9]+$" OR Mesh_BANDS LESS 2 OR Mesh_BANDS GREATER 127)
+    message(FATAL_ERROR "${Call}: BANDS '${Mesh_BANDS}' is not a whole number from 2 to 127: "
+      "more overflow the file's 16-bit counts, fewer make no mesh")
   endif()
   string(LENGTH "${Mesh_DESCRIPTION}" Length)
   if(Length GREATER 126)

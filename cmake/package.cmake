@@ -1,9 +1,20 @@
-# What is installed beside the program and its man page, and the packages
-# made of it all (make package).
+# What make install puts under the prefix (with SPHEREGEN_INSTALL), and the
+# packages made of it all (make package):
 #
+#   bin/spheregen          the program, stripped
+#   share/man/man1/        its man page
 #   lib/cmake/spheregen/   the package config: find_package(spheregen) gives
 #                          spheregen::spheregen and spheregen_add_mesh()
-#   share/doc/spheregen/   LICENSE (copyright in the .deb, Debian's name)
+#   share/doc/spheregen/   README.md and LICENSE; in the .deb, in Debian's
+#                          names and forms, copyright and changelog.gz, and
+#                          the man page compressed (cmake/cpack-generators.cmake)
+#
+# The packages are named for the system and the processor they are for,
+# spheregen-<version>-<system>-<processor> (the .deb by Debian's own rule):
+# SPHEREGEN_PACKAGE_PLATFORM holds the last two, for any package made here.
+if(NOT SPHEREGEN_INSTALL)
+  return()
+endif()
 include(CMakePackageConfigHelpers)
 
 # Under lib/ on every system, not the multiarch lib/<triplet>/: the package
@@ -11,16 +22,62 @@ include(CMakePackageConfigHelpers)
 set(SPHEREGEN_CMAKE_DIR lib/cmake/spheregen)
 set(SPHEREGEN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/spheregen)
 
+# The program is stripped once, into a copy beside the one the build runs,
+# each time that one is linked, and the copy is installed as it is. An
+# unchanged build installed again is then up to date: the installed program
+# keeps its time, and no build that generates its meshes with it makes them
+# again. (A strip at install time would give it a new time at every install.)
+set(SPHEREGEN_INSTALLED_PROGRAM $<TARGET_FILE:spheregen>)
+if(CMAKE_STRIP)
+  set(SPHEREGEN_INSTALLED_PROGRAM ${CMAKE_CURRENT_BINARY_DIR}/stripped/spheregen${CMAKE_EXECUTABLE_SUFFIX})
+  set(StripSections "")
+  if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    # The compilers' notes, which a distribution takes out too.
+    set(StripSections --remove-section=.comment --remove-section=.note)
+  endif()
+  add_custom_command(
+    OUTPUT ${SPHEREGEN_INSTALLED_PROGRAM}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/stripped
+    COMMAND ${CMAKE_STRIP} ${StripSections} -o ${SPHEREGEN_INSTALLED_PROGRAM} $<TARGET_FILE:spheregen>
+    DEPENDS spheregen
+    COMMENT "Stripping spheregen for the install"
+    VERBATIM)
+endif()
+add_custom_target(spheregen_installable ALL DEPENDS ${SPHEREGEN_INSTALLED_PROGRAM})
+add_dependencies(spheregen_installable spheregen)
+
+install(PROGRAMS ${SPHEREGEN_INSTALLED_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Installed only for the package config's record of it, which names the
+# program at bin/spheregen: the stripped copy above is what goes there.
+install(TARGETS spheregen EXPORT spheregenTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT BuildTreeProgram EXCLUDE_FROM_ALL)
+install(FILES doc/spheregen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Manual)
 install(EXPORT spheregenTargets NAMESPACE spheregen:: DESTINATION ${SPHEREGEN_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake
   COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES cmake/spheregenConfig.cmake cmake/SpheregenAddMesh.cmake
   ${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake
   DESTINATION ${SPHEREGEN_CMAKE_DIR})
+install(FILES README.md DESTINATION ${SPHEREGEN_DOC_DIR})
 install(FILES LICENSE DESTINATION ${SPHEREGEN_DOC_DIR} COMPONENT License)
-# Only the .deb takes this one, in place of LICENSE (cmake/cpack-generators.cmake).
-install(FILES LICENSE DESTINATION ${SPHEREGEN_DOC_DIR} RENAME copyright
-  COMPONENT DebianCopyright EXCLUDE_FROM_ALL)
+# Only the .deb takes these, in place of LICENSE and the plain man page; the
+# compressed ones are made when the .deb is (cmake/cpack-generators.cmake).
+set(SPHEREGEN_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
+install(FILES LICENSE DESTINATION ${SPHEREGEN_DOC_DIR} RENAME copyright COMPONENT Debian EXCLUDE_FROM_ALL)
+install(FILES ${SPHEREGEN_DEBIAN_DIR}/changelog.gz DESTINATION ${SPHEREGEN_DOC_DIR} COMPONENT Debian EXCLUDE_FROM_ALL)
+install(FILES ${SPHEREGEN_DEBIAN_DIR}/spheregen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  COMPONENT Debian EXCLUDE_FROM_ALL)
+
+# The system and the processor, as a package's name gives them:
+# linux-x86_64, windows-x86_64, linux-aarch64.
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" PackageSystem)
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" PackageProcessor)
+if(PackageProcessor STREQUAL "amd64")
+  set(PackageProcessor x86_64)
+elseif(PackageProcessor STREQUAL "arm64")
+  set(PackageProcessor aarch64)
+endif()
+set(SPHEREGEN_PACKAGE_PLATFORM ${PackageSystem}-${PackageProcessor})
 
 # A project that builds spheregen inside its own has its own packages.
 if(NOT PROJECT_IS_TOP_LEVEL)
@@ -29,8 +86,10 @@ endif()
 
 set(CPACK_PACKAGE_NAME spheregen)
 set(CPACK_PACKAGE_VENDOR "spheregen")
-set(CPACK_PACKAGE_CONTACT "spheregen developers <maintainers@users.noreply.c-seed-ca4f9f45.example>"
-  CACHE STRING "The packages' maintainer, as Name <address>")
+set(CPACK_PACKAGE_FILE_NAME spheregen-${PROJECT_VERSION}-${SPHEREGEN_PACKAGE_PLATFORM})
+set(SPHEREGEN_PACKAGE_MAINTAINER "" CACHE STRING
+  "The .deb's maintainer, as Name <address>; empty: whoever makes the package, as Debian's own tools find them")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPHEREGEN_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polygon model of a sphere as a C source file")
 # In lines under 80 columns, as a .deb's long description is laid out.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -41,7 +100,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "or takes them as options. Its CMake package config gives"
   "spheregen_add_mesh(), which generates a mesh at build time.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
+# The program is stripped already, as it is installed.
+set(CPACK_STRIP_FILES OFF)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -52,5 +112,8 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Read by cpack-generators.cmake, which makes the .deb's own files.
+set(CPACK_SPHEREGEN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_SPHEREGEN_DEBIAN_DIR ${SPHEREGEN_DEBIAN_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-generators.cmake)
 include(CPack)

@@ -1,5 +1,6 @@
 #include "complain.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "outstream.h"
@@ -35,7 +36,10 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   ADD(Line, "'");
 }
 
-void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
+// The end of every failed run; Then, ThenLen bytes, follows the reason's
+// line in its write.
+[[noreturn]] static void FAILWITH(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason,
+                                  const char *Then, size_t ThenLen) {
   DIALOGUEOVER();
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
@@ -48,8 +52,22 @@ void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, con
     ADD(&Line, ": ");
     ADD(&Line, Reason);
   }
-  // The line goes out in one write, so it is never split by another's.
   Line.Text[Line.Len++] = '\n';
-  PLATFORMWRITE(PLATFORM_STDERR, Line.Text, Line.Len);
+  // The line and the one after it go out in one write, so that they are
+  // never split by another's. Then is a short line of ours.
+  char Whole[sizeof Line.Text + 64];
+  std::memcpy(Whole, Line.Text, Line.Len);
+  const size_t Kept = std::min(ThenLen, sizeof Whole - Line.Len);
+  std::memcpy(Whole + Line.Len, Then, Kept);
+  PLATFORMWRITE(PLATFORM_STDERR, Whole, Line.Len + Kept);
   PROCESSEXIT(Status);
+}
+
+void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
+  FAILWITH(Status, What, Name, NameLen, Reason, "", 0);
+}
+
+void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {
+  static const char TryHelp[] = "Try 'spheregen --help' for more information.\n";
+  FAILWITH(2, What, Name, NameLen, Reason, TryHelp, sizeof TryHelp - 1);
 }

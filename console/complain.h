@@ -21,4 +21,9 @@
 // Name is nullptr and ": <Reason>" when Reason is.
 [[noreturn]] void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason);
 
+// A usage error (a wrong argument): FAILRUN with status 2, the reason's line
+// followed, in the same write, by
+//   Try 'spheregen --help' for more information.
+[[noreturn]] void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason);
+
 #endif

@@ -11,12 +11,12 @@ static char StdOutBuf[512];
 OutStream StdOut = {.Stream = PLATFORM_STDOUT, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
                     .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
 
-void OSSTARTSTDOUT(bool Terminal) {
+void OSSTARTSTDOUT(int Stream, bool Unbuffered) {
   StdOut = OutStream{};
-  StdOut.Stream = PLATFORM_STDOUT;
+  StdOut.Stream = Stream;
   StdOut.Buf = StdOutBuf;
   StdOut.Cap = sizeof StdOutBuf;
-  StdOut.Unbuffered = Terminal;
+  StdOut.Unbuffered = Unbuffered;
 }
 
 // The mesh's stream: the platform's output file, checked. Path names it in

@@ -1,14 +1,16 @@
 // Output streams: one of the platform's streams behind a fixed buffer that
 // its owner provides (nothing is allocated). Two exist: StdOut, for the
 // dialogue (started with the console, start.h, and silent until then), and
-// the mesh file (mesh/meshfile.h).
+// the mesh file (mesh/meshfile.h). StdOut is standard output, or standard
+// error when the mesh goes to standard output, which then carries the mesh
+// alone.
 //
 // A stream that translates line ends writes every LF as CR LF and nothing
 // else differently. Bytes reach the platform only when the buffer is full
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
 // run at once, as every failed run ends (complain.h): the unfinished file is
-// removed, "Error" goes to standard output (unless StdOut is silent) and the
+// removed, "Error" goes to StdOut (unless it is silent) and the
 // reason to standard error ("spheregen: writing 'NAME': REASON"), and the
 // status is 1. On StdOut a failed write loses the text and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H

@@ -7,13 +7,17 @@
 #include "screen.h"
 #include "start.h"
 
-void CONSOLESTART(bool Ask) {
+void CONSOLESTART(bool Ask, bool MeshOnStdout) {
   PLATFORMSTART(Ask);
   // The only place the platform is asked what the standard streams are.
-  OSSTARTSTDOUT(PLATFORMSTDOUTTERMINAL());
+  if (MeshOnStdout) {
+    OSSTARTSTDOUT(PLATFORM_STDERR, true);
+  } else {
+    OSSTARTSTDOUT(PLATFORM_STDOUT, PLATFORMSTDOUTTERMINAL());
+  }
   StdOut.Silent = !Ask;
   KEYBOARDSTART(PLATFORMKEYBOARD());
-  SCREENSTART(PLATFORMSTDOUTONKEYBOARD());
+  SCREENSTART(MeshOnStdout ? PLATFORMSTDERRONKEYBOARD() : PLATFORMSTDOUTONKEYBOARD());
   NUMBERINPUTSTART();
 }
 

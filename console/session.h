@@ -7,11 +7,14 @@
 
 // Before the first prompt: the platform started, then every part of the
 // console afresh, from what it found (start.h). With nothing to Ask,
-// standard input is left alone (a terminal not taken), and standard output
-// is written nothing at all: no prompt, no "Error".
-void CONSOLESTART(bool Ask);
+// standard input is left alone (a terminal not taken), and the dialogue's
+// stream is written nothing at all: no prompt, no "Error". That stream is
+// standard output, or, when MeshOnStdout (the mesh goes to standard
+// output, which must carry it alone), standard error, unbuffered as
+// standard error always is.
+void CONSOLESTART(bool Ask, bool MeshOnStdout = false);
 
-// Writes Text, the dialogue's, to standard output; where that shows on the
+// Writes Text, the dialogue's, to its stream; where that shows on the
 // keyboard's terminal, the echo's column moves on after it.
 void DIALOGUEPUTS(const char *Text);
 

@@ -5,9 +5,10 @@
 #ifndef CONSOLE_START_H
 #define CONSOLE_START_H
 
-// Standard output (outstream.h): unbuffered on a terminal, in 512-byte
-// blocks otherwise.
-void OSSTARTSTDOUT(bool Terminal);
+// The dialogue's stream, StdOut (outstream.h), on the platform's Stream:
+// standard output, or standard error when the mesh is standard output's;
+// Unbuffered on a terminal and for standard error, else in 512-byte blocks.
+void OSSTARTSTDOUT(int Stream, bool Unbuffered);
 
 // The keyboard (keyboard.h): a terminal's keys, or with no terminal the bytes
 // of standard input that the number reader leaves.

@@ -32,8 +32,12 @@ void SPHEREGEN(const Options *Given) {
   unsigned char Description[CONLINE_SIZE];
   const bool AskName = !Given->Output;
   const bool AskDescription = !Given->Description;
+  // Only the option names standard output; a typed "-" is a file's name.
+  const bool MeshOnStdout = !AskName && std::strcmp(Given->Output, "-") == 0;
 
-  CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription);
+  // With the mesh on standard output, the dialogue goes to standard error,
+  // so that the mesh reaches its reader alone.
+  CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription, MeshOnStdout);
 
   if (!Given->RadiusGiven) {
     DIALOGUEPUTS("Radius: ");
@@ -79,7 +83,7 @@ void SPHEREGEN(const Options *Given) {
   // The form first: it sets the stream's line ends.
   const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = false};
   MESHFORM(&Form);
-  if (!AskName && std::strcmp(Name, "-") == 0) {
+  if (MeshOnStdout) {
     OPENMESHSTDOUT();
   } else if (!OPENMESHFILE(Name)) {
     FAILRUN(1, "cannot create", Name, NameLen, OSREASON());

@@ -8,9 +8,10 @@
 //      typed name was longer than the line keeps ("Error")
 //   2  a number prompt was answered with no number, or input ended ("Error")
 //   3  a floating-point error: Bands 0 (message on standard error)
-// With 1 and 2, one line on standard error says what failed. With nothing
-// asked, "Error" is not written: standard output carries nothing but the
-// mesh, when it is the file.
+// With 1 and 2, one line on standard error says what failed. The prompts
+// and "Error" go to standard output, or to standard error when the mesh
+// goes to standard output (-o -), which then carries the mesh alone; with
+// nothing asked, "Error" is not written at all.
 #ifndef MESH_DRIVER_H
 #define MESH_DRIVER_H
 

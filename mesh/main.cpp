@@ -25,12 +25,13 @@ Other options:
       --version           show the version and the licence and exit
 
 A value follows its option or is joined to it (-r 100, -r100, --radius=100);
-a long option may be shortened (--rad). As an option, N is a decimal integer
-from -32768 to 32767, and -b 0 is refused; TEXT and PREFIX are at most 126
-bytes, PREFIX letters, digits and _, not starting with a digit; FILE is any
-path. A wrong value is a usage error: nothing is asked or touched. With all
-four answers given nothing is asked, and nothing but the mesh (with -o -)
-goes to standard output.
+a long option may be shortened (--rad). As an option, N is a decimal integer,
+from -32768 to 32767 for the radius and from 2 to 127 for the bands (more
+overflow the file's 16-bit counts); TEXT and PREFIX are at most 126 bytes,
+PREFIX letters, digits and _, not starting with a digit; FILE is any path.
+A wrong value is a usage error: nothing is asked or touched. With all four
+answers given nothing is asked. With -o - standard output carries the mesh
+alone: the prompts and "Error" go to standard error.
 
 Typed at a prompt, numbers wrap at 16 bits, and a file name or description
 keeps at most 126 bytes: a longer name is refused, a longer description cut.

@@ -7,6 +7,10 @@
 // The longest description or prefix taken: what the typed line keeps.
 constexpr size_t TEXT_MAX = 126;
 
+// Why a band count outside 2 to 127 is refused: at 128 the face count is
+// 32768, past the 16-bit counts of the file, and below 2 there is no mesh.
+static const char BANDS_RANGE[] = "out of the range 2 to 127: more overflow the file's 16-bit counts, fewer make no mesh";
+
 // The options, by short letter (0: none) and long name.
 struct OptionName {
   const char *Long;
@@ -19,14 +23,14 @@ static const OptionName Known[] = {
 };
 constexpr int KNOWN = sizeof Known / sizeof Known[0];
 
-[[noreturn]] static void USAGEERROR(const char *What, const char *Reason) { FAILRUN(2, What, nullptr, 0, Reason); }
+[[noreturn]] static void USAGEERROR(const char *What, const char *Reason) { FAILUSAGE(What, nullptr, 0, Reason); }
 
 [[noreturn]] static void UNKNOWN(const char *Argument) {
-  FAILRUN(2, "unknown argument", Argument, std::strlen(Argument), "try 'spheregen --help'");
+  FAILUSAGE("unknown argument", Argument, std::strlen(Argument), nullptr);
 }
 
 [[noreturn]] static void BADVALUE(const char *Option, const char *Value, const char *Reason) {
-  FAILRUN(2, Option, Value, std::strlen(Value), Reason);
+  FAILUSAGE(Option, Value, std::strlen(Value), Reason);
 }
 
 // The option as the user is told of it: "-r" when given short, "--radius" long.
@@ -43,8 +47,9 @@ static const char *SHOWN(const OptionName *Option, bool Short) {
   return Text;
 }
 
-// A whole decimal integer, one sign allowed, of any number of digits.
-static int16_t NUMBER(const char *Shown, const char *Text) {
+// A whole decimal integer, one sign allowed, of any number of digits, from
+// Min to Max; OutOfRange says why when it is not.
+static int16_t NUMBER(const char *Shown, const char *Text, long Min, long Max, const char *OutOfRange) {
   const char *At = Text;
   const bool Negative = *At == '-';
   if (*At == '+' || *At == '-') At++;
@@ -56,7 +61,7 @@ static int16_t NUMBER(const char *Shown, const char *Text) {
     if (Value <= 32768) Value = Value * 10 + (*At - '0');
   }
   if (Negative) Value = -Value;
-  if (Value < -32768 || Value > 32767) BADVALUE(Shown, Text, "out of the range -32768 to 32767");
+  if (Value < Min || Value > Max) BADVALUE(Shown, Text, OutOfRange);
   return static_cast<int16_t>(Value);
 }
 
@@ -73,14 +78,13 @@ static bool ISIDENTIFIER(const char *Text) {
 static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *Value, Options *Given) {
   switch (Option->Letter) {
   case 'r':
-    Given->Radius = NUMBER(Shown, Value);
+    Given->Radius = NUMBER(Shown, Value, -32768, 32767, "out of the range -32768 to 32767");
     Given->RadiusGiven = true;
     break;
   case 'b':
-    Given->Bands = NUMBER(Shown, Value);
-    // At the prompt 0 stops the run with the floating-point error once the
-    // file is opened; given here, it is a wrong value like any other.
-    if (Given->Bands == 0) BADVALUE(Shown, Value, "0 bands would divide by zero");
+    // Typed at the prompt, any count runs through the 16-bit formulas; given
+    // here, only those whose file is a mesh that compiles are taken.
+    Given->Bands = NUMBER(Shown, Value, 2, 127, BANDS_RANGE);
     Given->BandsGiven = true;
     break;
   case 'o':
@@ -125,21 +129,53 @@ static bool *FLAG(const OptionName *Option, Options *Given) {
   return nullptr;
 }
 
-// --help and --version are answers of their own: nothing may come before or
-// after them.
-static void ALONE(int Argc, char **Argv, int At, const OptionName *Option, const char *Shown, Options *Given) {
-  if (At > 1) USAGEERROR(Shown, "takes no other argument");
-  if (Argc > 2) UNKNOWN(Argv[2]);
-  if (Option->Letter == 'h') {
-    Given->Help = true;
-  } else {
-    Given->Version = true;
+// The option that Arg names (nullptr: none, or not an option at all), and
+// the value joined to it: after "=" of a long one, or after the letter of a
+// short one (-r100).
+static const OptionName *OPTIONAT(const char *Arg, bool *Long, const char **Joined) {
+  *Long = Arg[0] == '-' && Arg[1] == '-';
+  *Joined = nullptr;
+  if (Arg[0] != '-' || Arg[1] == 0) return nullptr;
+  if (*Long) {
+    const char *Name = Arg + 2;
+    const char *Equals = std::strchr(Name, '=');
+    if (Equals) *Joined = Equals + 1;
+    return LONGOPTION(Name, Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name));
   }
+  if (Arg[2] != 0) *Joined = Arg + 2;
+  return SHORTOPTION(Arg[1]);
+}
+
+static bool ISHELP(const OptionName *Option) { return std::strcmp(Option->Long, "help") == 0; }
+static bool ISVERSION(const OptionName *Option) { return std::strcmp(Option->Long, "version") == 0; }
+
+// As GNU programs answer them: -h or --help anywhere among the options,
+// whatever else is given, wrong or not, and --version likewise; the first of
+// the two holds. A -h with letters after it is -h all the same (as -h and
+// more options would be); --help=x is none.
+static const OptionName *ANSWERASKED(int Argc, char **Argv) {
+  for (int i = 1; i < Argc; i++) {
+    if (std::strcmp(Argv[i], "--") == 0) return nullptr;
+    bool Long;
+    const char *Joined;
+    const OptionName *Option = OPTIONAT(Argv[i], &Long, &Joined);
+    if (!Option) continue;
+    if (ISHELP(Option) && (!Long || !Joined)) return Option;
+    if (ISVERSION(Option) && !Joined) return Option;
+    // A value as the next argument is no option, whatever it reads.
+    if (Option->TakesValue && !Joined) i++;
+  }
+  return nullptr;
 }
 
 void READOPTIONS(int Argc, char **Argv, Options *Given) {
   *Given = Options{};
   Given->Prefix = "";
+  if (const OptionName *Answer = ANSWERASKED(Argc, Argv)) {
+    Given->Help = ISHELP(Answer);
+    Given->Version = ISVERSION(Answer);
+    return;
+  }
   bool Ended = false;
   for (int i = 1; i < Argc; i++) {
     const char *Arg = Argv[i];
@@ -148,39 +184,24 @@ void READOPTIONS(int Argc, char **Argv, Options *Given) {
       Ended = true;
       continue;
     }
-    // A value joined to its option: after "=" of a long one, or after the
-    // letter of a short one (-r100). The one short option that takes no
-    // value, -h, stands alone, so the letters after any other are its value.
-    const bool Long = Arg[1] == '-';
-    const OptionName *Option;
+    bool Long;
     const char *Joined;
-    if (Long) {
-      const char *Name = Arg + 2;
-      const char *Equals = std::strchr(Name, '=');
-      Option = LONGOPTION(Name, Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name));
-      if (!Option) UNKNOWN(Arg);
-      Joined = Equals ? Equals + 1 : nullptr;
-    } else {
-      Option = SHORTOPTION(Arg[1]);
-      if (!Option) {
-        const char Unknown[3] = {'-', Arg[1], 0};
-        UNKNOWN(Unknown);
-      }
-      Joined = Arg[2] != 0 ? Arg + 2 : nullptr;
+    const OptionName *Option = OPTIONAT(Arg, &Long, &Joined);
+    if (!Option && Long) UNKNOWN(Arg);
+    if (!Option) {
+      const char Unknown[3] = {'-', Arg[1], 0};
+      UNKNOWN(Unknown);
     }
     const char *Shown = SHOWN(Option, !Long);
     if (!Option->TakesValue) {
+      // -h and --version alone were answered before: a value is what is left.
       if (Joined) USAGEERROR(Shown, Long ? "takes no value" : "takes no other argument");
-      if (bool *Flag = FLAG(Option, Given)) {
-        *Flag = true;
-        continue;
-      }
-      ALONE(Argc, Argv, i, Option, Shown, Given);
-      return;
+      if (bool *Flag = FLAG(Option, Given)) *Flag = true;
+      continue;
     }
     // Else the next argument is the value, whole.
     const char *Value = Joined ? Joined : i + 1 < Argc ? Argv[++i] : nullptr;
-    if (!Value) USAGEERROR(Shown, "needs a value: try 'spheregen --help'");
+    if (!Value) USAGEERROR(Shown, "needs a value");
     TAKEVALUE(Option, Shown, Value, Given);
   }
 }

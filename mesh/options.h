@@ -11,29 +11,31 @@
 //                             written before every name the file declares
 //   --const                   every array the file defines const
 //   --lf                      lines end in LF alone
-//   -h, --help / --version    answered alone
+//   -h, --help / --version    answered, whatever else is given
 //
 // A value follows its option as the next argument or joined to it (-r100,
-// --radius=100); as -h, the one short option without a value, stands alone,
-// no two short options share an argument. A long option may be shortened to
-// any start that names it alone (--rad). "--" ends the options. The last of
-// a repeated option holds. No other argument is taken.
+// --radius=100); no two short options share an argument. A long option may
+// be shortened to any start that names it alone (--rad). "--" ends the
+// options. The last of a repeated option holds. No other argument is taken.
+// -h or --help anywhere among the options, and --version, are answered
+// whatever else is given, a wrong argument too; the first of them holds.
 //
-// Every value is checked as it is read: N a whole decimal integer from
-// -32768 to 32767, and no 0 for the bands (at the prompt 0 stops the run with
-// the floating-point error once the file is opened); TEXT and PREFIX at
-// most 126 bytes; PREFIX letters, digits and "_", not starting with a digit.
-// FILE is any path, of any length. A wrong argument is a usage error: one
-// line on standard error names the option and why, and the run ends with
-// status 2 before anything is asked or touched.
+// Every value is checked as it is read: N a whole decimal integer, from
+// -32768 to 32767 for the radius and from 2 to 127 for the bands (more
+// overflow the file's 16-bit counts; at the prompt any count is taken, and
+// wraps); TEXT and PREFIX at most 126 bytes; PREFIX letters, digits and "_",
+// not starting with a digit. FILE is any path, of any length. A wrong
+// argument is a usage error: one line on standard error names the option
+// and why, the line "Try 'spheregen --help' for more information." follows,
+// and the run ends with status 2 before anything is asked or touched.
 #ifndef MESH_OPTIONS_H
 #define MESH_OPTIONS_H
 
 #include <cstdint>
 
 struct Options {
-  bool Help;                // -h or --help, alone
-  bool Version;             // --version, alone
+  bool Help;                // -h or --help: nothing else is read
+  bool Version;             // --version: nothing else is read
   bool RadiusGiven;
   int16_t Radius;
   bool BandsGiven;

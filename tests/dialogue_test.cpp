@@ -281,6 +281,7 @@ TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
 
 TEST(Dialogue, HelpAndVersionAnswerAndAnUnknownArgumentIsAUsageError) {
   const std::string Answers = "1\n2\nm.c\nd\n";
+  const std::string Try = "Try 'spheregen --help' for more information.\n";
   struct Case {
     std::vector<std::string> Args;
     int Status;
@@ -288,10 +289,10 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnUnknownArgumentIsAUsageError) {
   } Cases[] = {
       {{"--help"}, 0, "Usage: spheregen [OPTION]...\n", ""},
       {{"--version"}, 0, "spheregen 1.0\n", ""},
-      {{"-x"}, 2, "", "spheregen: unknown argument '-x': try 'spheregen --help'\n"},
-      {{"m.c"}, 2, "", "spheregen: unknown argument 'm.c': try 'spheregen --help'\n"},
-      {{""}, 2, "", "spheregen: unknown argument '': try 'spheregen --help'\n"},
-      {{"--help", "--version"}, 2, "", "spheregen: unknown argument '--version': try 'spheregen --help'\n"},
+      {{"-x"}, 2, "", "spheregen: unknown argument '-x'\n" + Try},
+      {{"m.c"}, 2, "", "spheregen: unknown argument 'm.c'\n" + Try},
+      {{""}, 2, "", "spheregen: unknown argument ''\n" + Try},
+      {{"m.c", "--help"}, 0, "Usage: spheregen [OPTION]...\n", ""},
   };
   for (const Case &K : Cases) {
     Scratch S;

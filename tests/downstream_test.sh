@@ -4,14 +4,23 @@
 #   downstream_test.sh install BUILD PREFIX   installs BUILD into PREFIX, afresh
 #   downstream_test.sh installed PREFIX       find_package against PREFIX; wrong
 #                                              calls stop the configure step
-#   downstream_test.sh regenerate PREFIX      with Makefiles and Ninja, a mesh is
-#                                              made again when an argument or the
-#                                              tool changes, and only then
+#   downstream_test.sh regenerate SOURCE_DIR  a fresh copy of the sources built and
+#                                              installed; with Makefiles and Ninja,
+#                                              a mesh is made again when an argument
+#                                              or the tool changes (built and
+#                                              installed anew), and only then: not
+#                                              after an unchanged build is installed
+#                                              again
 #   downstream_test.sh subproject SOURCE_DIR  spheregen's sources inside the
-#                                              project (add_subdirectory)
+#                                              project (add_subdirectory), which
+#                                              installs nothing of spheregen's
+#                                              unless asked
 # Exit 77 (skipped) where git (to copy the sources with) or Ninja is missing.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
+# Not the variables of a make that runs this test (make test CMAKE_FLAGS=...,
+# in its environment too): the makes here would take them as their own.
+unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS BUILD JOBS PREFIX DESTDIR
 mode=$1
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-downstream-XXXXXX")
@@ -32,6 +41,10 @@ project() {
 stamp() { echo "$(sha256sum <"$1") $(stat -c %y "$1")"; }
 # Whether the log $1 says $2, CMake's wrapping of a message's lines undone.
 says() { tr -s ' \n' '  ' <"$1" | grep -F -- "$2" >/dev/null; }
+# What an install of spheregen puts under its prefix.
+installed="bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/README.md share/doc/spheregen/LICENSE
+  lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake
+  lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake"
 counts_are() {
   local got
   got=$("$1/counts") || fail "counts failed"
@@ -43,14 +56,14 @@ install)
   build=$2 prefix=$3
   rm -rf "$prefix"
   quiet cmake --install "$build" --prefix "$prefix"
-  for file in bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE \
-    lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
-    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake; do
+  for file in $installed; do
     [ -f "$prefix/$file" ] || fail "no $file installed"
   done
-  # Debian's name for it goes into the .deb alone.
-  [ ! -e "$prefix/share/doc/spheregen/copyright" ] || fail "copyright installed beside LICENSE"
-  echo "installed: the program, the man page, the package config and LICENSE"
+  # Debian's names and forms go into the .deb alone.
+  for file in share/doc/spheregen/copyright share/doc/spheregen/changelog.gz share/man/man1/spheregen.1.gz; do
+    [ ! -e "$prefix/$file" ] || fail "$file installed"
+  done
+  echo "installed: the program, the man page, the package config, README.md and LICENSE"
   ;;
 
 installed)
@@ -90,9 +103,13 @@ spheregen_add_mesh(counts OUTPUT a.c BANDS 2)|spheregen_add_mesh(counts): RADIUS
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1)|spheregen_add_mesh(counts): BANDS is missing
 spheregen_add_mesh(counts OUTPUT a.c RADIUS BANDS 2)|spheregen_add_mesh(counts): RADIUS needs a value
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 10x BANDS 2)|RADIUS '10x' is not a whole number from -32768 to 32767
-spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 40000)|BANDS '40000' is not a whole number from -32768 to 32767
-spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS -32769)|BANDS '-32769' is not a whole number from -32768 to 32767
-spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 0)|BANDS 0 makes no mesh
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 40000 BANDS 2)|RADIUS '40000' is not a whole number from -32768 to 32767
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 200)|BANDS '200' is not a whole number from 2 to 127: more overflow the file's 16-bit counts, fewer make no mesh
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 128)|BANDS '128' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 1)|BANDS '1' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 0)|BANDS '0' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS -3)|BANDS '-3' is not a whole number from 2 to 127
+spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 12x)|BANDS '12x' is not a whole number from 2 to 127
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 PREFIX 1ball)|PREFIX '1ball' is not a C identifier
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 PREFIX ball-)|PREFIX 'ball-' is not a C identifier
 spheregen_add_mesh(counts OUTPUT a.c RADIUS 1 BANDS 2 DESCRIPTION LONG)|DESCRIPTION is 127 bytes, more than the 126 a file keeps
@@ -113,51 +130,80 @@ EOF
   ;;
 
 regenerate)
+  src=$2
   command -v ninja >/dev/null || exit 77
-  # A prefix of its own, whose program this test makes new.
-  cp -a "$2" "$tmp/prefix"
-  prefix=$tmp/prefix
+  command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
+  # A spheregen of this test's own, which it builds and installs anew.
+  FRESHCOPY "$src" "$tmp/src"
+  tool=$tmp/tool prefix=$tmp/prefix
+  # Installed as the README says, by make install (which builds it first).
+  install_tool() { quiet make -C "$tmp/src" install BUILD="$tool" PREFIX="$prefix" JOBS=4 "$@"; }
+  install_tool CMAKE_FLAGS="-DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF"
+  projects=()
   for generator in "Unix Makefiles" Ninja; do
     p=$tmp/${generator// /}
-    b=$p/build
+    projects+=("$p")
     project "$p"
-    quiet cmake -S "$p" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix"
-    quiet cmake --build "$b"
-    counts_are "$b"
-    ball=$(stamp "$b/ball.c") dot=$(stamp "$b/meshes/dot.c")
+    quiet cmake -S "$p" -B "$p/build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix"
+    quiet cmake --build "$p/build"
+    counts_are "$p/build"
+  done
+  # Stamps of both projects' meshes.
+  meshes() {
+    local p
+    for p in "${projects[@]}"; do echo "$(stamp "$p/build/ball.c") $(stamp "$p/build/meshes/dot.c")"; done
+  }
+  made=$(meshes)
 
-    # Nothing changed, even after a configure step: nothing made again.
-    quiet cmake --build "$b"
-    quiet cmake -S "$p" -B "$b"
-    quiet cmake --build "$b"
-    [ "$(stamp "$b/ball.c")" = "$ball" ] && [ "$(stamp "$b/meshes/dot.c")" = "$dot" ] ||
-      fail "$generator: a build with nothing changed made a mesh again"
+  # Nothing changed, even after a configure step or an install of the same
+  # build again: nothing made again, and Ninja finds no work at all.
+  program=$(stamp "$prefix/bin/spheregen")
+  install_tool
+  [ "$(stamp "$prefix/bin/spheregen")" = "$program" ] || fail "installed again unchanged, the program is new"
+  for p in "${projects[@]}"; do
+    quiet cmake --build "$p/build"
+    quiet cmake -S "$p" -B "$p/build"
+    quiet cmake --build "$p/build"
+  done
+  [ "$(meshes)" = "$made" ] || fail "a build with nothing changed made a mesh again"
+  install_tool
+  ninja -C "$tmp/Ninja/build" -n >"$tmp/ninja.log"
+  grep -qx 'ninja: no work to do.' "$tmp/ninja.log" || { cat "$tmp/ninja.log"; fail "Ninja has work after an unchanged install"; }
 
-    # A changed radius, seen by the build's own configure step: that mesh is
-    # made again, the other is not.
+  # A changed radius, seen by the build's own configure step: that mesh is
+  # made again, the other is not.
+  for p in "${projects[@]}"; do
+    ball=$(stamp "$p/build/ball.c") dot=$(stamp "$p/build/meshes/dot.c")
     sed -i 's/RADIUS 100 /RADIUS 101 /' "$p/CMakeLists.txt"
-    quiet cmake --build "$b"
-    [ "$(sha256sum <"$b/ball.c")" != "${ball%% *}" ] || fail "$generator: RADIUS 101 did not change ball.c"
-    grep -q '^/\* Created with radius = 101, bands = 12 \*/' "$b/ball.c" || fail "$generator: ball.c is not radius 101's"
-    [ "$(stamp "$b/meshes/dot.c")" = "$dot" ] || fail "$generator: RADIUS 101 for ball.c made dot.c again"
-    counts_are "$b"
-    ball=$(stamp "$b/ball.c")
+    quiet cmake --build "$p/build"
+    [ "$(sha256sum <"$p/build/ball.c")" != "${ball%% *}" ] || fail "$p: RADIUS 101 did not change ball.c"
+    grep -q '^/\* Created with radius = 101, bands = 12 \*/' "$p/build/ball.c" || fail "$p: ball.c is not radius 101's"
+    [ "$(stamp "$p/build/meshes/dot.c")" = "$dot" ] || fail "$p: RADIUS 101 for ball.c made dot.c again"
+    counts_are "$p/build"
 
     # So is one without CONST: the other is left alone.
+    ball=$(stamp "$p/build/ball.c")
     sed -i 's/ CONST LF)/ LF)/' "$p/CMakeLists.txt"
-    quiet cmake --build "$b"
-    grep -q '^static int dot_Face0\[\]' "$b/meshes/dot.c" || fail "$generator: dot.c is still const without CONST"
-    [ "$(stamp "$b/ball.c")" = "$ball" ] || fail "$generator: a change to dot.c's arguments made ball.c again"
-    counts_are "$b"
-    dot=$(stamp "$b/meshes/dot.c")
-
-    # A new spheregen (installed again) makes both again.
-    touch "$prefix/bin/spheregen"
-    quiet cmake --build "$b"
-    [ "$(stamp "$b/ball.c")" != "$ball" ] && [ "$(stamp "$b/meshes/dot.c")" != "$dot" ] ||
-      fail "$generator: a new spheregen did not make the meshes again"
-    echo "regenerate: $generator: made again on a changed argument or tool, and only then"
+    quiet cmake --build "$p/build"
+    grep -q '^static int dot_Face0\[\]' "$p/build/meshes/dot.c" || fail "$p: dot.c is still const without CONST"
+    [ "$(stamp "$p/build/ball.c")" = "$ball" ] || fail "$p: a change to dot.c's arguments made ball.c again"
+    counts_are "$p/build"
   done
+  made=$(meshes)
+
+  # A new spheregen, built from a changed source and installed, makes both
+  # again.
+  sleep 1
+  touch "$tmp/src/mesh/main.cpp"
+  install_tool
+  [ "$(stamp "$prefix/bin/spheregen")" != "$program" ] || fail "the new program was not installed"
+  for p in "${projects[@]}"; do
+    ball=$(stamp "$p/build/ball.c") dot=$(stamp "$p/build/meshes/dot.c")
+    quiet cmake --build "$p/build"
+    [ "$(stamp "$p/build/ball.c")" != "$ball" ] && [ "$(stamp "$p/build/meshes/dot.c")" != "$dot" ] ||
+      fail "$p: a new spheregen did not make the meshes again"
+  done
+  echo "regenerate: Makefiles and Ninja: made again on a changed argument or tool, not on an unchanged install"
   ;;
 
 subproject)
@@ -180,10 +226,16 @@ subproject)
   quiet cmake --build "$b" -j 4
   [ "$(stamp "$b/ball.c")" != "$ball" ] || fail "a rebuilt spheregen did not make ball.c again"
 
+  # The project's install is its own: nothing of spheregen's in it, unless
+  # asked for.
   quiet cmake --install "$b"
-  for file in bin/counts bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE \
-    lib/cmake/spheregen/spheregenConfig.cmake; do
-    [ -f "$tmp/inst/$file" ] || fail "the project's install has no $file"
+  [ "$(cd "$tmp/inst" && find . -type f)" = "./bin/counts" ] ||
+    fail "the project's install holds more than its program: $(cd "$tmp/inst" && find . -type f)"
+  quiet cmake -S "$tmp/p" -B "$b" -DSPHEREGEN_INSTALL=ON
+  quiet cmake --build "$b" -j 4
+  quiet cmake --install "$b" --prefix "$tmp/asked"
+  for file in bin/counts $installed; do
+    [ -f "$tmp/asked/$file" ] || fail "with SPHEREGEN_INSTALL=ON the project's install has no $file"
   done
 
   # Cross-compiled with the project, spheregen could not run in the build:
@@ -198,7 +250,7 @@ subproject)
   else
     echo "subproject: no x86_64-w64-mingw32-gcc-posix, the cross build is not tried"
   fi
-  echo "subproject: the project builds and installs with spheregen's sources inside"
+  echo "subproject: the project builds and installs with spheregen's sources inside, spheregen only when asked"
   ;;
 *)
   fail "unknown mode $mode"

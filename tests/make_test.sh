@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # The README's make commands on a fresh copy of the sources, as a newcomer
 # runs them:
-#   make run      builds the program alone (no test, no example, and no
-#                 GoogleTest needed) and starts the dialogue
-#   make build    with new CMAKE_FLAGS on an existing build folder applies them
-#   make install  puts a stripped program, the man page, the package config
-#                 and LICENSE under PREFIX
+#   make run        builds the program alone (no test, no example, and no
+#                   GoogleTest needed) and starts the dialogue
+#   make test       without GoogleTest fails, with one line saying so
+#   make build      with new CMAKE_FLAGS on an existing build folder applies them
+#   make install    puts a stripped program, the man page, the package config,
+#                   README.md and LICENSE under PREFIX, within DESTDIR if
+#                   given; again, with nothing changed, it leaves them as
+#                   they were
+#   make uninstall  removes them
 # Usage: make_test.sh SOURCE_DIR. Exit 77 (skipped) without git to copy the
 # sources with.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
+# Not the variables of a make that runs this test (make test CMAKE_FLAGS=...,
+# in its environment too): the makes here would take them as their own.
+unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS BUILD JOBS PREFIX DESTDIR
 src=$1
 command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-make-XXXXXX")
@@ -27,16 +34,43 @@ printf '1\n2\nball.c\nA ball\n' |
 built=$(find "$b" -type f \( -name '*_test' -o -name 'render' -o -name 'distinct' -o -name 'sphere.c' \) -print)
 [ -z "$built" ] || fail "make run built more than the program: $built"
 
+# Without GoogleTest no test can run: make test says so in one line and
+# fails, and so does ctest, where a few tests that need none could pass.
+if make test BUILD="$b" JOBS=4 >"$tmp/test.log" 2>&1; then cat "$tmp/test.log"; fail "make test without GoogleTest passed"; fi
+grep -vx 'make: \*\*\* \[Makefile:[0-9]*: testable\] Error 1' "$tmp/test.log" >"$tmp/said" || true
+[ "$(cat "$tmp/said")" = "make test: GoogleTest not found, so no test can be built or run (Debian: apt-get install libgtest-dev)" ] ||
+  { cat "$tmp/test.log"; fail "make test without GoogleTest did not say so in one line"; }
+if ctest --test-dir "$b" --no-tests=error >"$tmp/ctest.log" 2>&1; then cat "$tmp/ctest.log"; fail "ctest without GoogleTest passed"; fi
+
 make build BUILD="$b" JOBS=4 CMAKE_FLAGS=-DSPHEREGEN_EXAMPLES=OFF >"$tmp/build.log" 2>&1 ||
   { cat "$tmp/build.log"; fail "make build"; }
 grep -qx 'SPHEREGEN_EXAMPLES:BOOL=OFF' "$b/CMakeCache.txt" || fail "make build ignored the new CMAKE_FLAGS"
 
 make install BUILD="$b" JOBS=4 PREFIX="$tmp/inst" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "make install"; }
-[ -x "$tmp/inst/bin/spheregen" ] || fail "no installed program"
-[ -f "$tmp/inst/share/man/man1/spheregen.1" ] || fail "no installed man page"
-[ -f "$tmp/inst/lib/cmake/spheregen/spheregenConfig.cmake" ] || fail "no installed package config"
-[ -f "$tmp/inst/share/doc/spheregen/LICENSE" ] || fail "no installed LICENSE"
+for file in bin/spheregen share/man/man1/spheregen.1 lib/cmake/spheregen/spheregenConfig.cmake \
+  share/doc/spheregen/README.md share/doc/spheregen/LICENSE; do
+  [ -f "$tmp/inst/$file" ] || fail "no installed $file"
+done
+[ -x "$tmp/inst/bin/spheregen" ] || fail "the installed program cannot be run"
 if readelf -S "$tmp/inst/bin/spheregen" | grep -q '\.symtab'; then fail "the installed program is not stripped"; fi
 "$tmp/inst/bin/spheregen" --version | grep -q '^spheregen ' || fail "the installed program does not run"
-echo "make run, make build and make install: as the README says"
+# Again, with nothing changed: every file is up to date and keeps its time,
+# so no build that uses the program takes it for a new one.
+stamps() { find "$1" -type f -printf '%p %T@\n' | sort; }
+before=$(stamps "$tmp/inst")
+sleep 1
+make install BUILD="$b" JOBS=4 PREFIX="$tmp/inst" >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log"; fail "make install again"; }
+[ "$(stamps "$tmp/inst")" = "$before" ] || { cat "$tmp/install.log"; fail "make install again changed the installed files"; }
+
+# Within DESTDIR, as a package build stages it; make uninstall, given the
+# same DESTDIR, leaves nothing of spheregen's there.
+make install BUILD="$b" JOBS=4 PREFIX=/usr/local DESTDIR="$tmp/stage" >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log"; fail "make install DESTDIR=..."; }
+[ -x "$tmp/stage/usr/local/bin/spheregen" ] || fail "make install DESTDIR=... put no program under it"
+make uninstall BUILD="$b" DESTDIR="$tmp/stage" >"$tmp/uninstall.log" 2>&1 ||
+  { cat "$tmp/uninstall.log"; fail "make uninstall"; }
+[ -z "$(find "$tmp/stage" -type f -o -name spheregen)" ] || fail "make uninstall left $(find "$tmp/stage" -type f -o -name spheregen)"
+[ -d "$tmp/stage/usr/local/share/man/man1" ] || fail "make uninstall removed a folder that is not spheregen's"
+echo "make run, make test without GoogleTest, make build, make install and make uninstall: as the README says"

@@ -66,8 +66,8 @@ TEST(Options, AllFourAnswersGiveTheDialoguesFileAndPrintNothing) {
   struct Case {
     std::string Radius, Bands, Description;
   } Cases[] = {
-      {"32767", "2", "the largest radius"},   {"-32768", "3", "the smallest"},   {"-0", "1", "minus zero"},
-      {"1", "-3", "negative bands"},          {"5", "130", "counts that wrap"}, {"00000000000000000000100", "4", "any digits"},
+      {"32767", "2", "the largest radius"},   {"-32768", "3", "the smallest"},   {"-0", "2", "minus zero"},
+      {"1", "127", "the most bands"},         {"00000000000000000000100", "4", "any digits"},
       {"1", "2", "x */ y \\ \t\x1b\xc3\xa9"}, {"1", "2", ""}, {"1", "2", std::string(126, 'd')},
   };
   for (const Case &K : Cases) {
@@ -91,9 +91,9 @@ TEST(Options, DashAsTheOutputWritesExactlyTheMeshToStandardOutput) {
   EXPECT_EQ(Small.Out, READFILE(TESTDATA_DIR "/radius1-bands2.c"));
   EXPECT_EQ(Small.Err, "");
   // Larger than the output buffer, so written in several blocks.
-  const RunResult Large = RUNWITH({"-r", "30000", "-b", "300", "-o", "-", "-d", "test"}, S.Dir);
+  const RunResult Large = RUNWITH({"-r", "30000", "-b", "127", "-o", "-", "-d", "test"}, S.Dir);
   EXPECT_EQ(Large.Status, 0);
-  EXPECT_EQ(Large.Out, GENERATE(30000, 300));
+  EXPECT_EQ(Large.Out, GENERATE(30000, 127));
   EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << "no file named -";
 
   // Typed, or as a path, "-" is a file's name.
@@ -109,6 +109,78 @@ TEST(Options, DashAsTheOutputWritesExactlyTheMeshToStandardOutput) {
   const RunResult R = RUN(Full);
   EXPECT_EQ(R.Status, 1);
   EXPECT_EQ(R.Err, "spheregen: writing standard output: No space left on device\n");
+}
+
+TEST(Options, WithDashAsTheOutputThePromptsAndTheErrorGoToStandardError) {
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Input;
+    int Status;
+    std::string Out, Err;
+  } Cases[] = {
+      {{"-b", "2", "-d", "test", "-o", "-"}, "1\n", 0, Mesh, "Radius: "},
+      {{"-r", "1", "-b", "2", "-o", "-"}, "test\n", 0, Mesh, "Brief description: \n"},
+      {{"-b", "2", "-d", "test", "-o", "-"}, "abc\n", 2, "", "Radius: Error\nspheregen: Radius: not a number\n"},
+      {{"-d", "test", "-o", "-"}, "1\n", 2, "", "Radius: Bands: Error\nspheregen: Bands: input ended\n"},
+      // Typed, "-" is a file's name, and the dialogue stays on standard output.
+      {{}, "1\n2\n-\ntest\n", 0, DIALOGUEOUT, ""},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNWITH(K.Args, S.Dir, K.Input);
+    EXPECT_EQ(R.Status, K.Status) << K.Err;
+    EXPECT_EQ(R.Err, K.Err);
+    EXPECT_EQ(R.Out, K.Out) << K.Err;
+  }
+
+  // Redirected, standard output is a mesh file that compiles.
+  Scratch S;
+  RunOptions Redirected;
+  Redirected.Shell = "\"$SPHEREGEN\" -b 12 -o - -d x > m.c && "
+                     "printf 'typedef struct { int X, Y, Z; } Point3;\\n#include \"m.c\"\\n' > use.c && "
+                     "cc -std=c99 -pedantic-errors -c -o use.o use.c";
+  Redirected.Input = "100\n";
+  Redirected.Dir = S.Dir;
+  const RunResult R = RUN(Redirected);
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(R.Err, "Radius: ");
+  EXPECT_EQ(FIRSTLINES(S / "m.c"), "/* x */");
+}
+
+TEST(Options, WithDashAsTheOutputAtATerminalThePromptsAreOnTheScreenAndTheMeshInTheFile) {
+  // Standard output a file, standard input and error the terminal. The
+  // description runs over the row's end and is erased back across it: the
+  // echo knows where the prompt left the cursor.
+  Scratch S;
+  PtyOptions Options;
+  Options.Argv = {SPHEREGEN_PATH, "-o", "-"};
+  Options.StdoutPath = S / "m.c";
+  PtyRun Run = PTYSTART(S.Dir, Options);
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  PTYTYPE(&Run, "100\r12\r");
+  ASSERT_TRUE(PTYWAITFOR(&Run, "Brief description: ")) << Run.Screen;
+  PTYTYPE(&Run, std::string(70, 'q') + std::string(12, '\x7f') + "\r");
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 12\nBrief description: " + std::string(58, 'q'));
+  EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
+  EXPECT_EQ(READFILE(S / "m.c"), DIALOGUEFILE("100", "12", std::string(58, 'q')));
+
+  // The same in a terminal emulator, with its own wrapping.
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  RunOptions Tmux;
+  Tmux.Shell = "t() { tmux -S tmux.sock -f /dev/null \"$@\"; }; "
+               "t new-session -d -x 40 -y 10 \"'$SPHEREGEN' -o - > e.c; echo status \\$?; sleep 30\" && "
+               "until t capture-pane -p | grep -q 'Radius:'; do sleep 0.05; done && "
+               "t send-keys -l \"$(printf '7\\r6\\r%050d\\r' 0)\" && "
+               "until t capture-pane -p | grep -q 'status'; do sleep 0.05; done && "
+               "t capture-pane -p; t kill-server";
+  Tmux.Dir = S.Dir;
+  Tmux.TimeoutSeconds = 30;
+  const RunResult T = RUN(Tmux);
+  EXPECT_EQ(T.Out.substr(0, T.Out.find("status 0")),
+            "Radius: 7\nBands: 6\nBrief description: " + std::string(21, '0') + "\n" + std::string(29, '0') + "\n");
+  EXPECT_EQ(READFILE(S / "e.c"), DIALOGUEFILE("7", "6", std::string(50, '0')));
 }
 
 TEST(Options, AnswersNotGivenAreAskedInTheDialoguesOrderWithItsPrompts) {
@@ -183,6 +255,7 @@ TEST(Options, AtATerminalOnlyTheRestIsAskedAndNothingGivenTakesTheTerminal) {
 
 TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
   const std::string Long(127, 'd');
+  const std::string Bands = ": out of the range 2 to 127: more overflow the file's 16-bit counts, fewer make no mesh";
   struct Case {
     std::vector<std::string> Args;
     std::string Err;
@@ -197,9 +270,17 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
       {{"-r", "40000"}, "spheregen: -r '40000': out of the range -32768 to 32767"},
       {{"-r", "-32769"}, "spheregen: -r '-32769': out of the range -32768 to 32767"},
       {{"-r", "99999999999999999999"}, "spheregen: -r '99999999999999999999': out of the range -32768 to 32767"},
-      {{"-b", "0"}, "spheregen: -b '0': 0 bands would divide by zero"},
-      {{"--bands=-0"}, "spheregen: --bands '-0': 0 bands would divide by zero"},
-      {{"-b", "32768"}, "spheregen: -b '32768': out of the range -32768 to 32767"},
+      // Every count whose file does not compile: 0 divides by zero, 1 has
+      // indices -1 and 2, a negative one names faces it never declares, 128
+      // counts -32768 faces, 200 declares Face-32768.
+      {{"-b", "0"}, "spheregen: -b '0'" + Bands},
+      {{"--bands=-0"}, "spheregen: --bands '-0'" + Bands},
+      {{"-b", "1"}, "spheregen: -b '1'" + Bands},
+      {{"-b", "-3"}, "spheregen: -b '-3'" + Bands},
+      {{"-b", "128"}, "spheregen: -b '128'" + Bands},
+      {{"-b200"}, "spheregen: -b '200'" + Bands},
+      {{"-b", "16384"}, "spheregen: -b '16384'" + Bands},
+      {{"-b", "32768"}, "spheregen: -b '32768'" + Bands},
       {{"-b", "3 4"}, "spheregen: -b '3 4': not a decimal integer"},
       {{"-d", Long}, "spheregen: -d: longer than 126 bytes"},
       {{"--description=" + Long}, "spheregen: --description: longer than 126 bytes"},
@@ -208,23 +289,20 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
       {{"-p", "\xc3\xa9"}, "spheregen: -p '\xc3\xa9': not a C identifier (letters, digits and _, not starting with a digit)"},
       {{"-p", "a\x1b"}, "spheregen: -p 'a^[': not a C identifier (letters, digits and _, not starting with a digit)"},
       {{"-p", std::string(127, 'p')}, "spheregen: -p: longer than 126 bytes"},
-      {{"-r"}, "spheregen: -r: needs a value: try 'spheregen --help'"},
-      {{"-o", "m.c", "--output"}, "spheregen: --output: needs a value: try 'spheregen --help'"},
+      {{"-r"}, "spheregen: -r: needs a value"},
+      {{"-o", "m.c", "--output"}, "spheregen: --output: needs a value"},
       {{"--help=x"}, "spheregen: --help: takes no value"},
       {{"--const=yes"}, "spheregen: --const: takes no value"},
       {{"--lf="}, "spheregen: --lf: takes no value"},
       {{"--vers=1"}, "spheregen: --version: takes no value"},
-      {{"-x"}, "spheregen: unknown argument '-x': try 'spheregen --help'"},
+      {{"-x"}, "spheregen: unknown argument '-x'"},
       {{"-r1x", "-x"}, "spheregen: -r '1x': not a decimal integer"},
-      {{"--frobnicate"}, "spheregen: unknown argument '--frobnicate': try 'spheregen --help'"},
-      {{"--radiusx=1"}, "spheregen: unknown argument '--radiusx=1': try 'spheregen --help'"},
-      {{"-"}, "spheregen: unknown argument '-': try 'spheregen --help'"},
-      {{"m.c"}, "spheregen: unknown argument 'm.c': try 'spheregen --help'"},
-      {{"--", "-r", "1"}, "spheregen: unknown argument '-r': try 'spheregen --help'"},
-      {{"-r", "1", "--help"}, "spheregen: --help: takes no other argument"},
-      {{"-hr1"}, "spheregen: -h: takes no other argument"},
-      {{"--help", "-r", "1"}, "spheregen: unknown argument '-r': try 'spheregen --help'"},
-      {{"--version", "--version"}, "spheregen: unknown argument '--version': try 'spheregen --help'"},
+      {{"--frobnicate"}, "spheregen: unknown argument '--frobnicate'"},
+      {{"--radiusx=1"}, "spheregen: unknown argument '--radiusx=1'"},
+      {{"-"}, "spheregen: unknown argument '-'"},
+      {{"m.c"}, "spheregen: unknown argument 'm.c'"},
+      {{"--", "-r", "1"}, "spheregen: unknown argument '-r'"},
+      {{"--", "--help"}, "spheregen: unknown argument '--help'"},
   };
   for (const Case &K : Cases) {
     Scratch S;
@@ -237,16 +315,44 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
     for (const RunResult *Run : {&R, &Alone}) {
       EXPECT_EQ(Run->Status, 2) << K.Err;
       EXPECT_EQ(Run->Out, "") << "no prompt: " << K.Err;
-    }
-    // After other options --help is refused for its place.
-    if (K.Args[0] == "--help" || K.Args[0] == "--version") {
-      EXPECT_EQ(Alone.Err, K.Err + "\n");
-    } else {
-      EXPECT_EQ(R.Err, K.Err + "\n");
-      EXPECT_EQ(Alone.Err, K.Err + "\n");
+      // The reason, then where to look, as GNU programs end a usage error.
+      EXPECT_EQ(Run->Err, K.Err + "\nTry 'spheregen --help' for more information.\n");
     }
     EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << K.Err;
     EXPECT_EQ(READFILE(S / "m.c"), "keep") << K.Err;
+  }
+}
+
+TEST(Options, HelpAnywhereAnswersWhateverElseIsGivenAndTheFirstOfHelpAndVersionHolds) {
+  Scratch Empty;
+  const std::string Help = RUNWITH({"--help"}, Empty.Dir).Out;
+  const std::string Version = RUNWITH({"--version"}, Empty.Dir).Out;
+  ASSERT_EQ(Help.substr(0, 29), "Usage: spheregen [OPTION]...\n");
+  ASSERT_EQ(Version.substr(0, 14), "spheregen 1.0\n");
+  struct Case {
+    std::vector<std::string> Args;
+    const std::string &Out;
+    const char *Why;
+  } Cases[] = {
+      {{"-r", "1", "-h"}, Help, "after an answer"},
+      {{"--help", "-r", "1"}, Help, "before one"},
+      {{"-r", "10x", "--help"}, Help, "after a wrong value"},
+      {{"-x", "m.c", "--he"}, Help, "after unknown arguments, shortened"},
+      {{"-b", "200", "-h", "-b", "0"}, Help, "between band counts the option refuses"},
+      {{"-hr1"}, Help, "-h with letters after it, as -h -r1"},
+      {{"--help=x", "-h"}, Help, "--help=x is none, the -h after it is"},
+      {{"--version", "--help"}, Version, "the first of the two"},
+      {{"--help", "--version"}, Help, "the first of the two"},
+      {{"-r1", "--vers", "-x"}, Version, "version too, whatever else"},
+      {{"-o", "-h", "--version"}, Version, "a value that reads -h is a value"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNWITH(K.Args, S.Dir, "1\n2\nm.c\nd\n");
+    EXPECT_EQ(R.Status, 0) << K.Why;
+    EXPECT_TRUE(R.Out == K.Out) << K.Why << ":\n" << R.Out;
+    EXPECT_EQ(R.Err, "") << K.Why;
+    EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << "nothing asked or made: " << K.Why;
   }
 }
 
@@ -260,7 +366,7 @@ TEST(Options, WithNothingAskedAFailureIsToldOnStandardErrorAlone) {
       {{"-o", "/nonexistent/x.c"}, 1, "spheregen: cannot create '/nonexistent/x.c': No such file or directory\n"},
       {{"-o", ""}, 1, "spheregen: cannot create '': No such file or directory\n"},
       {{"-o", "/dev/full"}, 1, "spheregen: writing '/dev/full': No space left on device\n"},
-      {{"-o", "m.c", "-b", "-32768"}, 0, ""},
+      {{"-o", "m.c", "-r", "-32768"}, 0, ""},
   };
   for (const Case &K : Cases) {
     std::vector<std::string> Args = {"-r", "100", "-b", "20", "-d", "d"};
@@ -311,10 +417,13 @@ TEST(Options, APrefixGoesBeforeEveryNameTheFileDeclaresAndNothingElseChanges) {
   };
   for (const Case &K : Cases) {
     Scratch S;
+    // The bands typed, where any count is taken: its prompt goes to standard
+    // error, beside the mesh.
     const RunResult R =
-        RUNWITH({"-r", std::to_string(K.Radius), "-b", std::to_string(K.Bands), "-o", "-", "-d", "test", "-p", K.Prefix},
-                S.Dir);
+        RUNWITH({"-r", std::to_string(K.Radius), "-o", "-", "-d", "test", "-p", K.Prefix}, S.Dir,
+                std::to_string(K.Bands) + "\n");
     ASSERT_EQ(R.Status, 0) << K.Why;
+    EXPECT_EQ(R.Err, "Bands: ") << K.Why;
     EXPECT_TRUE(R.Out == PREFIXED(GENERATE(K.Radius, K.Bands), K.Prefix)) << K.Why;
   }
 }

@@ -2,12 +2,18 @@
 # make package on a fresh copy of the sources, and what the packages hold:
 #   package_test.sh SOURCE_DIR          the .deb and the .tar.gz
 #   package_test.sh SOURCE_DIR windows  the .zip of the MinGW-w64 cross build
-# Each holds the program (stripped), the man page, the package config and
-# the licence. The packages are listed and unpacked, never installed.
+# Each holds the program (stripped), the man page, the package config,
+# README.md and the licence, and is named for its system and processor; the
+# .deb has Debian's forms of them, and lintian finds nothing to say of it.
+# The packages are listed and unpacked, never installed.
 # Exit 77 (skipped) without git to copy the sources with, without dpkg-deb
-# (not a Debian system), or, for windows, without the cross compiler.
+# (not a Debian system), or, for windows, without the cross compiler; and,
+# every other check passed, without lintian.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
+# Not the variables of a make that runs this test (make test CMAKE_FLAGS=...,
+# in its environment too): the makes here would take them as their own.
+unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS BUILD JOBS PREFIX DESTDIR
 src=$1
 target=${2:-linux}
 command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
@@ -25,41 +31,49 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 FRESHCOPY "$src" "$tmp/src"
 cd "$tmp/src"
 b=$tmp/b
+# Whoever makes the package is its maintainer, as Debian's tools find them.
+export DEBFULLNAME="Package Test" DEBEMAIL=package-test@example.org
 make package BUILD="$b" JOBS=4 CMAKE_FLAGS="$flags" >"$tmp/package.log" 2>&1 ||
   { cat "$tmp/package.log"; fail "make package"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$b/CMakeCache.txt")
 [ -n "$version" ] || fail "no version in the build's cache"
 
 # The files of a package's tree under ROOT that every package holds, the
-# program named PROGRAM and the licence LICENCE.
+# program named PROGRAM, the licence LICENCE and the man page MANUAL
+# (compressed when its name ends in .gz).
 parts_in() {
-  local root=$1 program=$2 licence=$3 file
-  for file in "$program" share/man/man1/spheregen.1 "$licence" \
+  local root=$1 program=$2 licence=$3 manual=$4 file
+  for file in "$program" "$manual" "$licence" share/doc/spheregen/README.md \
     lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
     lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake; do
     [ -f "$root/$file" ] || fail "$root has no $file"
   done
-  cmp -s "$root/share/man/man1/spheregen.1" doc/spheregen.1 || fail "$root: not the man page"
+  case $manual in
+  *.gz) zcat "$root/$manual" | cmp -s - doc/spheregen.1 || fail "$root: not the man page" ;;
+  *) cmp -s "$root/$manual" doc/spheregen.1 || fail "$root: not the man page" ;;
+  esac
   cmp -s "$root/$licence" LICENSE || fail "$root/$licence is not LICENSE"
+  cmp -s "$root/share/doc/spheregen/README.md" README.md || fail "$root: not the README"
   grep -q "PACKAGE_VERSION \"$version\"" "$root/lib/cmake/spheregen/spheregenConfigVersion.cmake" ||
     fail "$root: the package config is not version $version's"
 }
 
 if [ "$target" = windows ]; then
-  zip=$b/spheregen-$version-win64.zip
+  zip=$b/spheregen-$version-windows-x86_64.zip
   [ -f "$zip" ] || { ls "$b"; fail "no $zip"; }
   mkdir "$tmp/zip"
   (cd "$tmp/zip" && cmake -E tar xf "$zip")
-  root=$tmp/zip/spheregen-$version-win64
-  parts_in "$root" bin/spheregen.exe share/doc/spheregen/LICENSE
+  root=$tmp/zip/spheregen-$version-windows-x86_64
+  parts_in "$root" bin/spheregen.exe share/doc/spheregen/LICENSE share/man/man1/spheregen.1
   [ "$(head -c 2 "$root/bin/spheregen.exe")" = MZ ] || fail "spheregen.exe is not a Windows program"
   if x86_64-w64-mingw32-objdump -h "$root/bin/spheregen.exe" | grep '\.debug' >/dev/null; then fail "spheregen.exe is not stripped"; fi
-  echo "make package: $(basename "$zip") holds the program, the man page, the package config and LICENSE"
+  echo "make package: $(basename "$zip") holds the program, the man page, the package config, README.md and LICENSE"
   exit 0
 fi
 
 deb=$b/spheregen_${version}_$(dpkg --print-architecture).deb
-tgz=$b/spheregen-$version-Linux.tar.gz
+platform=linux-$(uname -m)
+tgz=$b/spheregen-$version-$platform.tar.gz
 [ -f "$deb" ] || { ls "$b"; fail "no $deb"; }
 [ -f "$tgz" ] || { ls "$b"; fail "no $tgz"; }
 
@@ -68,16 +82,18 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = spheregen ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-name_and_address='^[^<>]+ <[^<>@]+@[^<>@]+>$'
-[[ "$(field Maintainer)" =~ $name_and_address ]] || fail "Maintainer: $(field Maintainer)"
+[ "$(field Maintainer)" = "Package Test <package-test@example.org>" ] || fail "Maintainer: $(field Maintainer)"
 [ "$(field Description | head -n 1)" = "polygon model of a sphere as a C source file" ] ||
   fail "Description: $(field Description | head -n 1)"
 [ "$(field Description | sed -n 2p)" != "" ] || fail "no long description"
 if dpkg-deb -c "$deb" | grep -v ' root/root '; then fail "files not owned by root"; fi
 mkdir "$tmp/deb"
 dpkg-deb -x "$deb" "$tmp/deb"
-parts_in "$tmp/deb/usr" bin/spheregen share/doc/spheregen/copyright
+parts_in "$tmp/deb/usr" bin/spheregen share/doc/spheregen/copyright share/man/man1/spheregen.1.gz
 [ ! -e "$tmp/deb/usr/share/doc/spheregen/LICENSE" ] || fail "the .deb has LICENSE beside copyright"
+[ ! -e "$tmp/deb/usr/share/man/man1/spheregen.1" ] || fail "the .deb has the man page uncompressed too"
+zcat "$tmp/deb/usr/share/doc/spheregen/changelog.gz" | head -n 1 | grep -qx "spheregen ($version) unstable; urgency=medium" ||
+  fail "the .deb's changelog: $(zcat "$tmp/deb/usr/share/doc/spheregen/changelog.gz" | head -n 1)"
 program=$tmp/deb/usr/bin/spheregen
 if readelf -S "$program" | grep '\.symtab' >/dev/null; then fail "the .deb's program is not stripped"; fi
 "$program" --version | grep "^spheregen $version" >/dev/null || fail "the .deb's program does not run"
@@ -91,10 +107,24 @@ else
 fi
 
 # The .tar.gz: one folder holding the same tree.
-if tar -tzf "$tgz" | grep -v "^spheregen-$version-Linux/"; then fail "the .tar.gz has files outside its folder"; fi
+if tar -tzf "$tgz" | grep -v "^spheregen-$version-$platform/"; then fail "the .tar.gz has files outside its folder"; fi
 mkdir "$tmp/tgz"
 tar -xzf "$tgz" -C "$tmp/tgz"
-root=$tmp/tgz/spheregen-$version-Linux
-parts_in "$root" bin/spheregen share/doc/spheregen/LICENSE
+root=$tmp/tgz/spheregen-$version-$platform
+parts_in "$root" bin/spheregen share/doc/spheregen/LICENSE share/man/man1/spheregen.1
 cmp -s "$root/bin/spheregen" "$program" || fail "the .tar.gz's program is not the .deb's"
-echo "make package: $(basename "$deb") ($depends) and $(basename "$tgz") hold the program, the man page, the package config and the licence"
+echo "make package: $(basename "$deb") ($depends) and $(basename "$tgz") hold the program, the man page, the package config, README.md and the licence"
+
+# Set, the maintainer is the one set, in the changelog too.
+cmake -S . -B "$b" -DSPHEREGEN_PACKAGE_MAINTAINER="Set Here <set-here@example.org>" >/dev/null
+(cd "$b" && cpack -G DEB >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack with a maintainer set"; }
+[ "$(field Maintainer)" = "Set Here <set-here@example.org>" ] || fail "Maintainer set: $(field Maintainer)"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/spheregen/changelog.gz | zcat |
+  grep -q '^ -- Set Here <set-here@example.org>  ' || fail "the changelog's maintainer is not the one set"
+
+# What Debian's own check of a package finds: nothing, not even a note.
+command -v lintian >/dev/null || { echo "no lintian: the .deb is not checked by it"; exit 77; }
+lintian --tag-display-limit 0 --info --pedantic "$deb" >"$tmp/lintian.log" 2>&1 || { cat "$tmp/lintian.log"; fail "lintian failed"; }
+grep -v 'running with root privileges is not recommended' "$tmp/lintian.log" >"$tmp/said" || true
+[ ! -s "$tmp/said" ] || { cat "$tmp/said"; fail "lintian finds this in the .deb"; }
+echo "make package: lintian finds nothing in $(basename "$deb")"

@@ -143,11 +143,12 @@ pipecase "Bands 0 leaves an earlier file as it was" '100\n0\nm.c\nd\n' 'echo ear
 pipecase "an unknown argument: status 2" '' : - -x
 pipecase "--help" '' : - --help
 pipecase "--version" '' : - --version
-pipecase "--help and --version at once: status 2" '' : - '--help --version'
+pipecase "--help and --version at once: the first answers" '' : - '--help --version'
 
 pipecase "options: every answer given, nothing asked or printed" '' : m.c '-r 100 -b 3 -o m.c -d d'
 pipecase "options: joined and long forms, a prefix" '' : m.c '-r100 -b3 --output=m.c --desc=d -p ball_'
 pipecase "options: -o - writes the mesh to standard output" '' : - '-r 100 -b 3 -o - -d d'
+pipecase "options: with -o -, the prompts go to standard error" '100\n' : - '-b 3 -o - -d d'
 pipecase "options: the answers not given are asked" '100\nd\n' : m.c '-b 3 -o m.c'
 pipecase "options: a name that is not ASCII makes that file" '' : - $'-r 1 -b 2 -o \xc3\xa9t\xc3\xa9\xe2\x82\xac.c -d d'
 pipecase "options: a missing folder, nothing asked: status 1, the reason alone" '' : - '-r 1 -b 2 -o no/m.c -d d'

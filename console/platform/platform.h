@@ -43,6 +43,9 @@ bool PLATFORMKEYBOARD();
 // keyboard's own (what it shows moves the echo's cursor).
 bool PLATFORMSTDOUTTERMINAL();
 bool PLATFORMSTDOUTONKEYBOARD();
+// Standard error is the keyboard's terminal (the dialogue's, when the mesh
+// goes to standard output).
+bool PLATFORMSTDERRONKEYBOARD();
 
 // One byte of standard input: PLATFORM_BYTE and the byte; PLATFORM_ENDED at
 // the end of input (or a read error); PLATFORM_TIMEOUT when TimeoutMs passed

@@ -32,7 +32,7 @@
 static termios Found, Mode;
 static volatile sig_atomic_t ModeSet, Wanted;
 static volatile sig_atomic_t Continued;
-static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, Utf8;
+static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, StderrOnKeyboard, Utf8;
 static int EchoFd = -1;
 // Bytes already queued when the tool took the terminal: typed into its
 // normal mode, which turned each Enter into LF. Where they cannot be
@@ -274,6 +274,7 @@ void PLATFORMSTART(bool Keys) {
   Keyboard = Keys && isatty(STDIN_FILENO);
   StdoutTerminal = isatty(STDOUT_FILENO);
   StdoutOnKeyboard = Keyboard && SAMETERMINAL(STDIN_FILENO, STDOUT_FILENO);
+  StderrOnKeyboard = Keyboard && SAMETERMINAL(STDIN_FILENO, STDERR_FILENO);
   if (Keyboard) {
     // Characters are measured as the user's locale has them.
     std::setlocale(LC_CTYPE, "");
@@ -289,6 +290,7 @@ void PLATFORMSTART(bool Keys) {
 bool PLATFORMKEYBOARD() { return Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
 bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
+bool PLATFORMSTDERRONKEYBOARD() { return StderrOnKeyboard; }
 
 // ---- Keys ----
 

@@ -175,6 +175,7 @@ bool PLATFORMKEYBOARD() { return Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return StdoutConsole; }
 // A process has one console: standard output on a console is on the keyboard's.
 bool PLATFORMSTDOUTONKEYBOARD() { return Keyboard && StdoutConsole; }
+bool PLATFORMSTDERRONKEYBOARD() { return Keyboard && StderrConsole; }
 
 // ---- Keys ----
 

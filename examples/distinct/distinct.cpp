@@ -3,7 +3,8 @@
 // fixed-point values. A small radius with many bands puts neighbouring
 // vertices closer than one unit of 1/65536, and they fall onto each other.
 //
-//   distinct [BANDS...]      (without arguments: the counts of the README)
+//   distinct [BANDS...]      (without arguments: the counts of the README;
+//                            distinct --help: the usage)
 //
 // For each count it runs the built spheregen at radius 1, 2, 3, ... and
 // compares every vertex line with every other (sorted, so the poles and all
@@ -26,6 +27,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "exampleargs.h"
 
 typedef std::array<int64_t, 3> FIXEDVERTEX;
 
@@ -134,12 +137,26 @@ static MEASUREMENT MEASURE(int Bands, int Sign) {
   return Result;
 }
 
+static const char Usage[] = R"(Usage: distinct [BANDS]...
+For each band count (from 2 to 16383; without one, the counts of spheregen's
+README), the smallest radius from which every vertex spheregen writes is
+distinct, found by running spheregen at every radius up to it: minutes.
+)";
+
+// A band count whose file holds every ring: 2 to 16383, in decimal.
+static int BANDCOUNT(const char *Text) {
+  char *End = nullptr;
+  errno = 0;
+  const long Bands = std::strtol(Text, &End, 10);
+  if (End == Text || *End != 0 || errno != 0 || Bands < 2 || Bands > 16383)
+    EXAMPLEUSAGEERROR("distinct", "'" + std::string(Text) + "': not a band count from 2 to 16383");
+  return static_cast<int>(Bands);
+}
+
 int main(int argc, char **argv) {
   std::vector<int> BandCounts;
-  for (int k = 1; k < argc; k++) BandCounts.push_back(std::atoi(argv[k]));
+  for (const char *Operand : EXAMPLEOPERANDS(argc, argv, "distinct", Usage)) BandCounts.push_back(BANDCOUNT(Operand));
   if (BandCounts.empty()) BandCounts = {8, 12, 16, 24, 32, 48, 64, 96, 127, 256, 1000, 2000};
-  for (int Bands : BandCounts)
-    if (Bands < 2 || Bands > 16383) DIE("band counts from 2 to 16383 write every ring");
 
   char Folder[] = "/tmp/spheregen-distinct-XXXXXX";
   if (!mkdtemp(Folder) || chdir(Folder) != 0) DIE(std::strerror(errno));

@@ -5,7 +5,7 @@
 // face is filled with a flat shade of how squarely it faces the viewer, and
 // outlined.
 //
-//   render OUTPUT.svg
+//   render OUTPUT.svg        (render --help: the usage)
 //
 // The view is orthographic: the viewer stands on the +Z side of the view and
 // looks down -Z. A sphere is convex, so the faces that face the viewer never
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "exampleargs.h"
 #include "xform.h"
 
 // The file names its element type Point3, and so does the transform math: the
@@ -74,11 +75,15 @@ static void PRINTFACE(FILE *Svg, const std::vector<Point3> &ViewVerts, const int
                static_cast<int>(std::lround(160 * Light)), static_cast<int>(std::lround(230 * Light)));
 }
 
+static const char Usage[] = R"(Usage: render OUTPUT.svg
+Draws the sphere compiled into it, a file written by spheregen, as an SVG
+picture into OUTPUT.svg.
+)";
+
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fputs("usage: render OUTPUT.svg\n", stderr);
-    return 2;
-  }
+  const std::vector<const char *> Operands = EXAMPLEOPERANDS(argc, argv, "render", Usage);
+  if (Operands.size() != 1) EXAMPLEUSAGEERROR("render", "takes one OUTPUT.svg");
+  const char *SvgPath = Operands[0];
 
   Xform View;
   SETUPVIEW(View);
@@ -92,9 +97,9 @@ int main(int argc, char **argv) {
   }
   const double Scale = Extent > 0.0 ? (PictureSize / 2.0 - Margin) / Extent : 1.0;
 
-  FILE *Svg = std::fopen(argv[1], "w");
+  FILE *Svg = std::fopen(SvgPath, "w");
   if (!Svg) {
-    std::perror(argv[1]);
+    std::perror(SvgPath);
     return 1;
   }
   std::fprintf(Svg,
@@ -116,8 +121,8 @@ int main(int argc, char **argv) {
   std::fputs("</g>\n</svg>\n", Svg);
   const bool WriteFailed = std::ferror(Svg) != 0;
   if (std::fclose(Svg) != 0 || WriteFailed) {
-    std::perror(argv[1]);
-    std::remove(argv[1]);
+    std::perror(SvgPath);
+    std::remove(SvgPath);
     return 1;
   }
   return 0;

@@ -260,6 +260,7 @@ bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
   if (Stream == PLATFORM_STDOUT) return WRITESTDOUT(Bytes, Len);
   if (Stream == PLATFORM_STDERR) {
     Fake.Err.append(Bytes, Len);
+    if (Fake.Stderr == FAKE_TERMINAL && Fake.Keyboard) SHOW(Bytes, Len);
     return true;
   }
   if (!Fake.FileOpen) return FAILED("Bad file descriptor");
@@ -389,6 +390,7 @@ void PLATFORMSTART(bool Keys) {
 bool PLATFORMKEYBOARD() { return Fake.Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return Fake.Stdout == FAKE_TERMINAL; }
 bool PLATFORMSTDOUTONKEYBOARD() { return Fake.Keyboard && Fake.Stdout == FAKE_TERMINAL; }
+bool PLATFORMSTDERRONKEYBOARD() { return Fake.Keyboard && Fake.Stderr == FAKE_TERMINAL; }
 
 void PLATFORMDRAW(const char *Bytes, size_t Len) {
   if (Fake.Keyboard) SHOW(Bytes, Len);

@@ -11,7 +11,7 @@
 //                    output processing on: LF as CR LF); a Width that may change
 //                    after a number of keys; the Columns of characters
 //   standard output  Out, and Screen too when it is the keyboard's terminal
-//   standard error   Err
+//   standard error   Err, and Screen too when it is the keyboard's terminal
 //   the files        Files, a small file system in memory: regular files,
 //                    FIFOs, folders, devices and links, by path
 //
@@ -88,6 +88,7 @@ struct FakeSystem {
   FakeStream Stdout = FAKE_PIPE;
   std::string StdoutPath;         // with FAKE_FILE: standard output is this entry, written from its end
   std::string StdoutFails;        // a write to standard output fails with this reason ("" none)
+  FakeStream Stderr = FAKE_PIPE;  // FAKE_TERMINAL: standard error shows on the keyboard's screen too
   int Width = 80;
   std::vector<FakeResize> Resizes;       // in order of AfterKeys
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
