@@ -178,13 +178,14 @@ else
 fi
 
 # A name that is not UTF-8 names no file on Windows: it cannot be created
-# (Linux creates it, as the bytes it is).
+# (Linux creates it, as the bytes it is). The reason line shows the byte
+# escaped.
 got=$(runpipe "$exe" '1\n2\nbad\xff.c\nd\n' : -)
 checked=$((checked + 1))
 if [ "$got" = "status 1
 out $(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | sha256sum | cut -d' ' -f1) \
 $(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | od -An -c | tr -s ' \n' ' ')
-err spheregen: cannot create 'bad"$'\xff'".c': (the reason)
+err spheregen: cannot create 'bad\xff.c': (the reason)
 files . " ]; then
   echo "windows: pipe: a name that is not UTF-8: status 1, no file"
 else
