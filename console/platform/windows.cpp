@@ -590,7 +590,7 @@ unsigned long long SYSSEED() {
 // held. The output file's path in it, where it is put in place or removed
 // (empty: never), and the earlier file's attributes, which the new file
 // takes with its name.
-static WCHAR Folder[PATH_UNITS];
+static WCHAR FolderPath[PATH_UNITS];
 static HANDLE FolderHandle = INVALID_HANDLE_VALUE;
 static WCHAR FilePath[PATH_UNITS];
 static DWORD EarlierAttributes;
@@ -599,10 +599,10 @@ static DWORD EarlierAttributes;
 static bool HERE(const char *Name, WCHAR *Path) {
   WCHAR Wide[PATH_UNITS];
   if (!WIDE(Name, Wide)) return false;
-  const int FolderLen = lstrlenW(Folder), NameLen = lstrlenW(Wide);
-  const bool Separated = FolderLen > 0 && Folder[FolderLen - 1] == L'\\';
+  const int FolderLen = lstrlenW(FolderPath), NameLen = lstrlenW(Wide);
+  const bool Separated = FolderLen > 0 && FolderPath[FolderLen - 1] == L'\\';
   if (FolderLen + 1 + NameLen >= PATH_UNITS) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
-  CopyMemory(Path, Folder, sizeof(WCHAR) * static_cast<size_t>(FolderLen));
+  CopyMemory(Path, FolderPath, sizeof(WCHAR) * static_cast<size_t>(FolderLen));
   int At = FolderLen;
   if (!Separated) Path[At++] = L'\\';
   CopyMemory(Path + At, Wide, sizeof(WCHAR) * static_cast<size_t>(NameLen + 1));
@@ -626,7 +626,7 @@ static bool FINALPATH(HANDLE H, WCHAR *Final) {
   return true;
 }
 
-bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Info) {
+bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
   // The last part starts after the last separator, or after a drive's colon.
   size_t Len = 0;
   for (size_t i = 0; Path[i] != 0; i++)
@@ -640,7 +640,7 @@ bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Info) {
   // A part that is not a whole path (from a root, or a drive) is read from
   // the held folder.
   const bool Whole = ISSEPARATOR(Wide[0]) || (Wide[0] != 0 && Wide[1] == L':');
-  if (!Whole && Folder[0] != 0) {
+  if (!Whole && FolderPath[0] != 0) {
     if (!HERE(Part, Joined)) return false;
   } else {
     CopyMemory(Joined, Wide, sizeof Wide);
@@ -660,10 +660,10 @@ bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Info) {
   const WCHAR *Held = FINALPATH(H, Final) ? Final : Full;
   if (FolderHandle != INVALID_HANDLE_VALUE) CloseHandle(FolderHandle);
   FolderHandle = H;
-  CopyMemory(Folder, Held, sizeof(WCHAR) * static_cast<size_t>(lstrlenW(Held) + 1));
+  CopyMemory(FolderPath, Held, sizeof(WCHAR) * static_cast<size_t>(lstrlenW(Held) + 1));
   *NameAt = Len;
-  Info->AppendOnly = false;
-  Info->Virtual = false;
+  Folder->AppendOnly = false;
+  Folder->Virtual = false;
   return true;
 }
 
