@@ -505,36 +505,54 @@ constexpr int FOLDER_ACCESS = O_RDONLY;
 
 static int ATFOLDER() { return FolderFd >= 0 ? FolderFd : AT_FDCWD; }
 
-// Whether the file At (in the held folder, Name; "." the folder itself) may
-// only be appended to, or not changed at all: then no name in it may be
-// removed or replaced.
-static bool APPENDONLY(const char *Name, const struct stat *At) {
-#if SPHEREGEN_HAVE_FS_IOC_GETFLAGS
-  (void)At;
-  // The flags are asked of a descriptor that reads; one that cannot be
-  // opened so is taken as having none.
-  const int Fd = openat(FolderFd, Name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  int Flags = 0;
-  const bool Got = Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
-  if (Fd >= 0) close(Fd);
-  return Got && (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-#elif defined(UF_APPEND) && defined(SF_APPEND)
-  (void)Name;
-  return (At->st_flags & (UF_APPEND | SF_APPEND | UF_IMMUTABLE | SF_IMMUTABLE)) != 0;
-#else
-  (void)Name;
-  (void)At;
-  return false;
+// What the file Name in the held folder ("" the folder itself, St what stat
+// says of it) tells beyond stat: whether it may only be appended to, or not
+// changed at all (then no name in it, or it, may be removed or replaced),
+// and whether a mount stands there. statx tells both at once where the file
+// system says; else the flags are asked of a descriptor that reads.
+struct Beyond {
+  bool AppendOnly, Mounted;
+};
+static Beyond ASKBEYOND(const char *Name, const struct stat *St) {
+  Beyond Told = {};
+  (void)St;
+#if SPHEREGEN_HAVE_STATX
+  struct statx X;
+  const unsigned long long Fixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+  if (statx(FolderFd, Name, Name[0] != 0 ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH, STATX_TYPE, &X) == 0) {
+    Told.Mounted = (X.stx_attributes_mask & X.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    if ((X.stx_attributes_mask & Fixed) == Fixed) {
+      Told.AppendOnly = (X.stx_attributes & Fixed) != 0;
+      return Told;
+    }
+  }
 #endif
+#if SPHEREGEN_HAVE_FS_IOC_GETFLAGS
+  // One that cannot be opened so is taken as having none.
+  const int Fd = openat(FolderFd, Name[0] != 0 ? Name : ".", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  int Flags = 0;
+  if (Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0) Told.AppendOnly = (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  if (Fd >= 0) close(Fd);
+#elif defined(UF_APPEND) && defined(SF_APPEND)
+  Told.AppendOnly = (St->st_flags & (UF_APPEND | SF_APPEND | UF_IMMUTABLE | SF_IMMUTABLE)) != 0;
+#endif
+  return Told;
 }
 
-// Whether the held folder's names stand for what the system makes of them:
-// /proc, whose links name a process's open files by what they once were.
-static bool VIRTUAL() {
+// The longest name the held folder takes (-1: no limit told), asked once.
+static long FolderNameMax = -1;
+
+// What the held folder's file system tells of it: the longest name, and
+// whether its names stand for what the system makes of them (/proc, whose
+// links name a process's open files by what they once were).
+static bool ASKFOLDER() {
 #if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
   struct statfs Fs;
-  return fstatfs(FolderFd, &Fs) == 0 && Fs.f_type == PROC_SUPER_MAGIC;
+  const bool Known = fstatfs(FolderFd, &Fs) == 0;
+  FolderNameMax = Known ? static_cast<long>(Fs.f_namelen) : -1;
+  return Known && Fs.f_type == PROC_SUPER_MAGIC;
 #else
+  FolderNameMax = fpathconf(FolderFd, _PC_NAME_MAX);
   return false;
 #endif
 }
@@ -560,8 +578,8 @@ bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
   FolderFd = Fd;
   FolderSt = St;
   *NameAt = Len;
-  Folder->AppendOnly = APPENDONLY(".", &St);
-  Folder->Virtual = VIRTUAL();
+  Folder->AppendOnly = ASKBEYOND("", &St).AppendOnly;
+  Folder->Virtual = ASKFOLDER();
   return true;
 }
 
@@ -573,15 +591,10 @@ static bool PINNED(const char *Name, const struct stat *St) {
   const uid_t Me = geteuid();
   if ((FolderSt.st_mode & S_ISVTX) && St->st_uid != Me && FolderSt.st_uid != Me && Me != 0) return true;
   // A mount point: another file system's, or one of this one's mounted on
-  // its own.
+  // its own; or a file that may only be appended to.
   if (St->st_dev != FolderSt.st_dev) return true;
-#if SPHEREGEN_HAVE_STATX
-  struct statx Mount;
-  if (statx(FolderFd, Name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &Mount) == 0 &&
-      (Mount.stx_attributes_mask & Mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
-    return true;
-#endif
-  return APPENDONLY(Name, St);
+  const Beyond Told = ASKBEYOND(Name, St);
+  return Told.Mounted || Told.AppendOnly;
 }
 
 SysFile SYSLOOKUPAT(const char *Name) {
@@ -605,8 +618,7 @@ bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
 }
 
 bool SYSNAMEFITS(const char *, size_t Len) {
-  const long Max = fpathconf(FolderFd, _PC_NAME_MAX);
-  if (Max < 0 || Len <= static_cast<size_t>(Max)) return true;
+  if (FolderNameMax <= 0 || Len <= static_cast<size_t>(FolderNameMax)) return true;
   errno = ENAMETOOLONG;
   return FAILED();
 }
