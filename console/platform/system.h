@@ -1,10 +1,12 @@
 // Inside the platform: the rules every system shares (common.cpp) over the
 // few calls each system's own file makes of it (posix.cpp, windows.cpp, or
-// a test's fake system). The rules are the output file's (written beside its
-// name and put in its place, or written in place; standard input's and
-// standard output's own files; unfinished until put in place, removed only
-// while still ours) and standard input's (a file read ahead in blocks and
-// the rest given back). The system calls below know nothing of these rules.
+// a test's fake system). The rules are the output file's (its links
+// followed one by one and its folder held open; written beside its name and
+// put in its place, or written in place where no rename can serve;
+// standard input's and standard output's own files; unfinished until put
+// in place, removed only while still ours, and once in place the run's end
+// its own) and standard input's (a file read ahead in blocks and the rest
+// given back). The system calls below know nothing of these rules.
 //
 // Paths are UTF-8. A call that fails leaves the system's words for why in
 // SYSREASON(). Nothing outside the platform includes this header.

@@ -13,7 +13,8 @@
 //   standard output  Out, and Screen too when it is the keyboard's terminal
 //   standard error   Err
 //   the files        Files, a small file system in memory: regular files,
-//                    FIFOs, folders, devices and links, by path
+//                    FIFOs, folders (append-only ones too), devices, links
+//                    and mount points, by path, with a longest name
 //
 // The ways out are recorded instead of taken: PLATFORMEXIT, PLATFORMINTERRUPT,
 // PLATFORMABORT, the hang-up of a terminal whose keys have run out and a
