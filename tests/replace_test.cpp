@@ -1,10 +1,12 @@
 // An earlier file is replaced whole or not at all: the mesh is written to a
 // hidden file beside it and takes its name only once complete, so whatever
 // ends a run early leaves the earlier file, its other links and its folder
-// as they were. Names that no rename can serve (standard output's own file,
-// a FIFO, a file in a folder that may not be written) are written where they
-// stand. The built program through pipes, a socket, FIFOs and links, in a
-// scratch folder of its own.
+// as they were, and a run that ends 0 has its file in place. Names that no
+// rename can serve (standard output's own file, a FIFO, a name for an open
+// file, a file in a folder that may not be written, a mount point) are
+// written where they stand. The built program through pipes, a socket,
+// FIFOs, links, long paths and mounts, in a scratch folder of its own, on
+// a disk and in memory where the file system's own rename matters.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
