@@ -515,6 +515,8 @@ struct Beyond {
 };
 static Beyond ASKBEYOND(const char *Name, const struct stat *St) {
   Beyond Told = {};
+  // Not every system's way below asks them.
+  (void)Name;
   (void)St;
 #if SPHEREGEN_HAVE_STATX
   struct statx X;
