@@ -1,45 +1,108 @@
 #include "complain.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "outstream.h"
 #include "platform/platform.h"
 #include "session.h"
 
-// The reason's line as it is put together. Room for the longest: a 126-byte
-// name all in caret form, and a reason.
+// The reason's line as it is put together: sent when the buffer is full and
+// at its end, so that a line of any length goes out whole, and one that fits
+// in one write.
 struct ReasonLine {
-  char Text[512];
+  char Text[4096];
   size_t Len;
 };
 
+static void SEND(ReasonLine *Line) {
+  PLATFORMWRITE(PLATFORM_STDERR, Line->Text, Line->Len);
+  Line->Len = 0;
+}
+
 static void ADD(ReasonLine *Line, const char *Text, size_t Len) {
-  if (Len > sizeof Line->Text - 1 - Line->Len) Len = sizeof Line->Text - 1 - Line->Len;
-  std::memcpy(Line->Text + Line->Len, Text, Len);
-  Line->Len += Len;
+  while (Len > 0) {
+    if (Line->Len == sizeof Line->Text) SEND(Line);
+    const size_t Room = sizeof Line->Text - Line->Len;
+    const size_t Part = Len < Room ? Len : Room;
+    std::memcpy(Line->Text + Line->Len, Text, Part);
+    Line->Len += Part;
+    Text += Part;
+    Len -= Part;
+  }
 }
 
 static void ADD(ReasonLine *Line, const char *Text) { ADD(Line, Text, std::strlen(Text)); }
 
+// The length of the well-formed UTF-8 character of two bytes or more that
+// starts at Bytes (Left of them), and its code point; 0 for none there: a
+// stray byte, a character cut short, an overlong form, a surrogate, or past
+// U+10FFFF.
+static size_t UTF8CHARACTER(const unsigned char *Bytes, size_t Left, unsigned long *Code) {
+  const unsigned char Lead = Bytes[0];
+  const size_t Len = Lead >= 0xC2 && Lead <= 0xDF ? 2 : Lead >= 0xE0 && Lead <= 0xEF ? 3 : Lead >= 0xF0 && Lead <= 0xF4 ? 4 : 0;
+  if (Len == 0 || Len > Left) return 0;
+  unsigned long Value = Lead & (0x7Fu >> Len);
+  for (size_t i = 1; i < Len; i++) {
+    if ((Bytes[i] & 0xC0) != 0x80) return 0;
+    Value = Value << 6 | (Bytes[i] & 0x3Fu);
+  }
+  static const unsigned long Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Value < Least[Len] || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) return 0;
+  *Code = Value;
+  return Len;
+}
+
+static void ADDHEX(ReasonLine *Line, unsigned char Byte) {
+  static const char Digits[] = "0123456789abcdef";
+  const char Escaped[4] = {'\\', 'x', Digits[Byte >> 4], Digits[Byte & 15]};
+  ADD(Line, Escaped, 4);
+}
+
+// The name quoted, every control a terminal would act on escaped (complain.h).
 static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   ADD(Line, " '");
-  for (size_t i = 0; i < NameLen; i++) {
-    const unsigned char Byte = static_cast<unsigned char>(Name[i]);
+  const unsigned char *Bytes = reinterpret_cast<const unsigned char *>(Name);
+  for (size_t i = 0; i < NameLen;) {
+    const unsigned char Byte = Bytes[i];
     if (Byte < 0x20 || Byte == 0x7F) {
       const char Caret[2] = {'^', static_cast<char>(Byte ^ 0x40)};
       ADD(Line, Caret, 2);
-    } else {
+      i++;
+      continue;
+    }
+    if (Byte < 0x80) {
       ADD(Line, Name + i, 1);
+      i++;
+      continue;
+    }
+    unsigned long Code = 0;
+    const size_t Len = UTF8CHARACTER(Bytes + i, NameLen - i, &Code);
+    if (Len == 0) {
+      ADDHEX(Line, Byte);
+      i++;
+    } else if (Code <= 0x9F) {
+      for (size_t k = 0; k < Len; k++) ADDHEX(Line, Bytes[i + k]);
+      i += Len;
+    } else {
+      ADD(Line, Name + i, Len);
+      i += Len;
     }
   }
   ADD(Line, "'");
 }
 
-// The end of every failed run; Then, ThenLen bytes, follows the reason's
-// line in its write.
-[[noreturn]] static void FAILWITH(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason,
-                                  const char *Then, size_t ThenLen) {
+// The run's end after a failure: "Error" and the line, as complain.h says;
+// Then stands after the name, After after the reason (a usage error's
+// second line too, so that both go out in one write).
+[[noreturn]] static void TELL(int Status, const char *What, const char *Name, size_t NameLen, const char *Then,
+                              const char *Reason, const char *After) {
+  // Kept first: the system's words may be overwritten by what follows.
+  char Why[512] = "";
+  if (Reason) {
+    const size_t Len = std::strlen(Reason) < sizeof Why - 1 ? std::strlen(Reason) : sizeof Why - 1;
+    std::memcpy(Why, Reason, Len);
+    Why[Len] = 0;
+  }
   DIALOGUEOVER();
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
@@ -48,26 +111,25 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   ADD(&Line, "spheregen: ");
   ADD(&Line, What);
   if (Name) ADDNAME(&Line, Name, NameLen);
+  if (Then) ADD(&Line, Then);
   if (Reason) {
     ADD(&Line, ": ");
-    ADD(&Line, Reason);
+    ADD(&Line, Why);
   }
-  Line.Text[Line.Len++] = '\n';
-  // The line and the one after it go out in one write, so that they are
-  // never split by another's. Then is a short line of ours.
-  char Whole[sizeof Line.Text + 64];
-  std::memcpy(Whole, Line.Text, Line.Len);
-  const size_t Kept = std::min(ThenLen, sizeof Whole - Line.Len);
-  std::memcpy(Whole + Line.Len, Then, Kept);
-  PLATFORMWRITE(PLATFORM_STDERR, Whole, Line.Len + Kept);
+  if (After) ADD(&Line, After);
+  ADD(&Line, "\n", 1);
+  SEND(&Line);
   PROCESSEXIT(Status);
 }
 
 void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
-  FAILWITH(Status, What, Name, NameLen, Reason, "", 0);
+  TELL(Status, What, Name, NameLen, nullptr, Reason, nullptr);
+}
+
+void FAILPLACING(const char *Name, size_t NameLen, const char *Reason, bool EarlierKept) {
+  TELL(1, "cannot put", Name, NameLen, " in place", Reason, EarlierKept ? "; the earlier file is kept" : nullptr);
 }
 
 void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {
-  static const char TryHelp[] = "Try 'spheregen --help' for more information.\n";
-  FAILWITH(2, What, Name, NameLen, Reason, TryHelp, sizeof TryHelp - 1);
+  TELL(2, What, Name, NameLen, nullptr, Reason, "\nTry 'spheregen --help' for more information.");
 }

@@ -3,10 +3,15 @@
 // one line in the usual form on standard error:
 //   spheregen: Radius: not a number
 //   spheregen: cannot create 'out/ball.c': No such file or directory
+//   spheregen: cannot put 'ball.c' in place: Device or resource busy; the earlier file is kept
 //   spheregen: writing standard output: Broken pipe
-// A name is shown with its control bytes in caret form (^[, ^@), so that no
-// name can drive the terminal it is shown on. A failed write to standard
-// error has nowhere to be told.
+// The line is whole whatever a name's length: one write when it fits in
+// 4096 bytes (a pipe's reader gets it unsplit by another's), more after.
+// A name is shown so that it cannot drive the terminal it is shown on: each
+// C0 control and DEL in caret form (^[, ^@, ^?), each C1 control (U+0080 to
+// U+009F) and each byte that is no part of a UTF-8 character as \x and two
+// hex digits per byte (\xc2\x9b, \x9b); every other character as it is. A
+// failed write to standard error has nowhere to be told.
 #ifndef CONSOLE_COMPLAIN_H
 #define CONSOLE_COMPLAIN_H
 
@@ -25,5 +30,10 @@
 // followed, in the same write, by
 //   Try 'spheregen --help' for more information.
 [[noreturn]] void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason);
+
+// As FAILRUN with status 1, for a complete file that could not take its
+// name (the rename failed):
+//   spheregen: cannot put '<Name>' in place: <Reason>[; the earlier file is kept]
+[[noreturn]] void FAILPLACING(const char *Name, size_t NameLen, const char *Reason, bool EarlierKept);
 
 #endif

@@ -92,5 +92,10 @@ void OSPUTS(OutStream *Stream, const char *Text) { OSWRITE(Stream, Text, std::st
 
 void OSCLOSE(OutStream *Stream) {
   OSFLUSH(Stream);
-  if (!PLATFORMCLOSEFILE() && Stream->Checked) OSFAILED(Stream);
+  const PlatformClosed Closed = PLATFORMCLOSEFILE();
+  if (Closed == PLATFORM_FINISHED || !Stream->Checked) return;
+  // Every byte written, but the name not taken: the rename is what failed.
+  if (Closed != PLATFORM_UNWRITTEN && Stream->Path)
+    FAILPLACING(Stream->Path, std::strlen(Stream->Path), PLATFORMREASON(), Closed == PLATFORM_KEPT);
+  OSFAILED(Stream);
 }

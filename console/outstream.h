@@ -55,7 +55,10 @@ void OSPUTS(OutStream *Stream, const char *Text);
 // Sends what the buffer holds.
 void OSFLUSH(OutStream *Stream);
 
-// Flushes and closes; on a checked stream the close is checked too.
+// Flushes and closes; on a checked stream the close is checked too, and a
+// file that could not be put in its name's place ends the run as a failed
+// write does, told as "cannot put 'NAME' in place: REASON" (and "; the
+// earlier file is kept" where one stood there).
 void OSCLOSE(OutStream *Stream);
 
 // Room for N bytes at the end of the buffer (N no more than Cap), for

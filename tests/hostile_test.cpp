@@ -88,6 +88,26 @@ TEST(HostileInput, InputEndingAnywhereInTheDialogueEndsWithAStatusAndNoStrayFile
   }
 }
 
+TEST(HostileInput, TheReasonLineIsWholeWhateverTheNameAndHoldsNoControlATerminalWouldObey) {
+  // 600 bytes of a name with C0, DEL and C1 controls among them (CSI as a
+  // C1 character and as a bare byte, each followed by what would clear the
+  // screen): the line arrives whole, each control escaped, in one line.
+  const std::string Part = "ab\x1b[2J\x7f\xc2\x9b" "2J\x9b" "2J\xc3\xa9";
+  const std::string Shown = "ab^[[2J^?\\xc2\\x9b2J\\x9b2J\xc3\xa9";
+  std::string Name = "no/", Want = "no/";
+  while (Name.size() < 600) {
+    Name += Part;
+    Want += Shown;
+  }
+  Scratch S;
+  RunOptions Options;
+  Options.Args = {"-r", "1", "-b", "2", "-d", "d", "-o", Name};
+  Options.Dir = S.Dir;
+  const RunResult R = RUN(Options);
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_EQ(R.Err, "spheregen: cannot create '" + Want + "': No such file or directory\n");
+}
+
 // A file system of 1 MB, mounted over a folder for as long as it lives.
 struct SmallFileSystem {
   std::string Dir;

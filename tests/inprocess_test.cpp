@@ -4,6 +4,7 @@
 // the files and the way out read back. The same facts are shown on a real
 // pseudo-terminal and in tmux by session_test; here every width and every
 // character's columns are the test's to choose.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -368,6 +369,140 @@ TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThro
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"out.c"});
   EXPECT_EQ(FAKEREAD("out.c"), DIALOGUEOUT + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+}
+
+TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSay) {
+  // A row's Setup makes the files; the run writes -o Name; then the paths
+  // there are, the file that holds the mesh (Where), and whether that is
+  // the earlier file's own entry (written in place) or a new one.
+  const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  const std::string Long(255, 'n');
+  auto Chain = [](int Links) {
+    FAKEPUT("target.c", "earlier");
+    for (int i = 1; i <= Links; i++) FAKEPUT("l" + std::to_string(i), i == 1 ? "target.c" : "l" + std::to_string(i - 1), FAKE_LINK);
+  };
+  struct Case {
+    std::function<void()> Setup;
+    std::string Name;
+    int Status;
+    std::string Err, Where, Holds;
+    bool SameFile;
+    const char *Why;
+  } Cases[] = {
+      {[&] { Chain(40); }, "l40", 0, "", "target.c", Known, false,
+       "forty links, as many as Linux follows: the file they lead to replaced"},
+      {[&] { Chain(41); }, "l41", 1, "spheregen: cannot create 'l41': Too many levels of symbolic links\n", "target.c",
+       "earlier", true, "one more: refused as the system refuses it"},
+      {[] { FAKEPUT("m.c", "earlier")->Mounted = true; }, "m.c", 0, "", "m.c", Known, true,
+       "a mount point, which no rename can replace: written in place"},
+      {[] {
+         FAKEPUT("ap", "", FAKE_DIRECTORY)->AppendOnly = true;
+         FAKEPUT("ap/m.c", "earlier");
+       },
+       "ap/m.c", 0, "", "ap/m.c", Known, true, "an append-only folder: its file written in place"},
+      {[] {
+         FAKEPUT("ap", "", FAKE_DIRECTORY)->AppendOnly = true;
+         FAKEPUT("ap/m.c", "earlier");
+       },
+       "ap/new.c", 1,
+       "spheregen: cannot create 'ap/new.c': its folder is append-only: a file made there could not be removed\n",
+       "ap/m.c", "earlier", true, "and a new name there refused before anything is made"},
+      {[&] { FAKEPUT(Long, "earlier"); }, Long, 0, "", Long, Known, false,
+       "a name as long as the folder holds: the hidden one beside it shortened"},
+      {[&] { FAKEPUT("m.c", "earlier"); }, Long + "x", 1, "spheregen: cannot create '" + Long + "x': File name too long\n",
+       "m.c", "earlier", true, "one longer: refused before anything is made"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    K.Setup();
+    const std::vector<std::string> Before = FAKEPATHS();
+    const unsigned long long Index = FAKEENTRY(K.Where)->Index;
+    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", K.Name, "-d", "test"}), FAKE_EXITED) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(FAKEPATHS().size(), Before.size()) << K.Why << ": nothing left beside";
+    ASSERT_NE(FAKEENTRY(K.Where), nullptr) << K.Why;
+    EXPECT_EQ(FAKEENTRY(K.Where)->Bytes, K.Holds) << K.Why;
+    EXPECT_EQ(FAKEENTRY(K.Where)->Index == Index, K.SameFile) << K.Why;
+  }
+  // The hidden name beside the longest name: as much of it as fits.
+  ASSERT_EQ(Fake.Created.size(), 0u) << "the last case made nothing";
+  THROUGHPIPE("");
+  FAKEPUT(Long, "earlier");
+  FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", Long, "-d", "test"});
+  ASSERT_EQ(Fake.Created.size(), 1u);
+  EXPECT_EQ(Fake.Created[0].size(), 255u);
+  EXPECT_EQ(Fake.Created[0].substr(0, 249), "." + Long.substr(0, 247) + ".");
+  // Shortened, it is never cut inside a character: the whole of RI would
+  // not fit, and none of it is kept.
+  THROUGHPIPE("");
+  const std::string Wide = std::string(246, 'n') + RI;
+  FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", Wide, "-d", "test"});
+  EXPECT_EQ(Fake.Status, 0);
+  ASSERT_EQ(Fake.Created.size(), 1u);
+  EXPECT_EQ(Fake.Created[0].substr(0, 248), "." + std::string(246, 'n') + ".");
+  EXPECT_EQ(Fake.Created[0].size(), 254u);
+}
+
+TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileStays) {
+  const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  struct Case {
+    bool Earlier, Signal;
+    std::string RenameFails;
+    FakeEnd End;
+    int Status;
+    std::string Err;
+    const char *Why;
+  } Cases[] = {
+      {true, true, "", FAKE_EXITED, 0, "", "a signal as the file is renamed waits, and the run ends 0"},
+      {true, true, "Device or resource busy", FAKE_SIGNALLED, 143, "",
+       "a rename that fails lets the signal end the run, the earlier file kept"},
+      {true, false, "Device or resource busy", FAKE_EXITED, 1,
+       "spheregen: cannot put 'm.c' in place: Device or resource busy; the earlier file is kept\n",
+       "a rename that fails is told as the rename's failure"},
+      {false, false, "Invalid cross-device link", FAKE_EXITED, 1,
+       "spheregen: cannot put 'm.c' in place: Invalid cross-device link\n", "and with no earlier file, nothing is made"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    if (K.Earlier) FAKEPUT("m.c", "earlier");
+    Fake.SignalAtRename = K.Signal;
+    Fake.RenameFails = K.RenameFails;
+    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), K.End) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(FAKEPATHS(), K.Earlier ? std::vector<std::string>{"m.c"} : std::vector<std::string>{}) << K.Why;
+    EXPECT_EQ(FAKEREAD("m.c"), K.Status == 0 ? Known : K.Earlier ? "earlier" : "<missing>") << K.Why;
+    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+    EXPECT_EQ(Fake.HeldAtEnd, K.Status == 0) << K.Why << ": a finished file keeps the hold to the end";
+  }
+}
+
+TEST(InProcessRun, TheReasonLineIsWholeAndShowsNoControlAsItIs) {
+  // Each name as it is shown: C0 and DEL in caret form, C1 characters and
+  // bytes of no UTF-8 character escaped byte by byte, every other character
+  // as it is, and never a line cut short.
+  struct Case {
+    std::string Name, Shown;
+    const char *Why;
+  } Cases[] = {
+      {std::string(600, 'a'), std::string(600, 'a'), "a name longer than any buffer of the line"},
+      {std::string(300, '\x01'), TIMES("^A", 300), "300 control bytes, each two columns"},
+      {"\x1b[2J\x7f\t", "^[[2J^?^I", "ESC, DEL and Tab"},
+      {"\xc2\x9b" "2J", "\\xc2\\x9b2J", "CSI as a C1 character"},
+      {"\x9b" "2J", "\\x9b2J", "CSI as a bare byte"},
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0", "the C1 range's ends, and the first character past it"},
+      {"\xc3\xa9\xe2\x82\xac" + THUMB, "\xc3\xa9\xe2\x82\xac" + THUMB, "text of two, three and four bytes, as it is"},
+      {"\xc0\x9b\xe0\x82\x9b", "\\xc0\\x9b\\xe0\\x82\\x9b", "overlong forms of CSI"},
+      {"\xed\xa0\x80\xf4\x90\x80\x80", "\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80", "a surrogate, and past U+10FFFF"},
+      {"\xe2\x82", "\\xe2\\x82", "a character cut short at the name's end"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "no/" + K.Name, "-d", "d"});
+    EXPECT_EQ(Fake.Status, 1) << K.Why;
+    EXPECT_EQ(Fake.Err, "spheregen: cannot create 'no/" + K.Shown + "': No such file or directory\n") << K.Why;
+  }
 }
 
 TEST(InProcessRun, ARegularStandardInputIsReadAheadAndGivenBackAfterTheLastAnswer) {

@@ -13,7 +13,7 @@
 #   2. each file is read a second time, syntax only, as Visual C++ itself
 #      reads it (tests/msvc/twice.sh): the lines kept for it alone;
 #   3. lld-link links spheregen.exe against Wine's import libraries for
-#      ucrtbase.dll, vcruntime140.dll and kernel32.dll, with the few pieces
+#      ucrtbase.dll, vcruntime140.dll, kernel32.dll and advapi32.dll, with the few pieces
 #      of the C runtime's static library it needs from tests/msvc/crt.cpp;
 #   4. tests/windows.sh --exe runs that spheregen.exe under Wine through all
 #      its cases, by pipe and at the console, beside the Linux build.

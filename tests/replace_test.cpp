@@ -1,16 +1,25 @@
 // An earlier file is replaced whole or not at all: the mesh is written to a
 // hidden file beside it and takes its name only once complete, so whatever
 // ends a run early leaves the earlier file, its other links and its folder
-// as they were. Names that no rename can serve (standard output's own file,
-// a FIFO, a file in a folder that may not be written) are written where they
-// stand. The built program through pipes, a socket, FIFOs and links, in a
-// scratch folder of its own.
+// as they were, and a run that ends 0 has its file in place. Names that no
+// rename can serve (standard output's own file, a FIFO, a name for an open
+// file, a file in a folder that may not be written, a mount point) are
+// written where they stand. The built program through pipes, a socket,
+// FIFOs, links, long paths and mounts, in a scratch folder of its own, on
+// a disk and in memory where the file system's own rename matters.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,37 +188,336 @@ TEST(Replace, OfTwoRunsOnOneNameTheLastToFinishWinsWhole) {
   EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"});
 }
 
-TEST(Replace, RandomlyTimedSignalsLeaveTheEarlierFileOrTheWholeNewOneAndNothingElse) {
-  // Each run is ended at a random moment: in the dialogue, at the file's
-  // creation, mid-write, at the rename, or not at all.
+// Runs spheregen writing Answers' m.c over an earlier file with a second
+// link, in a scratch folder under Under, ends it by a signal, and checks it
+// ended in one of exactly two ways: whole (status 0, the new file Whole in
+// place) or killed by the signal with the earlier file exactly as it was;
+// and nothing beside either. Aimed: the signal comes the moment the hidden
+// file is whole, as its rename begins; else after a random Delay.
+void SIGNALLEDRUN(const std::string &Under, const std::string &Answers, const std::string &Whole, int Signal,
+                  bool Aimed, std::chrono::microseconds Delay, const std::string &Why) {
+  Scratch S(Under);
+  EARLIERWITHLINK(S);
+  const int Child = STARTSPHEREGEN(S.Dir, Answers);
+  if (Aimed) {
+    // Until the hidden file is whole, or the run has ended (not reaped).
+    for (bool Done = false; !Done;) {
+      const std::string Hidden = BEINGWRITTEN(S.Dir, "m.c");
+      struct stat St;
+      siginfo_t Ended = {};
+      Done = (Hidden != S / "m.c" && stat(Hidden.c_str(), &St) == 0 && static_cast<size_t>(St.st_size) == Whole.size()) ||
+             (waitid(P_PID, static_cast<id_t>(Child), &Ended, WEXITED | WNOHANG | WNOWAIT) == 0 && Ended.si_pid == Child);
+    }
+  } else {
+    std::this_thread::sleep_for(Delay);
+  }
+  kill(Child, Signal);
+  const int Status = ENDED(Child);
+  const std::string What = Why + ": " + strsignal(Signal) + ", status " + std::to_string(Status);
+  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"})) << What;
+  EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << What;
+  const std::string Now = READFILE(S / "m.c");
+  const bool Finished = Status == 0 && Now == Whole;
+  const bool Killed = Status == 128 + Signal && Now == EarlierMesh;
+  EXPECT_TRUE(Finished || Killed) << What << ", " << (Now == Whole ? "the new file" : Now == EarlierMesh ? "the earlier file" : "neither file");
+}
+
+TEST(Replace, ASignalAtAnyMomentLeavesTheWholeNewFileWithStatusZeroOrTheEarlierFileAndTheSignal) {
+  // In the dialogue, at the file's creation, mid-write, at the rename or
+  // after it; and aimed at the rename itself, which on a disk (ext4) writes
+  // the file's data out first and takes milliseconds. Once the rename has
+  // begun the run ends 0; before it, the earlier file stays. On a disk and
+  // in memory, each file system with its own rename.
   Scratch Solo;
   ASSERT_EQ(RUNSPHEREGEN("100\n300\nm.c\nd\n", Solo.Dir).Status, 0);
   const std::string Whole = READFILE(Solo / "m.c");
+  ASSERT_EQ(RUNSPHEREGEN("100\n600\nbig.c\nd\n", Solo.Dir).Status, 0);
+  const std::string Big = READFILE(Solo / "big.c");
   const unsigned Seed = std::random_device{}();
   std::mt19937 Random(Seed);
   const int Signals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGPIPE, SIGXFSZ};
-  for (int Run = 0; Run < 40; Run++) {
-    Scratch S;
-    EARLIERWITHLINK(S);
-    const int Signal = Signals[Random() % std::size(Signals)];
-    const auto Delay = std::chrono::microseconds(Random() % 25000);
-    const int Child = STARTSPHEREGEN(S.Dir, "100\n300\nm.c\nd\n");
-    std::this_thread::sleep_for(Delay);
-    kill(Child, Signal);
-    const int Status = ENDED(Child);
-    const std::string Why = "seed " + std::to_string(Seed) + ", run " + std::to_string(Run) + ": " +
-                            strsignal(Signal) + " after " + std::to_string(Delay.count()) + " us, status " +
-                            std::to_string(Status);
-    EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"})) << Why;
-    EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Why;
-    const std::string Now = READFILE(S / "m.c");
-    if (Now != EarlierMesh) {
-      EXPECT_TRUE(Now == Whole) << Why << ": neither the earlier file nor the whole new one";
+  for (const std::string &Under : {ONDISK, INMEMORY}) {
+    const std::string Where = Under.empty() ? "on a disk" : "in memory";
+    for (int Run = 0; Run < 30; Run++) {
+      const int Signal = Signals[Random() % std::size(Signals)];
+      const auto Delay = std::chrono::microseconds(Random() % 25000);
+      SIGNALLEDRUN(Under, "100\n300\nm.c\nd\n", Whole, Signal, false, Delay,
+                   Where + ", seed " + std::to_string(Seed) + ", run " + std::to_string(Run) + " after " +
+                       std::to_string(Delay.count()) + " us");
     }
-    // Finished first, or ended by the signal (SIGPIPE and SIGXFSZ only
-    // before the start, which ignores them). A signal that comes as the
-    // file takes its name waits for the rename, and then ends the run.
-    EXPECT_TRUE(Status == 0 || Status == 128 + Signal) << Why;
+    for (int Run = 0; Run < 15; Run++)
+      SIGNALLEDRUN(Under, "100\n600\nm.c\nd\n", Big, Run % 2 ? SIGINT : SIGTERM, true, {},
+                   Where + ", aimed at the rename, run " + std::to_string(Run));
+  }
+}
+
+TEST(Replace, ManyRunsOnOneNameAtOnceEachEndWholeAndTheNameIsNeverMissing) {
+  // Eight at a time, three times over, while a reader looks at the name all
+  // the while: one rename each, so the name always holds a whole file.
+  for (const std::string &Under : {ONDISK, INMEMORY}) {
+    Scratch S(Under);
+    Scratch Solo;
+    ASSERT_EQ(RUNSPHEREGEN("100\n200\nm.c\nd\n", Solo.Dir).Status, 0);
+    const std::string Whole = READFILE(Solo / "m.c");
+    WRITEFILE(S / "m.c", EarlierMesh);
+    std::atomic<bool> Stop = false;
+    long Looks = 0, Missing = 0;
+    std::thread Reader([&] {
+      for (; !Stop; Looks++) {
+        struct stat St;
+        if (stat((S / "m.c").c_str(), &St) != 0) Missing++;
+      }
+    });
+    for (int Round = 0; Round < 3; Round++) {
+      std::vector<int> Children;
+      for (int i = 0; i < 8; i++) Children.push_back(STARTSPHEREGEN(S.Dir, "100\n200\nm.c\nd\n"));
+      for (int Child : Children) EXPECT_EQ(ENDED(Child), 0) << Under;
+    }
+    Stop = true;
+    Reader.join();
+    EXPECT_TRUE(READFILE(S / "m.c") == Whole) << Under;
+    EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << Under;
+    EXPECT_EQ(Missing, 0) << Under << ": missing at " << Missing << " of " << Looks << " looks";
+    EXPECT_GT(Looks, 0) << Under;
+  }
+}
+
+// A chain of Count links in S, l1 leading to Target and each next one to the
+// one before; the name of the last.
+std::string CHAIN(const Scratch &S, const std::string &Target, int Count) {
+  std::string Last = Target;
+  for (int i = 1; i <= Count; i++) {
+    const std::string Link = "l" + std::to_string(i);
+    EXPECT_EQ(symlink(Last.c_str(), (S / Link).c_str()), 0);
+    Last = Link;
+  }
+  return Last;
+}
+
+TEST(Replace, LinksAreFollowedAsFarAsTheSystemFollowsThemAndNoFurther) {
+  // The file they lead to is replaced by a rename (its other hard link
+  // keeps the earlier content), or the run is refused as the system refuses
+  // the name; the links stay links either way.
+  struct Case {
+    int Links;
+    bool Loop;
+    int Status;
+    const char *Why;
+  } Cases[] = {
+      {39, false, 0, "39 links"},
+      {40, false, 0, "40, as many as Linux follows"},
+      {41, false, 1, "41, one more than Linux follows"},
+      {2, true, 1, "two links that lead to each other"},
+  };
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  for (const Case &K : Cases) {
+    Scratch S;
+    WRITEFILE(S / "target.c", EarlierMesh);
+    ASSERT_EQ(link((S / "target.c").c_str(), (S / "other.c").c_str()), 0);
+    const std::string Name = K.Loop ? "l2" : CHAIN(S, "target.c", K.Links);
+    if (K.Loop) {
+      ASSERT_EQ(symlink("l2", (S / "l1").c_str()), 0);
+      ASSERT_EQ(symlink("l1", (S / "l2").c_str()), 0);
+    }
+    const std::vector<std::string> Before = ENTRIES(S.Dir);
+    RunOptions Options;
+    Options.Args = {"-r", "1", "-b", "2", "-o", Name, "-d", "test"};
+    Options.Dir = S.Dir;
+    const RunResult R = RUN(Options);
+    EXPECT_EQ(R.Status, K.Status) << K.Why;
+    EXPECT_EQ(R.Err, K.Status == 0 ? "" : "spheregen: cannot create '" + Name + "': Too many levels of symbolic links\n")
+        << K.Why;
+    EXPECT_EQ(READFILE(S / "target.c"), K.Status == 0 ? Mesh : EarlierMesh) << K.Why;
+    EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << K.Why << ": replaced by a rename, not written in place";
+    EXPECT_EQ(ENTRIES(S.Dir), Before) << K.Why;
+    EXPECT_TRUE(std::filesystem::is_symlink(S / Name)) << K.Why;
+  }
+}
+
+// A path of exactly Len bytes, relative to Dir (an open folder): folders of
+// 200-byte names, made there, then a file name of what is left (at most 255
+// bytes). Paths this long are used from the folder, as the run uses them:
+// with the folder's own path before them they would be too long.
+std::string LONGPATH(int Dir, size_t Len) {
+  std::string Path;
+  while (Len - Path.size() > 256 + 201) Path += std::string(200, 'd') + "/";
+  if (Len - Path.size() > 256) Path += std::string(Len - Path.size() - 201, 'e') + "/";
+  for (size_t Slash = Path.find('/'); Slash != std::string::npos; Slash = Path.find('/', Slash + 1))
+    mkdirat(Dir, Path.substr(0, Slash).c_str(), 0755);
+  return Path + std::string(Len - Path.size(), 'n');
+}
+
+std::string READAT(int Dir, const std::string &Path) {
+  const int Fd = openat(Dir, Path.c_str(), O_RDONLY);
+  std::string Bytes;
+  char Buf[4096];
+  for (ssize_t Got; Fd >= 0 && (Got = read(Fd, Buf, sizeof Buf)) > 0;) Bytes.append(Buf, static_cast<size_t>(Got));
+  if (Fd >= 0) close(Fd);
+  return Fd >= 0 ? Bytes : "<missing>";
+}
+
+// The names in the folder of Path, relative to Dir.
+size_t ENTRIESAT(int Dir, const std::string &Path) {
+  const int Fd = openat(Dir, Path.substr(0, Path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY);
+  DIR *Folder = Fd >= 0 ? fdopendir(Fd) : nullptr;
+  size_t Count = 0;
+  for (const dirent *E; Folder && (E = readdir(Folder));) Count += E->d_name[0] != '.' || std::strlen(E->d_name) > 2;
+  if (Folder) closedir(Folder);
+  return Count;
+}
+
+TEST(Replace, APathOfAnyLengthTheSystemTakesIsReplacedByRenameAndALongerOneRefused) {
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  for (size_t Len : {4000, 4087, 4088, 4095}) {
+    Scratch S;
+    const int Dir = open(S.Dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string Path = LONGPATH(Dir, Len);
+    ASSERT_EQ(Path.size(), Len);
+    const int Fd = openat(Dir, Path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(write(Fd, EarlierMesh.data(), EarlierMesh.size()), static_cast<ssize_t>(EarlierMesh.size()));
+    close(Fd);
+    ASSERT_EQ(linkat(Dir, Path.c_str(), Dir, "other.c", 0), 0);
+    RunOptions Options;
+    Options.Args = {"-r", "1", "-b", "2", "-o", Path, "-d", "test"};
+    Options.Dir = S.Dir;
+    const RunResult R = RUN(Options);
+    EXPECT_EQ(R.Status, 0) << Len << R.Err;
+    EXPECT_EQ(READAT(Dir, Path), Mesh) << Len;
+    EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Len << ": replaced by a rename, not written in place";
+    EXPECT_EQ(ENTRIESAT(Dir, Path), 1u) << Len << ": nothing beside it";
+    close(Dir);
+  }
+  // One byte more than a path may have: the system's own refusal, nothing
+  // made.
+  Scratch S;
+  const int Dir = open(S.Dir.c_str(), O_RDONLY | O_DIRECTORY);
+  const std::string Path = LONGPATH(Dir, 4096);
+  RunOptions Options;
+  Options.Args = {"-r", "1", "-b", "2", "-o", Path, "-d", "test"};
+  Options.Dir = S.Dir;
+  const RunResult R = RUN(Options);
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_EQ(R.Err, "spheregen: cannot create '" + Path + "': File name too long\n");
+  EXPECT_EQ(ENTRIESAT(Dir, Path), 0u);
+  close(Dir);
+}
+
+TEST(Replace, ANameItsFolderCannotHoldIsRefusedBeforeAnyByteAndOneThatFitsIsReplaced) {
+  // Run with a file-size limit of nothing, a byte written would fail the
+  // write instead: the reason shows which came first.
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  struct Case {
+    std::string Name, Link;
+    int Status;
+    const char *Why;
+  } Cases[] = {
+      {std::string(256, 'n'), "", 1, "a name of 256 bytes"},
+      {"l.c", std::string(256, 'n'), 1, "a link to a name of 256 bytes"},
+      {std::string(255, 'n'), "", 0, "255 bytes, the longest: its hidden file's name shortened to fit"},
+      {std::string(250, 'n'), "", 0, "250 bytes, too long for the whole hidden name"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    if (!K.Link.empty()) {
+      ASSERT_EQ(symlink(K.Link.c_str(), (S / K.Name).c_str()), 0);
+    }
+    const bool Fits = K.Status == 0;
+    if (Fits) {
+      WRITEFILE(S / K.Name, EarlierMesh);
+      ASSERT_EQ(link((S / K.Name).c_str(), (S / "other.c").c_str()), 0);
+    }
+    const std::vector<std::string> Before = ENTRIES(S.Dir);
+    RunOptions Options;
+    Options.Shell = std::string(Fits ? "" : "ulimit -f 0 && ") + "\"$SPHEREGEN\" -r 100 -b 127 -d d -o '" + K.Name + "'";
+    Options.Dir = S.Dir;
+    const RunResult R = RUN(Options);
+    EXPECT_EQ(R.Status, K.Status) << K.Why;
+    EXPECT_EQ(R.Err, Fits ? "" : "spheregen: cannot create '" + K.Name + "': File name too long\n") << K.Why;
+    EXPECT_EQ(ENTRIES(S.Dir), Before) << K.Why;
+    if (Fits) {
+      EXPECT_EQ(FIRSTLINES(S / K.Name, 2), "/* d */\r\n/* Created with radius = 100, bands = 127 */") << K.Why;
+      EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << K.Why << ": replaced by a rename";
+    }
+  }
+}
+
+TEST(Replace, AFolderRenamedOrRemovedWhileTheFileIsWrittenLeavesNothingBehind) {
+  // The folder is held open: renamed, the file takes its name where the
+  // folder now is; removed, the run fails and nothing is left anywhere.
+  Scratch Solo;
+  ASSERT_EQ(RUNSPHEREGEN("100\n1000\nt.c\nd\n", Solo.Dir).Status, 0);
+  for (bool Remove : {false, true}) {
+    Scratch S;
+    std::filesystem::create_directory(S / "fr");
+    const int Child = STARTSPHEREGEN(S.Dir, "100\n1000\nfr/t.c\nd\n");
+    ASSERT_TRUE(WRITINGSTARTED(S / "fr", "t.c"));
+    if (Remove) {
+      std::filesystem::remove_all(S / "fr");
+    } else {
+      std::filesystem::rename(S / "fr", S / "fr2");
+    }
+    EXPECT_EQ(ENDED(Child), Remove ? 1 : 0) << Remove;
+    EXPECT_EQ(ENTRIES(S.Dir), Remove ? std::vector<std::string>{} : std::vector<std::string>{"fr2"}) << Remove;
+    if (!Remove) {
+      EXPECT_EQ(ENTRIES(S / "fr2"), std::vector<std::string>{"t.c"});
+      EXPECT_TRUE(READFILE(S / "fr2/t.c") == READFILE(Solo / "t.c")) << "the whole file, where the folder went";
+    }
+  }
+}
+
+TEST(Replace, AClosedStandardStreamNamedAsTheOutputFailsWithItsReason) {
+  // The stream is not opened afresh on /dev/null: the run fails as a write
+  // to it, or an open of its name, fails, and makes nothing.
+  struct Case {
+    std::string Shell, Err;
+  } Cases[] = {
+      {"\"$SPHEREGEN\" -r 1 -b 2 -d d -o - >&-", "spheregen: writing standard output: Bad file descriptor\n"},
+      {"\"$SPHEREGEN\" -r 1 -b 2 -d d -o /dev/stdout >&-", "spheregen: cannot create '/dev/stdout': "},
+      {"\"$SPHEREGEN\" -r 1 -b 2 -d d -o /dev/fd/1 >&-", "spheregen: cannot create '/dev/fd/1': "},
+      {"\"$SPHEREGEN\" -r 1 -b 2 -d d -o /dev/stdin <&-", "spheregen: cannot create '/dev/stdin': "},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    RunOptions Options;
+    Options.Shell = K.Shell;
+    Options.Dir = S.Dir;
+    const RunResult R = RUN(Options);
+    EXPECT_EQ(R.Status, 1) << K.Shell;
+    EXPECT_EQ(R.Err.substr(0, K.Err.size()), K.Err) << K.Shell << ": " << R.Err;
+    EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << K.Shell << ": one line";
+    EXPECT_TRUE(ENTRIES(S.Dir).empty()) << K.Shell;
+  }
+}
+
+TEST(Replace, ANameForAnOpenFileIsWrittenThroughThatFileNeverTheTextItsLinkShows) {
+  // A deleted file held open as /dev/fd/3 (its link shows "f.c (deleted)"),
+  // and a file in memory as /proc/self/fd/3 ("/memfd:mesh (deleted)"): the
+  // mesh goes into the open file itself, and no file of that text is made.
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  for (bool Memory : {false, true}) {
+    if (Memory && !FILEEXISTS("/proc/self/fd")) continue;
+    Scratch S;
+    const int Fd = Memory ? memfd_create("mesh", 0) : open((S / "f.c").c_str(), O_RDWR | O_CREAT | O_APPEND, 0644);
+    ASSERT_GE(Fd, 0);
+    if (!Memory) unlink((S / "f.c").c_str());
+    const std::string Name = Memory ? "/proc/self/fd/3" : "/dev/fd/3";
+    const pid_t Child = fork();
+    if (Child == 0) {
+      dup2(Fd, 3);
+      if (chdir(S.Dir.c_str()) != 0) _exit(126);
+      execl(SPHEREGEN_PATH, "spheregen", "-r", "1", "-b", "2", "-d", "test", "-o", Name.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    EXPECT_EQ(ENDED(Child), 0) << Name;
+    std::string Got(Mesh.size() + 1, '\0');
+    Got.resize(static_cast<size_t>(std::max<ssize_t>(0, pread(Fd, Got.data(), Got.size(), 0))));
+    close(Fd);
+    EXPECT_EQ(Got, Mesh) << Name;
+    EXPECT_TRUE(ENTRIES(S.Dir).empty()) << Name;
+    if (Memory) {
+      EXPECT_FALSE(FILEEXISTS("/memfd:mesh (deleted)"));
+      std::filesystem::remove("/memfd:mesh (deleted)");
+    }
   }
 }
 
@@ -245,6 +553,135 @@ TEST(Replace, AFolderThatCannotBeWrittenHasItsFileWrittenInPlace) {
     EXPECT_EQ(ENTRIES(S / "ro"), std::vector<std::string>{"m.c"}) << K.Why;
   }
   chmod((S / "ro").c_str(), 0755);
+}
+
+// Sets or clears the inode flags Flags (FS_APPEND_FL, ...) of Path, as
+// chattr does; false where this system or this user cannot.
+bool SETFLAGS(const std::string &Path, int Flags, bool On) {
+  const int Fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK);
+  int Now = 0;
+  const bool Done = Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &Now) == 0 &&
+                    (Now = On ? Now | Flags : Now & ~Flags, ioctl(Fd, FS_IOC_SETFLAGS, &Now) == 0);
+  if (Fd >= 0) close(Fd);
+  return Done;
+}
+
+// Append-only while it lives, on Path: a folder in which names may be made
+// but not removed, or a file that may only be added to.
+struct AppendOnly {
+  std::string Path;
+  bool Set;
+  explicit AppendOnly(const std::string &Where) : Path(Where), Set(SETFLAGS(Where, FS_APPEND_FL, true)) {}
+  ~AppendOnly() {
+    if (Set) SETFLAGS(Path, FS_APPEND_FL, false);
+  }
+};
+
+// Whether the build knows a mount point and the append-only flag before a
+// rename (statx, FS_IOC_GETFLAGS): a POSIX baseline build learns them only
+// as the rename fails.
+#if SPHEREGEN_POSIX_BASELINE
+constexpr bool KNOWSBEFORE = false;
+#else
+constexpr bool KNOWSBEFORE = true;
+#endif
+
+TEST(Replace, AFileNoRenameCanReplaceIsWrittenInPlaceAndAFolderThatKeepsEveryNameMakesNoNew) {
+  // Known before anything is written: another's file in a sticky folder
+  // not ours, a mount point, a folder or a file that may only be appended
+  // to. Each needs root to set up (another owner, a mount in a namespace of
+  // its own, the append-only flag), as CI has. Where the build cannot know
+  // it first (Known), the rename's failure is told instead, the earlier file
+  // kept: in an append-only folder, the hidden file then stays (Left counts
+  // it).
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: another user's file, a bind mount, chattr +a";
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  const std::string Run = "\"$SPHEREGEN\" -r 1 -b 2 -d test -o ";
+  const std::string AppendOnlyWords = "its folder is append-only: a file made there could not be removed";
+  struct Case {
+    std::string Setup, AppendOnlyPath, Shell;
+    bool Known;
+    int Status;
+    std::string Err, Holds, Folder;
+    std::vector<std::string> Left;
+    const char *Why;
+  } Cases[] = {
+      {"chmod 755 . && mkdir st && chmod 1777 st && printf earlier >st/x.c && chown 1234:1234 st/x.c && chmod 666 st/x.c",
+       "", "setpriv --reuid=65534 --regid=65534 --clear-groups " + Run + "st/x.c", true, 0, "", "st/x.c", "st", {"x.c"},
+       "another's file in a sticky folder: only its owner could replace it"},
+      {"printf earlier >mp.c && printf other >src.c", "", "unshare -m sh -c 'mount --bind src.c mp.c && " + Run + "mp.c'",
+       KNOWSBEFORE, 0, "", "src.c", "", {"mp.c", "src.c"},
+       "a mount point: the file mounted there written, the name under it left"},
+      {"printf earlier >mp.c && printf other >src.c", "", "unshare -m sh -c 'mount --bind src.c mp.c && " + Run + "mp.c'",
+       !KNOWSBEFORE, 1, "spheregen: cannot put 'mp.c' in place: Device or resource busy; the earlier file is kept\n", "",
+       "", {"mp.c", "src.c"}, "a mount point, known only as the rename fails"},
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", KNOWSBEFORE, 0, "", "ap/x.c", "ap", {"x.c"},
+       "an append-only folder: its file written in place"},
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/new.c", KNOWSBEFORE, 1,
+       "spheregen: cannot create 'ap/new.c': " + AppendOnlyWords + "\n", "", "ap", {"x.c"},
+       "and a new name there refused before anything is made"},
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", !KNOWSBEFORE, 1,
+       "spheregen: cannot put 'ap/x.c' in place: Operation not permitted; the earlier file is kept\n", "", "ap",
+       {"x.c", "<hidden>"}, "an append-only folder, known only as the rename fails"},
+      {"printf earlier >af.c", "af.c", Run + "af.c", KNOWSBEFORE, 1,
+       "spheregen: cannot create 'af.c': Operation not permitted\n", "", "", {"af.c"},
+       "an append-only file: refused before any byte, as writing it is"},
+      {"printf earlier >af.c", "af.c", Run + "af.c", !KNOWSBEFORE, 1,
+       "spheregen: cannot put 'af.c' in place: Operation not permitted; the earlier file is kept\n", "", "", {"af.c"},
+       "an append-only file, known only as the rename fails"},
+  };
+  for (const Case &K : Cases) {
+    if (!K.Known) continue;
+    Scratch S;
+    RunOptions Setup;
+    Setup.Shell = K.Setup;
+    Setup.Dir = S.Dir;
+    ASSERT_EQ(RUN(Setup).Status, 0) << K.Why;
+    const ino_t Before = K.Holds.empty() ? 0 : STAT(S / K.Holds).st_ino;
+    RunResult R;
+    std::vector<std::string> Left;
+    {
+      const AppendOnly Flag(K.AppendOnlyPath.empty() ? "" : S / K.AppendOnlyPath);
+      if (!K.AppendOnlyPath.empty() && !Flag.Set) GTEST_SKIP() << "this file system has no append-only flag";
+      RunOptions Options;
+      Options.Shell = K.Shell;
+      Options.Dir = S.Dir;
+      R = RUN(Options);
+      for (const std::string &Name : ENTRIES(K.Folder.empty() ? S.Dir : S / K.Folder))
+        Left.push_back(Name[0] == '.' ? "<hidden>" : Name);
+    }
+    EXPECT_EQ(R.Status, K.Status) << K.Why << ": " << R.Err;
+    EXPECT_EQ(R.Err, K.Err) << K.Why;
+    if (!K.Holds.empty()) {
+      EXPECT_EQ(READFILE(S / K.Holds), Mesh) << K.Why;
+      EXPECT_EQ(STAT(S / K.Holds).st_ino, Before) << K.Why << ": the same file, written in place";
+    }
+    std::sort(Left.begin(), Left.end(), [](const std::string &A, const std::string &B) { return A[0] != '<' && (B[0] == '<' || A < B); });
+    EXPECT_EQ(Left, K.Left) << K.Why << ": nothing left beside";
+    for (const char *Untouched : {"mp.c", "af.c", "ap/x.c", "src.c"})
+      if (K.Holds != Untouched && FILEEXISTS(S / Untouched)) {
+        EXPECT_EQ(READFILE(S / Untouched), std::string(Untouched) == "src.c" ? "other" : "earlier") << K.Why << ": " << Untouched;
+      }
+  }
+}
+
+TEST(Replace, ARenameThatFailsOnlyWhenTriedIsToldAsTheRenamesFailureAndKeepsTheEarlierFile) {
+  // A mount made over the name while the file is written: the rename finds
+  // it busy. The line names the rename, and the earlier file is kept.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a bind mount, in a namespace of its own";
+  Scratch S;
+  WRITEFILE(S / "m.c", EarlierMesh);
+  WRITEFILE(S / "other.c", "other");
+  RunOptions Options;
+  Options.Shell = "unshare -m sh -c 'echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c & run=$!; "
+                  "until [ -n \"$(find . -name \".m.c.*\" -size +256k)\" ]; do :; done; "
+                  "mount --bind other.c m.c; wait $run'";
+  Options.Dir = S.Dir;
+  const RunResult R = RUN(Options);
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_EQ(R.Err, "spheregen: cannot put 'm.c' in place: Device or resource busy; the earlier file is kept\n");
+  EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh);
+  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"}));
 }
 
 TEST(Replace, StandardOutputsOwnFileIsWrittenWhereItStands) {

@@ -5,7 +5,10 @@
 #   2. through a pipe, every case of tests/data/samebytes-cases.txt and the
 #      cases of the exit statuses: the same status, the same standard output
 #      and error and the same file, byte for byte, as the Linux build;
-#   3. at a console (Wine's, in tmux): dialogues typed key by key, whose
+#   3. a file replaced: runs on one name at once with a reader watching the
+#      name, on a disk and in memory; the earlier file's attributes and
+#      access rights kept; an append-only folder;
+#   4. at a console (Wine's, in tmux): dialogues typed key by key, whose
 #      screen (capture-pane) and file must be the Linux build's in the same
 #      tmux, and the expected ones.
 #   tests/windows.sh [--exe EXE] [WORK_DIR]        (default build-windows)
@@ -62,7 +65,7 @@ fail() {
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
 for dll in $dlls; do
   case "$dll" in
-    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    kernel32.dll | advapi32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
     *) fail "spheregen.exe needs $dll beside it" ;;
   esac
 done
@@ -179,13 +182,14 @@ else
 fi
 
 # A name that is not UTF-8 names no file on Windows: it cannot be created
-# (Linux creates it, as the bytes it is).
+# (Linux creates it, as the bytes it is). The reason line shows the byte
+# escaped.
 got=$(runpipe "$exe" '1\n2\nbad\xff.c\nd\n' : -)
 checked=$((checked + 1))
 if [ "$got" = "status 1
 out $(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | sha256sum | cut -d' ' -f1) \
 $(printf 'Radius: Bands: Output file: \nBrief description: \nError\n' | od -An -c | tr -s ' \n' ' ')
-err spheregen: cannot create 'bad"$'\xff'".c': (the reason)
+err spheregen: cannot create 'bad\xff.c': (the reason)
 files . " ]; then
   echo "windows: pipe: a name that is not UTF-8: status 1, no file"
 else
@@ -262,10 +266,10 @@ if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
   pipecase "a full disk over an earlier file: Error, status 1" "100\n300\n$small/m.c\nd\n" : -
   [ "$(ls -A "$small")" = m.c ] && [ "$(cat "$small/m.c")" = earlier ] ||
     fail "a full disk over an earlier file leaves $(ls -A "$small")"
-  rm -f "$small/m.c"
-  pipecase "a full disk through a link: the file it led to removed, the link kept" \
+  pipecase "a full disk through a link: the file it leads to kept, the link kept" \
     '100\n300\nlink.c\nd\n' "ln -s '$small/m.c' link.c" -
-  [ -z "$(ls -A "$small")" ] || fail "a full disk through a link leaves $(ls -A "$small")"
+  [ "$(ls -A "$small")" = m.c ] && [ "$(cat "$small/m.c")" = earlier ] ||
+    fail "a full disk through a link leaves $(ls -A "$small")"
   umount "$small"
   trap - EXIT
 else
@@ -294,6 +298,108 @@ if [ "$status" != $((0xC000013A & 0xFF)) ] || [ "$(cat "$dir/big.c")" != earlier
   fail "an interrupt while writing: status $status, files: $(ls -A "$dir")"
 else
   echo "windows: pipe: an interrupt while writing: status $status, the earlier file as it was"
+fi
+rm -rf "$dir"
+
+# ---- Replacing a file ----
+
+# Runs on one name at once, each a Wine process of its own, with a reader
+# of this system's looking at the name all the while, on a disk and in
+# memory: every run ends 0, the name holds one whole mesh, nothing is left
+# beside it, and the reader never finds the name missing (each run puts
+# its file in place with one rename).
+for base in "$work" /dev/shm; do
+  dir=$(mktemp -d "$base/spheregen-runs.XXXXXX")
+  mkdir "$dir/runs"
+  (cd "$dir" && "$linux" -r 100 -b 60 -o solo.c -d x)
+  cp "$dir/solo.c" "$dir/runs/m.c"
+  (
+    reads=0 missing=0
+    while [ ! -e "$dir/stop" ]; do
+      [ -e "$dir/runs/m.c" ] || missing=$((missing + 1))
+      reads=$((reads + 1))
+    done
+    echo "$reads $missing" >"$dir/reader"
+  ) &
+  reader=$!
+  statuses=
+  for _ in 1 2 3; do
+    pids=()
+    for _ in 1 2 3 4 5 6 7 8; do
+      (cd "$dir/runs" && exec wine "$exe" -r 100 -b 60 -o m.c -d x 2>>"$dir/err") &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+      status=0
+      wait "$pid" || status=$?
+      statuses+=" $status"
+    done
+  done
+  touch "$dir/stop"
+  wait "$reader"
+  read -r reads missing <"$dir/reader"
+  checked=$((checked + 1))
+  if [ "$statuses" = "$(printf ' 0%.0s' $(seq 24))" ] && cmp -s "$dir/solo.c" "$dir/runs/m.c" &&
+    [ "$(ls -A "$dir/runs")" = m.c ] && [ "$missing" = 0 ] && [ "$reads" -gt 0 ]; then
+    echo "windows: replace: 24 runs on one name in $base, 8 at a time: each 0, one whole file, $reads reads, none missing"
+  else
+    fail "runs on one name in $base: statuses$statuses, left $(ls -A "$dir/runs" | tr '\n' ' '), the reader missed it $missing of $reads times, $(cat "$dir/err")"
+  fi
+  rm -rf "$dir"
+done
+
+# The earlier file's attributes stay the name's (hidden, here): the new
+# file takes them as it takes the name.
+dir=$(mktemp -d "$work/run.XXXXXX")
+echo earlier >"$dir/h.c"
+(cd "$dir" && wine cmd /c attrib +h h.c >/dev/null 2>&1)
+before=$(cd "$dir" && wine cmd /c attrib h.c 2>/dev/null)
+(cd "$dir" && wine "$exe" -r 1 -b 2 -o h.c -d test)
+after=$(cd "$dir" && wine cmd /c attrib h.c 2>/dev/null)
+checked=$((checked + 1))
+if [[ $before == *H* ]] && [ "$before" = "$after" ] && cmp -s "$dir/h.c" tests/data/radius1-bands2.c &&
+  [ "$(ls -A "$dir")" = h.c ]; then
+  echo "windows: replace: the earlier file's attributes kept: $(echo "${after%%[A-Z]:\\*}" | tr -s ' ')"
+else
+  fail "a replaced file's attributes: '$before' before, '$after' after, $(ls -A "$dir")"
+fi
+rm -rf "$dir"
+
+# And its access rights: under Wine a file's access rights are its Unix
+# permission bits, read into a Windows DACL and back (not bit for bit), so
+# a file closed to others stays closed to them (a new file would get the
+# umask's, readable by all).
+dir=$(mktemp -d "$work/run.XXXXXX")
+echo earlier >"$dir/r.c"
+chmod 600 "$dir/r.c"
+(cd "$dir" && wine "$exe" -r 1 -b 2 -o r.c -d test)
+checked=$((checked + 1))
+if [ $((0$(stat -c %a "$dir/r.c") & 7)) = 0 ] && cmp -s "$dir/r.c" tests/data/radius1-bands2.c; then
+  echo "windows: replace: the earlier file's access rights kept: closed to others, $(stat -c %A "$dir/r.c")"
+else
+  fail "a replaced file's access rights: $(stat -c %A "$dir/r.c") after, open to others"
+fi
+rm -rf "$dir"
+
+# A folder in which names may be made but not removed (append-only, where
+# this may set it): the run leaves no empty file, nor any, at the name; an
+# earlier file there is left whole. (What cannot be removed there may stay
+# hidden beside it.)
+dir=$(mktemp -d "$work/run.XXXXXX")
+mkdir "$dir/ap"
+echo earlier >"$dir/ap/x.c"
+if chattr +a "$dir/ap" 2>/dev/null; then
+  for name in new.c x.c; do (cd "$dir" && wine "$exe" -r 1 -b 2 -o "ap/$name" -d test >/dev/null 2>&1) || true; done
+  checked=$((checked + 1))
+  x=$(cat "$dir/ap/x.c")
+  if [ ! -e "$dir/ap/new.c" ] && { [ "$x" = earlier ] || cmp -s "$dir/ap/x.c" tests/data/radius1-bands2.c; }; then
+    echo "windows: replace: an append-only folder: nothing at a new name, the earlier file whole"
+  else
+    fail "an append-only folder holds $(ls -A "$dir/ap" | tr '\n' ' '), x.c '$x'"
+  fi
+  chattr -a "$dir/ap"
+else
+  echo "windows: skipped the append-only folder (chattr +a needs root and a file system that has it)"
 fi
 rm -rf "$dir"
 

@@ -78,28 +78,41 @@ int PLATFORMCOLUMNS(unsigned long CodePoint);
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 
 // Opens Path for the mesh as PLATFORM_FILE. A regular file, or a name with
-// no file yet, is written to a new hidden file in the same folder (where a
-// link leads, links kept), made with the rights a new file gets and given an
-// earlier file's rights and owner; PLATFORMCLOSEFILE renames it over the
-// name. Where no rename can serve, the name is written in place: a device,
-// a FIFO or a terminal as it is (the open waits with every signal free); a
-// file we may write in a folder we may not, emptied only at the first write.
-// Standard output's own file is written through it (PLATFORMOPENSTDOUT).
-// False, with nothing created or changed, when it cannot be opened: the file
-// system refuses it, it is an existing regular file that nobody may write,
-// or it is standard input's own pipe, FIFO or file. Until PLATFORMCLOSEFILE
-// succeeds, the file being written is unfinished: a failure or a signal
-// removes it, if it is a regular file and still the one made (an earlier
-// file that was never emptied is left as it was).
+// no file yet, is written to a new hidden file beside it (".NAME.XXXXXX",
+// the name shortened where the folder could not hold it whole), made with
+// the rights a new file gets and given an earlier file's rights and owner;
+// PLATFORMCLOSEFILE renames it over the name. Links are followed as far as
+// the system follows them and kept; the folder is held open, so that a path
+// renamed or removed meanwhile changes nothing. Where no rename can serve,
+// the name is written in place: a device, a FIFO or a terminal as it is (the
+// open waits with every signal free); a name for an open file
+// (/dev/fd/N) through that file; a file we may write where the rename
+// cannot replace it (a folder we may not write, or only append to; a mount
+// point; another's file in a sticky folder), emptied only at the first
+// write. Standard output's own file is written through it
+// (PLATFORMOPENSTDOUT). False, with nothing created or changed, when it
+// cannot be opened: the file system refuses it, the name is longer than its
+// folder can hold, it is an existing regular file that nobody may write, a
+// new name in a folder that may only be appended to, or standard input's
+// own pipe, FIFO or file. Until PLATFORMCLOSEFILE succeeds, the file being
+// written is unfinished: a failure or a signal removes it, if it is a
+// regular file, still the one made, and its folder lets it be removed (an
+// earlier file that was never emptied is left as it was).
 bool PLATFORMCREATEFILE(const char *Path);
 // Standard output as PLATFORM_FILE, written where it stands: a file from its
 // offset (appended to when opened so), a pipe, a socket or a terminal. It is
 // never reopened, emptied or removed, and closing it leaves it open.
 void PLATFORMOPENSTDOUT();
 // Closes PLATFORM_FILE and, written beside its name, renames it over the
-// name: the file is finished. False when the close or the rename failed (the
-// file is still unfinished then). Either way it is closed.
-bool PLATFORMCLOSEFILE();
+// name. From the close on, a signal waits; once the file is finished it
+// waits for good, and the run ends as the tool ends it (status 0), whatever
+// came meanwhile. Either way the file is closed. Otherwise the file is still
+// unfinished (the signal that waited ends the run):
+//   PLATFORM_UNWRITTEN  the close failed: the file may not hold every byte
+//   PLATFORM_UNPLACED   the rename failed; no file stood at the name
+//   PLATFORM_KEPT       the rename failed; the earlier file is left as it was
+enum PlatformClosed { PLATFORM_FINISHED, PLATFORM_UNWRITTEN, PLATFORM_UNPLACED, PLATFORM_KEPT };
+PlatformClosed PLATFORMCLOSEFILE();
 // Removes the unfinished output file, if there is one. Safe in a signal
 // handler.
 void PLATFORMDISCARDFILE();

@@ -1,10 +1,14 @@
 // The platform on POSIX systems: termios for the terminal, signals for the
 // ways out, poll and read for keys, and the system calls of the common
-// rules (system.h): open, write, rename and unlink for the file, read and
-// lseek for standard input. Beyond POSIX.1-2008 it uses, where a build
-// check finds them (none in SPHEREGEN_POSIX_BASELINE builds): ppoll (else
-// pselect), FIONREAD (else the keys already typed are read at the start)
-// and F_SETPIPE_SZ (else a pipe keeps its size).
+// rules (system.h): the folder held open as a descriptor, and openat,
+// write, renameat and unlinkat in it for the file; read and lseek for
+// standard input. Beyond POSIX.1-2008 it uses, where a build check finds
+// them (none in SPHEREGEN_POSIX_BASELINE builds): ppoll (else pselect),
+// FIONREAD (else the keys already typed are read at the start),
+// F_SETPIPE_SZ (else a pipe keeps its size), and on Linux O_PATH to hold a
+// folder that may not be read (else O_SEARCH or O_RDONLY), FS_IOC_GETFLAGS
+// for an append-only folder or file, statx for a mount point on its own
+// file system, and fstatfs for /proc's names of open files.
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -22,6 +26,13 @@
 #include <termios.h>
 #include <unistd.h>
 #include <wchar.h>
+#if SPHEREGEN_HAVE_FS_IOC_GETFLAGS
+#include <linux/fs.h>
+#endif
+#if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include "platform.h"
 #include "system.h"
@@ -156,13 +167,16 @@ static void ONCONTINUE(int) { Continued = 1; }
   _exit(128 + SIGHUP);
 }
 
-static void KEEPOPEN(int Fd) {
-  if (fcntl(Fd, F_GETFD) != -1 || errno != EBADF) return;
-  const int Null = open("/dev/null", O_RDWR);
-  if (Null >= 0 && Null != Fd) {
-    dup2(Null, Fd);
-    close(Null);
-  }
+// A descriptor of the tool's own, above the standard three: with one of those
+// closed, a file the tool opens must not take its number (the mesh would go
+// where a closed standard output was, or a name for it be written).
+static int HIGH(int Fd) {
+  if (Fd < 0 || Fd > STDERR_FILENO) return Fd;
+  const int High = fcntl(Fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int Saved = errno;
+  close(Fd);
+  errno = Saved;
+  return High;
 }
 
 static bool SAMETERMINAL(int A, int B) {
@@ -209,7 +223,7 @@ static void OPENECHO() {
     return;
   }
   const char *Name = ttyname(STDIN_FILENO);
-  EchoFd = Name ? open(Name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  EchoFd = Name ? HIGH(open(Name, O_WRONLY | O_NOCTTY | O_CLOEXEC)) : -1;
 }
 
 static bool IGNORED(int Signal) {
@@ -261,12 +275,9 @@ static void STARTSIGNALS() {
 void PLATFORMARGUMENTS(int *, char ***) {}
 
 void PLATFORMSTART(bool Keys) {
-  // With 0, 1 or 2 closed, the output file could become one of them.
-  KEEPOPEN(STDIN_FILENO);
-  KEEPOPEN(STDOUT_FILENO);
-  KEEPOPEN(STDERR_FILENO);
-  // A reader that went away, or a file-size limit, is a failed write, not a
-  // silent death.
+  // A closed standard stream stays closed (HIGH), so that a run told to
+  // write it fails as a write to it fails. A reader that went away, or a
+  // file-size limit, is a failed write, not a silent death.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   STARTSIGNALS();
@@ -446,6 +457,7 @@ static SysFile WHO(const struct stat *St) {
   File.Kind = S_ISREG(St->st_mode)   ? SYS_REGULAR
               : S_ISFIFO(St->st_mode) ? SYS_FIFO
               : S_ISDIR(St->st_mode)  ? SYS_DIRECTORY
+              : S_ISLNK(St->st_mode)  ? SYS_LINK
                                       : SYS_OTHER;
   File.Device = static_cast<unsigned long long>(St->st_dev);
   File.Index = static_cast<unsigned long long>(St->st_ino);
@@ -454,8 +466,13 @@ static SysFile WHO(const struct stat *St) {
 
 SysFile SYSLOOKUP(const char *Path) {
   struct stat St;
-  if (stat(Path, &St) != 0) return SysFile{};
-  return WHO(&St);
+  if (stat(Path, &St) == 0) return WHO(&St);
+  SysFile Unknown = {};
+  // A name through a missing folder or file is nothing there; anything else
+  // (too many links, a name too long, a folder we may not search) is for the
+  // open to tell.
+  if (errno != ENOENT) Unknown.Kind = SYS_OTHER;
+  return Unknown;
 }
 
 bool SYSISSTANDARD(int Which, const SysFile *File) {
@@ -465,48 +482,160 @@ bool SYSISSTANDARD(int Which, const SysFile *File) {
   return Open.Device == File->Device && Open.Index == File->Index;
 }
 
-bool SYSMAYWRITE(const char *Path) {
-  struct stat St;
-  if (stat(Path, &St) != 0) return FAILED();
-  // Refused even to a user the system lets through (root).
-  if (S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
-    errno = EACCES;
-    return FAILED();
-  }
-  return access(Path, W_OK) == 0 || FAILED();
-}
-
-bool SYSTARGET(const char *Path, bool, char *Where, size_t Size) {
-  const size_t Len = std::strlen(Path);
-  if (Len >= Size) {
-    errno = ENAMETOOLONG;
-    return FAILED();
-  }
-  std::memcpy(Where, Path, Len + 1);
-  for (int Hops = 0; Hops < 40; Hops++) {
-    struct stat St;
-    char Link[PATH_MAX];
-    const ssize_t LinkLen = lstat(Where, &St) == 0 && S_ISLNK(St.st_mode) ? readlink(Where, Link, sizeof Link) : -1;
-    if (LinkLen < 0) return true;
-    // A relative link is read from the folder the link stands in.
-    const char *Slash = std::strrchr(Where, '/');
-    const size_t Keep = Link[0] != '/' && Slash ? static_cast<size_t>(Slash + 1 - Where) : 0;
-    if (Keep + static_cast<size_t>(LinkLen) >= Size) {
-      errno = ENAMETOOLONG;
-      return FAILED();
-    }
-    std::memcpy(Where + Keep, Link, static_cast<size_t>(LinkLen));
-    Where[Keep + static_cast<size_t>(LinkLen)] = 0;
-  }
-  errno = ELOOP;
-  return FAILED();
-}
-
 unsigned long long SYSSEED() {
   timespec Now = {};
   clock_gettime(CLOCK_REALTIME, &Now);
   return static_cast<unsigned long long>(getpid()) << 32 ^ static_cast<unsigned long long>(Now.tv_sec) * 1000003u ^
          static_cast<unsigned long long>(Now.tv_nsec);
+}
+
+// The folder held open, as found when it was opened, and the output file's
+// name in it (empty when the file was opened by its path: never removed).
+static int FolderFd = -1;
+static struct stat FolderSt;
+static char FileName[PATH_MAX];
+
+// A folder is held only to search it and to make, rename and remove names in
+// it, which a folder we may not read allows.
+#if SPHEREGEN_HAVE_O_PATH
+constexpr int FOLDER_ACCESS = O_PATH;
+#elif defined(O_SEARCH)
+constexpr int FOLDER_ACCESS = O_SEARCH;
+#else
+constexpr int FOLDER_ACCESS = O_RDONLY;
+#endif
+
+static int ATFOLDER() { return FolderFd >= 0 ? FolderFd : AT_FDCWD; }
+
+// What the file Name in the held folder ("" the folder itself, St what stat
+// says of it) tells beyond stat: whether it may only be appended to, or not
+// changed at all (then no name in it, or it, may be removed or replaced),
+// and whether a mount stands there. statx tells both at once where the file
+// system says; else the flags are asked of a descriptor that reads.
+struct Beyond {
+  bool AppendOnly, Mounted;
+};
+static Beyond ASKBEYOND(const char *Name, const struct stat *St) {
+  Beyond Told = {};
+  // Not every system's way below asks them.
+  (void)Name;
+  (void)St;
+#if SPHEREGEN_HAVE_STATX
+  struct statx X;
+  const unsigned long long Fixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+  if (statx(FolderFd, Name, Name[0] != 0 ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH, STATX_TYPE, &X) == 0) {
+    Told.Mounted = (X.stx_attributes_mask & X.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    if ((X.stx_attributes_mask & Fixed) == Fixed) {
+      Told.AppendOnly = (X.stx_attributes & Fixed) != 0;
+      return Told;
+    }
+  }
+#endif
+#if SPHEREGEN_HAVE_FS_IOC_GETFLAGS
+  // One that cannot be opened so is taken as having none.
+  const int Fd = openat(FolderFd, Name[0] != 0 ? Name : ".", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  int Flags = 0;
+  if (Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0) Told.AppendOnly = (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  if (Fd >= 0) close(Fd);
+#elif defined(UF_APPEND) && defined(SF_APPEND)
+  Told.AppendOnly = (St->st_flags & (UF_APPEND | SF_APPEND | UF_IMMUTABLE | SF_IMMUTABLE)) != 0;
+#endif
+  return Told;
+}
+
+// The longest name the held folder takes (-1: no limit told), asked once.
+static long FolderNameMax = -1;
+
+// What the held folder's file system tells of it: the longest name, and
+// whether its names stand for what the system makes of them (/proc, whose
+// links name a process's open files by what they once were).
+static bool ASKFOLDER() {
+#if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
+  struct statfs Fs;
+  const bool Known = fstatfs(FolderFd, &Fs) == 0;
+  FolderNameMax = Known ? static_cast<long>(Fs.f_namelen) : -1;
+  return Known && Fs.f_type == PROC_SUPER_MAGIC;
+#else
+  FolderNameMax = fpathconf(FolderFd, _PC_NAME_MAX);
+  return false;
+#endif
+}
+
+bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
+  const char *Slash = std::strrchr(Path, '/');
+  const size_t Len = Slash ? static_cast<size_t>(Slash - Path) + 1 : 0;
+  char Dir[PATH_MAX];
+  if (Len >= sizeof Dir) {
+    errno = ENAMETOOLONG;
+    return FAILED();
+  }
+  std::memcpy(Dir, Len > 0 ? Path : ".", Len > 0 ? Len : 1);
+  Dir[Len > 0 ? Len : 1] = 0;
+  const int Fd = HIGH(openat(ATFOLDER(), Dir, FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC));
+  struct stat St;
+  if (Fd < 0 || fstat(Fd, &St) != 0) {
+    FAILED();
+    if (Fd >= 0) close(Fd);
+    return false;
+  }
+  if (FolderFd >= 0) close(FolderFd);
+  FolderFd = Fd;
+  FolderSt = St;
+  *NameAt = Len;
+  Folder->AppendOnly = ASKBEYOND("", &St).AppendOnly;
+  Folder->Virtual = ASKFOLDER();
+  return true;
+}
+
+// Whether a rename over the regular file Name (St) in the held folder must
+// fail, as can be told before trying.
+static bool PINNED(const char *Name, const struct stat *St) {
+  // Another's file in a sticky folder not ours: only its owner, the
+  // folder's, or a privileged user may replace it.
+  const uid_t Me = geteuid();
+  if ((FolderSt.st_mode & S_ISVTX) && St->st_uid != Me && FolderSt.st_uid != Me && Me != 0) return true;
+  // A mount point: another file system's, or one of this one's mounted on
+  // its own; or a file that may only be appended to.
+  if (St->st_dev != FolderSt.st_dev) return true;
+  const Beyond Told = ASKBEYOND(Name, St);
+  return Told.Mounted || Told.AppendOnly;
+}
+
+SysFile SYSLOOKUPAT(const char *Name) {
+  struct stat St;
+  if (fstatat(FolderFd, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
+  SysFile File = WHO(&St);
+  File.Pinned = File.Kind == SYS_REGULAR && PINNED(Name, &St);
+  return File;
+}
+
+bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
+  const ssize_t Len = readlinkat(FolderFd, Name, Text, Size - 1);
+  if (Len < 0 || static_cast<size_t>(Len) >= Size - 1) return false;
+  Text[Len] = 0;
+  // A link that leads elsewhere than its text (a name for an open file, as
+  // /proc has them) is no link to follow by its text.
+  struct stat Leads, Says;
+  const bool LeadsThere = fstatat(FolderFd, Name, &Leads, 0) == 0;
+  const bool SaysThere = fstatat(FolderFd, Text, &Says, 0) == 0;
+  return LeadsThere == SaysThere && (!LeadsThere || (Leads.st_dev == Says.st_dev && Leads.st_ino == Says.st_ino));
+}
+
+bool SYSNAMEFITS(const char *, size_t Len) {
+  if (FolderNameMax <= 0 || Len <= static_cast<size_t>(FolderNameMax)) return true;
+  errno = ENAMETOOLONG;
+  return FAILED();
+}
+
+bool SYSMAYWRITE(const char *Name) {
+  struct stat St;
+  if (fstatat(FolderFd, Name, &St, 0) != 0) return FAILED();
+  // Refused even to a user the system lets through (root).
+  if (S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return FAILED();
+  }
+  return faccessat(FolderFd, Name, W_OK, 0) == 0 || FAILED();
 }
 
 // A pipe's reader takes large writes in fewer wake-ups.
@@ -519,59 +648,78 @@ static void WIDENPIPE(int Fd) {
 #endif
 }
 
-SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
-  const int Fd = open(Path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  struct stat St;
-  if (Fd >= 0 && fstat(Fd, &St) == 0) {
-    FileFd = Fd;
-    *Made = WHO(&St);
-    return SYS_CREATED;
-  }
-  const int Error = errno;
-  FAILED();
-  if (Fd >= 0) {
-    close(Fd);
-    unlink(Path);
-    return SYS_FAILED;
-  }
-  if (Error == EEXIST) return SYS_TAKEN;
-  return Error == EACCES || Error == EPERM || Error == EROFS ? SYS_DENIED : SYS_FAILED;
+static void KEEPNAME(const char *Name) {
+  const size_t Len = std::strlen(Name);
+  if (Len < sizeof FileName) std::memcpy(FileName, Name, Len + 1);
 }
 
-bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Created, char *Where, size_t Size) {
-  const int Fd = open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY | (Create ? O_CREAT | O_EXCL : 0), 0666);
-  if (Fd < 0) return FAILED();
-  struct stat St;
-  if (fstat(Fd, &St) != 0) {
+SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
+  FileName[0] = 0;
+  const int Made0 = openat(FolderFd, Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (Made0 < 0) {
+    const int Error = errno;
     FAILED();
-    close(Fd);
+    if (Error == EEXIST) return SYS_TAKEN;
+    return Error == EACCES || Error == EPERM || Error == EROFS ? SYS_DENIED : SYS_FAILED;
+  }
+  const int Fd = HIGH(Made0);
+  struct stat St;
+  if (Fd < 0 || fstat(Fd, &St) != 0) {
+    FAILED();
+    if (Fd >= 0) close(Fd);
+    unlinkat(FolderFd, Name, 0);
+    return SYS_FAILED;
+  }
+  FileFd = Fd;
+  KEEPNAME(Name);
+  *Made = WHO(&St);
+  return SYS_CREATED;
+}
+
+// The file just opened as Fd, to be written in place: a read-only one
+// refused even to a user the system lets through (root).
+static bool OPENED(int Fd, SysFile *Opened) {
+  struct stat St;
+  if (Fd < 0 || fstat(Fd, &St) != 0) {
+    FAILED();
+    if (Fd >= 0) close(Fd);
     return false;
   }
-  if (!Create && S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
-    errno = EACCES;
-    FAILED();
+  if (S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
     close(Fd);
-    return false;
+    errno = EACCES;
+    return FAILED();
   }
   WIDENPIPE(Fd);
   FileFd = Fd;
   *Opened = WHO(&St);
-  *Created = Create;
-  // Where a link led, the file is removed there.
-  char Real[PATH_MAX];
-  const char *At = realpath(Path, Real) ? Real : Path;
-  if (std::strlen(At) < Size) std::memcpy(Where, At, std::strlen(At) + 1);
   return true;
 }
 
+bool SYSOPENAT(const char *Name, SysFile *Opened) {
+  FileName[0] = 0;
+  if (!OPENED(HIGH(openat(FolderFd, Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened)) return false;
+  KEEPNAME(Name);
+  return true;
+}
+
+bool SYSOPENPATH(const char *Path, bool, SysFile *Opened, bool *Created) {
+  // Every link here is followed by the common walk: a name with no file is
+  // for the system to refuse.
+  FileName[0] = 0;
+  *Created = false;
+  return OPENED(HIGH(open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)), Opened);
+}
+
 void SYSUSESTDOUT() {
+  FileName[0] = 0;
   FileFd = STDOUT_FILENO;
   WIDENPIPE(STDOUT_FILENO);
 }
 
 bool SYSTAKELIKE(const char *Earlier) {
   struct stat St;
-  if (stat(Earlier, &St) != 0) return FAILED();
+  if (fstatat(FolderFd, Earlier, &St, 0) != 0) return FAILED();
   // The owner where it can be given: a user may give only a group of their
   // own, and not always that.
   if (fchown(FileFd, St.st_uid, St.st_gid) != 0 && fchown(FileFd, static_cast<uid_t>(-1), St.st_gid) != 0) errno = 0;
@@ -587,14 +735,18 @@ bool SYSCLOSE() {
   return close(Fd) == 0 || FAILED();
 }
 
-bool SYSPUTINPLACE(const char *From, const char *To, bool) { return std::rename(From, To) == 0 || FAILED(); }
+bool SYSPUTINPLACE(const char *To, bool) {
+  if (renameat(FolderFd, FileName, FolderFd, To) != 0) return FAILED();
+  KEEPNAME(To);
+  return true;
+}
 
-void SYSREMOVE(const char *Path, const SysFile *Which) {
+void SYSREMOVE(const SysFile *Which) {
   // Only the file we wrote: never one that has taken its name since.
   struct stat St;
-  if (lstat(Path, &St) != 0) return;
+  if (FileName[0] == 0 || FolderFd < 0 || fstatat(FolderFd, FileName, &St, AT_SYMLINK_NOFOLLOW) != 0) return;
   const SysFile There = WHO(&St);
-  if (There.Device == Which->Device && There.Index == Which->Index) unlink(Path);
+  if (There.Device == Which->Device && There.Index == Which->Index) unlinkat(FolderFd, FileName, 0);
 }
 
 static sigset_t BeforeHold;

@@ -1,10 +1,12 @@
 // Inside the platform: the rules every system shares (common.cpp) over the
 // few calls each system's own file makes of it (posix.cpp, windows.cpp, or
-// a test's fake system). The rules are the output file's (written beside its
-// name and put in its place, or written in place; standard input's and
-// standard output's own files; unfinished until put in place, removed only
-// while still ours) and standard input's (a file read ahead in blocks and
-// the rest given back). The system calls below know nothing of these rules.
+// a test's fake system). The rules are the output file's (its links
+// followed one by one and its folder held open; written beside its name and
+// put in its place, or written in place where no rename can serve;
+// standard input's and standard output's own files; unfinished until put
+// in place, removed only while still ours, and once in place the run's end
+// its own) and standard input's (a file read ahead in blocks and the rest
+// given back). The system calls below know nothing of these rules.
 //
 // Paths are UTF-8. A call that fails leaves the system's words for why in
 // SYSREASON(). Nothing outside the platform includes this header.
@@ -18,43 +20,72 @@
 // ---- Carried out by each system's file ----
 
 // A file as the system knows it: of what kind, and who it is, to know it
-// again by its name.
-enum SysKind { SYS_MISSING, SYS_REGULAR, SYS_FIFO, SYS_DIRECTORY, SYS_OTHER };
+// again by its name. Pinned: a name that this run cannot replace by a
+// rename, as the system can tell before trying (a mount point; another
+// owner's file in a sticky folder that is not ours; a file that may only be
+// appended to).
+enum SysKind { SYS_MISSING, SYS_REGULAR, SYS_FIFO, SYS_DIRECTORY, SYS_LINK, SYS_OTHER };
 struct SysFile {
   SysKind Kind;
   unsigned long long Device, Index;
+  bool Pinned;
 };
 
-// What Path names, its links followed; SYS_MISSING when there is nothing (or
-// nothing that can be asked).
+// What Path names, its links followed as the system follows them: SYS_MISSING
+// when nothing is there, SYS_OTHER when what is there cannot be asked (too
+// many links, a name too long: opening it says why).
 SysFile SYSLOOKUP(const char *Path);
 // Whether standard input (Which 0) or standard output (1) is that file.
 bool SYSISSTANDARD(int Which, const SysFile *File);
-// Whether the file at Path may be written by this run: not read-only (even
-// where the system would let this user through), and allowed.
-bool SYSMAYWRITE(const char *Path);
-// Where the file Path names stands, or would stand, into Where (Size bytes):
-// its links followed, a link to nowhere naming the file to make. False where
-// that cannot be told (the name is then written in place).
-bool SYSTARGET(const char *Path, bool Exists, char *Where, size_t Size);
 // A number another run is unlikely to have: of the process and the time.
 unsigned long long SYSSEED();
 
+// The folder held open: the one the output file stands in, so that what is
+// made, renamed and removed there stays there, whatever happens meanwhile
+// to the path that led to it (renamed, removed, a link changed).
+struct SysFolder {
+  bool AppendOnly;  // names may be made in it, but not removed or renamed away
+  bool Virtual;     // its names stand for what the system makes of them (a
+                    // process's descriptors): opened by name, never made,
+                    // renamed or removed
+};
+// Holds open the folder that Path's last part stands in, Path read relative
+// to the folder held now (at first, the run's own), in place of the one held
+// before; *NameAt is where the last part starts in Path (it may be empty,
+// "." or ".."). False, the folder held before kept, when it cannot be opened.
+bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder);
+// What Name names in the held folder, a link not followed (SYS_LINK).
+SysFile SYSLOOKUPAT(const char *Name);
+// What the link Name in the held folder holds, as a path relative to that
+// folder. False where it cannot be told (the name is then opened by path).
+bool SYSREADLINK(const char *Name, char *Text, size_t Size);
+// Whether the held folder can hold a name of these Len bytes (false with
+// the system's words for a name too long).
+bool SYSNAMEFITS(const char *Name, size_t Len);
+// Whether the existing file Name in the held folder may be written by this
+// run: not read-only (even where the system would let this user through),
+// and allowed.
+bool SYSMAYWRITE(const char *Name);
+
 // The one output file the system holds open. Each opens it anew.
 enum SysCreate { SYS_CREATED, SYS_TAKEN, SYS_DENIED, SYS_FAILED };
-// Creates Path new (never an existing name: SYS_TAKEN), with the rights a
-// new file gets, hidden where the system marks files so; SYS_DENIED when the
-// folder may not be written. Who it is into Made.
-SysCreate SYSCREATENEW(const char *Path, SysFile *Made);
-// Opens Path itself: created new if Create and it can be (a link to nowhere
-// makes the file it names), else opened as it stands, an existing read-only
-// file refused. Who and where it is (links followed) into Opened and Where,
-// and whether it was created. A pipe is widened for large writes.
-bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Created, char *Where, size_t Size);
+// Creates Name new in the held folder (never an existing name: SYS_TAKEN),
+// with the rights a new file gets, hidden where the system marks files so;
+// SYS_DENIED when the folder may not be written. Who it is into Made.
+SysCreate SYSCREATENEW(const char *Name, SysFile *Made);
+// Opens the existing regular file Name in the held folder as it stands, to
+// be written in place (a read-only file refused). Who it is into Opened.
+bool SYSOPENAT(const char *Name, SysFile *Opened);
+// Opens Path as the system opens it, to be written in place: a device, a
+// FIFO (the open waits, with every signal free), a terminal, a name for an
+// open file. Where Create, a name with no file yet may be made through a
+// link the common rules could not follow (*Created says so). Who it is into
+// Opened. A pipe is widened for large writes.
+bool SYSOPENPATH(const char *Path, bool Create, SysFile *Opened, bool *Created);
 // Standard output as the output file, as it stands (a pipe widened).
 void SYSUSESTDOUT();
 // The output file gets the rights, and the owner where it can be given, of
-// the file at Earlier.
+// the file Earlier in the held folder.
 bool SYSTAKELIKE(const char *Earlier);
 // Writes all Len bytes to a stream (PlatformStream).
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len);
@@ -63,17 +94,20 @@ bool SYSEMPTY();
 // Closes the output file (standard output is left open). Safe in a signal
 // handler.
 bool SYSCLOSE();
-// Puts the closed file From in To's place, hidden no more: over an earlier
-// file when Replaces (keeping what the system keeps of it), else as a new
-// name (over one another run made meanwhile).
-bool SYSPUTINPLACE(const char *From, const char *To, bool Replaces);
-// Removes the file at Path if it is still Which, never what has taken its
-// name since. Safe in a signal handler.
-void SYSREMOVE(const char *Path, const SysFile *Which);
+// Puts the closed file that SYSCREATENEW made in the place of To, in the
+// held folder, hidden no more: over an earlier file when Replaces (keeping
+// what the system keeps of it), else as a new name (over one another run
+// made meanwhile). One rename: a reader finds the earlier file or the new
+// one, never neither.
+bool SYSPUTINPLACE(const char *To, bool Replaces);
+// Removes the output file (closed), made or opened by the calls above, if
+// it is still Which, never what has taken its name since. Safe in a signal
+// handler.
+void SYSREMOVE(const SysFile *Which);
 
 // While held, no way out runs (signals wait, or a control event's thread):
-// between a file's creation and its registration, its rename and its
-// release. Not nested.
+// between a file's creation and its registration, from its close on (for
+// good once it is finished: the run then ends as it chose). Not nested.
 void SYSHOLD();
 void SYSFREE();
 

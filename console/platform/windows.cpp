@@ -1,10 +1,10 @@
 // The platform on Windows: the console's key events and screen buffer for
 // the keyboard and its echo, a console control handler for the ways out,
-// and the system calls of the common rules (system.h): CreateFileW,
-// WriteFile, ReplaceFileW and MoveFileExW for the file (raw bytes, no text
-// mode, so the CR LF the tool writes reach the file as they are), ReadFile
-// and SetFilePointerEx for standard input. Paths come as UTF-8 and go to the
-// system as UTF-16.
+// and the system calls of the common rules (system.h): the folder held
+// open by a handle and its path, CreateFileW, WriteFile and MoveFileExW in
+// it for the file (raw bytes, no text mode, so the CR LF the tool writes
+// reach the file as they are), ReadFile and SetFilePointerEx for standard
+// input. Paths come as UTF-8 and go to the system as UTF-16.
 //
 // Key events become the bytes a VT terminal sends: text as UTF-8 (a
 // surrogate pair as one 4-byte character), Enter CR (Ctrl-Enter too),
@@ -41,10 +41,6 @@
 
 #ifndef STATUS_CONTROL_C_EXIT
 #define STATUS_CONTROL_C_EXIT 0xC000013AL
-#endif
-// Not in every set of Windows headers (Wine's lacks it).
-#ifndef REPLACEFILE_IGNORE_ACL_ERRORS
-#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004
 #endif
 
 static HANDLE In = INVALID_HANDLE_VALUE, Out = INVALID_HANDLE_VALUE, Err = INVALID_HANDLE_VALUE;
@@ -111,8 +107,15 @@ static void LEAVE() {
 
 static BOOL WINAPI ONCONTROL(DWORD Event) {
   (void)Event;
-  LEAVE();
+  // The hold first: a file being made is registered, or one being put in
+  // place is finished, before anything is done. A finished file keeps the
+  // hold for good, and the run ends as the main thread ends it.
   SYSHOLD();
+  // The main thread took a way out already: it needs the hold to end.
+  if (InterlockedExchange(&Leaving, 1)) {
+    SYSFREE();
+    Sleep(INFINITE);
+  }
   if (MainThread) SuspendThread(MainThread);
   PLATFORMGIVEBACK();
   DISCARDHELD();
@@ -577,58 +580,165 @@ bool SYSISSTANDARD(int Which, const SysFile *File) {
   return SAMEFILE(File, Which == 0 ? In : Out);
 }
 
-bool SYSMAYWRITE(const char *Path) {
-  WCHAR Wide[PATH_UNITS];
-  if (!WIDE(Path, Wide)) return false;
-  // A read-only file is refused even where the system would let us through
-  // (Wine, run by root).
-  const DWORD Attributes = GetFileAttributesW(Wide);
-  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY)) return REFUSED(ERROR_ACCESS_DENIED);
-  const HANDLE H = OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
-  CloseHandle(H);
-  return true;
-}
-
-// Whether a name that leads to no file is free: made new and let go at
-// once. A link to nowhere refuses it (Wine hides such a link from every
-// other question).
-static bool FREENAME(const WCHAR *Path) {
-  const HANDLE H = CreateFileW(Path, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                               FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (H == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS;
-  CloseHandle(H);
-  return true;
-}
-
-bool SYSTARGET(const char *Path, bool Exists, char *Where, size_t Size) {
-  WCHAR Wide[PATH_UNITS];
-  if (!WIDE(Path, Wide)) return false;
-  // A link to nowhere: the file it names is made where it leads, in place.
-  if (!Exists && !FREENAME(Wide)) return false;
-  if (Exists) {
-    const HANDLE H = PROBE(Wide);
-    WCHAR Final[PATH_UNITS];
-    const DWORD Len = H != INVALID_HANDLE_VALUE ? GetFinalPathNameByHandleW(H, Final, PATH_UNITS, FILE_NAME_NORMALIZED) : 0;
-    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
-    if (Len > 0 && Len < PATH_UNITS && NARROW(Final, Where, Size)) return true;
-  }
-  const size_t Len = static_cast<size_t>(lstrlenA(Path));
-  if (Len >= Size) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
-  CopyMemory(Where, Path, Len + 1);
-  return true;
-}
-
 unsigned long long SYSSEED() {
   LARGE_INTEGER Now = {};
   QueryPerformanceCounter(&Now);
   return static_cast<unsigned long long>(GetCurrentProcessId()) << 32 ^ static_cast<unsigned long long>(Now.QuadPart);
 }
 
-SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
+// The folder held open: its path as the system gives it, links resolved,
+// and a handle that keeps it from being renamed or removed while it is
+// held. The output file's path in it, where it is put in place or removed
+// (empty: never), and the earlier file's attributes, which the new file
+// takes with its name.
+static WCHAR FolderPath[PATH_UNITS];
+static HANDLE FolderHandle = INVALID_HANDLE_VALUE;
+static WCHAR FilePath[PATH_UNITS];
+static DWORD EarlierAttributes;
+
+// Name in the held folder, as the system takes it.
+static bool HERE(const char *Name, WCHAR *Path) {
   WCHAR Wide[PATH_UNITS];
-  if (!WIDE(Path, Wide)) return SYS_FAILED;
-  const HANDLE H = OPENPATH(Wide, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+  if (!WIDE(Name, Wide)) return false;
+  const int FolderLen = lstrlenW(FolderPath), NameLen = lstrlenW(Wide);
+  const bool Separated = FolderLen > 0 && FolderPath[FolderLen - 1] == L'\\';
+  if (FolderLen + 1 + NameLen >= PATH_UNITS) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
+  CopyMemory(Path, FolderPath, sizeof(WCHAR) * static_cast<size_t>(FolderLen));
+  int At = FolderLen;
+  if (!Separated) Path[At++] = L'\\';
+  CopyMemory(Path + At, Wide, sizeof(WCHAR) * static_cast<size_t>(NameLen + 1));
+  return true;
+}
+
+static bool ISSEPARATOR(WCHAR Unit) { return Unit == L'/' || Unit == L'\\'; }
+
+// The path of the file open as H, as the system finds it (links resolved),
+// in the form a path is given in: "C:\dir\name", "\\server\share\name",
+// not "\\?\C:\..." (which a relative part could not be read from).
+static bool FINALPATH(HANDLE H, WCHAR *Final) {
+  const DWORD Len = GetFinalPathNameByHandleW(H, Final, PATH_UNITS, FILE_NAME_NORMALIZED);
+  if (Len == 0 || Len >= PATH_UNITS) return false;
+  const WCHAR Long[] = L"\\\\?\\", Unc[] = L"UNC\\";
+  if (CompareStringOrdinal(Final, 4, Long, 4, FALSE) != CSTR_EQUAL) return true;
+  const bool Share = CompareStringOrdinal(Final + 4, 4, Unc, 4, TRUE) == CSTR_EQUAL;
+  const DWORD Skip = Share ? 6 : 4;
+  MoveMemory(Final, Final + Skip, sizeof(WCHAR) * (Len - Skip + 1));
+  if (Share) Final[0] = L'\\';
+  return true;
+}
+
+bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
+  // The last part starts after the last separator, or after a drive's colon.
+  size_t Len = 0;
+  for (size_t i = 0; Path[i] != 0; i++)
+    if (Path[i] == '/' || Path[i] == '\\' || (Path[i] == ':' && i == 1)) Len = i + 1;
+  char Part[PATH_UNITS];
+  if (Len >= sizeof Part) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
+  CopyMemory(Part, Len > 0 ? Path : ".", Len > 0 ? Len : 1);
+  Part[Len > 0 ? Len : 1] = 0;
+  WCHAR Wide[PATH_UNITS], Joined[PATH_UNITS], Full[PATH_UNITS];
+  if (!WIDE(Part, Wide)) return false;
+  // A part that is not a whole path (from a root, or a drive) is read from
+  // the held folder.
+  const bool Whole = ISSEPARATOR(Wide[0]) || (Wide[0] != 0 && Wide[1] == L':');
+  if (!Whole && FolderPath[0] != 0) {
+    if (!HERE(Part, Joined)) return false;
+  } else {
+    CopyMemory(Joined, Wide, sizeof Wide);
+  }
+  const DWORD FullLen = GetFullPathNameW(Joined, PATH_UNITS, Full, nullptr);
+  if (FullLen == 0 || FullLen >= PATH_UNITS) return REFUSED(FullLen == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+  const HANDLE H = CreateFileW(Full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                               nullptr);
+  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  BY_HANDLE_FILE_INFORMATION Found;
+  if (!GetFileInformationByHandle(H, &Found) || !(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(H);
+    return REFUSED(ERROR_DIRECTORY);
+  }
+  WCHAR Final[PATH_UNITS];
+  const WCHAR *Held = FINALPATH(H, Final) ? Final : Full;
+  if (FolderHandle != INVALID_HANDLE_VALUE) CloseHandle(FolderHandle);
+  FolderHandle = H;
+  CopyMemory(FolderPath, Held, sizeof(WCHAR) * static_cast<size_t>(lstrlenW(Held) + 1));
+  *NameAt = Len;
+  Folder->AppendOnly = false;
+  Folder->Virtual = false;
+  return true;
+}
+
+SysFile SYSLOOKUPAT(const char *Name) {
+  WCHAR Path[PATH_UNITS];
+  if (!HERE(Name, Path)) return SysFile{};
+  SysFile Link = {};
+  Link.Kind = SYS_LINK;
+  const HANDLE H = PROBE(Path);
+  if (H == INVALID_HANDLE_VALUE) {
+    // A name that leads to nothing may still stand in the folder: a link to
+    // nowhere (which Wine hides from every other question).
+    WIN32_FIND_DATAW Entry;
+    const HANDLE Find = FindFirstFileW(Path, &Entry);
+    if (Find == INVALID_HANDLE_VALUE) return SysFile{};
+    FindClose(Find);
+    return Link;
+  }
+  BY_HANDLE_FILE_INFORMATION Info = {};
+  const DWORD Type = GetFileType(H);
+  if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) Info.dwFileAttributes = 0;
+  // A name whose file stands elsewhere is a link: the walk goes on there.
+  WCHAR Final[PATH_UNITS];
+  const bool Elsewhere = Type == FILE_TYPE_DISK && FINALPATH(H, Final) &&
+                         CompareStringOrdinal(Final, -1, Path, -1, TRUE) != CSTR_EQUAL;
+  CloseHandle(H);
+  return Elsewhere ? Link : WHO(&Info, Type);
+}
+
+bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
+  // The end of the chain at once: where the system finds the file.
+  WCHAR Path[PATH_UNITS], Final[PATH_UNITS];
+  if (!HERE(Name, Path)) return false;
+  const HANDLE H = PROBE(Path);
+  if (H == INVALID_HANDLE_VALUE) return false;
+  const bool Found = FINALPATH(H, Final);
+  CloseHandle(H);
+  return Found && NARROW(Final, Text, Size);
+}
+
+bool SYSNAMEFITS(const char *Name, size_t Len) {
+  const int Units = MultiByteToWideChar(CP_UTF8, 0, Name, static_cast<int>(Len), nullptr, 0);
+  DWORD Most = 255;
+  GetVolumeInformationByHandleW(FolderHandle, nullptr, 0, nullptr, &Most, nullptr, nullptr, 0);
+  return static_cast<DWORD>(Units) <= Most || REFUSED(ERROR_FILENAME_EXCED_RANGE);
+}
+
+bool SYSMAYWRITE(const char *Name) {
+  WCHAR Path[PATH_UNITS];
+  if (!HERE(Name, Path)) return false;
+  // A read-only file is refused even where the system would let us through
+  // (Wine, run by root).
+  const DWORD Attributes = GetFileAttributesW(Path);
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY)) return REFUSED(ERROR_ACCESS_DENIED);
+  // Shared every way, so that another run asking the same at once is not
+  // refused.
+  const HANDLE H = CreateFileW(Path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  CloseHandle(H);
+  return true;
+}
+
+static void KEEPPATH(const WCHAR *Path) {
+  const int Len = lstrlenW(Path);
+  FilePath[0] = 0;
+  if (Len < PATH_UNITS) CopyMemory(FilePath, Path, sizeof(WCHAR) * static_cast<size_t>(Len + 1));
+}
+
+SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
+  WCHAR Path[PATH_UNITS];
+  FilePath[0] = 0;
+  if (!HERE(Name, Path)) return SYS_FAILED;
+  const HANDLE H = OPENPATH(Path, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
   if (H == INVALID_HANDLE_VALUE) {
     const DWORD Error = GetLastError();
     SETREASON(Error);
@@ -639,29 +749,19 @@ SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
   if (!GetFileInformationByHandle(H, &Info)) {
     SETREASON(GetLastError());
     CloseHandle(H);
-    DeleteFileW(Wide);
+    DeleteFileW(Path);
     return SYS_FAILED;
   }
   Output = H;
+  KEEPPATH(Path);
+  EarlierAttributes = FILE_ATTRIBUTE_NORMAL;
   *Made = WHO(&Info, FILE_TYPE_DISK);
   return SYS_CREATED;
 }
 
-bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Created, char *Where, size_t Size) {
-  WCHAR Wide[PATH_UNITS];
-  if (!WIDE(Path, Wide)) return false;
-  *Created = Create;
-  HANDLE H = Create ? OPENPATH(Wide, CREATE_NEW, FILE_ATTRIBUTE_NORMAL) : OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-  if (H == INVALID_HANDLE_VALUE && Create &&
-      (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)) {
-    *Created = false;
-    H = OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    // A link to nowhere: create what it names, as any writer would.
-    if (H == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
-      *Created = true;
-      H = OPENPATH(Wide, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
-    }
-  }
+// The file just opened as H, to be written in place: a read-only one
+// refused even where the system would let us through.
+static bool OPENED(HANDLE H, bool Created, SysFile *Opened) {
   if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
   BY_HANDLE_FILE_INFORMATION Info = {};
   const DWORD Type = GetFileType(H);
@@ -670,29 +770,73 @@ bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Create
     CloseHandle(H);
     return false;
   }
-  // A read-only file is refused even where the system would let us through.
-  if (!*Created && Type == FILE_TYPE_DISK && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
-    REFUSED(ERROR_ACCESS_DENIED);
+  if (!Created && Type == FILE_TYPE_DISK && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
     CloseHandle(H);
-    return false;
+    return REFUSED(ERROR_ACCESS_DENIED);
   }
   Output = H;
   *Opened = WHO(&Info, Type);
-  // Where a link led, the file is removed there.
+  return true;
+}
+
+bool SYSOPENAT(const char *Name, SysFile *Opened) {
+  WCHAR Path[PATH_UNITS];
+  FilePath[0] = 0;
+  if (!HERE(Name, Path) || !OPENED(OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), false, Opened)) return false;
+  KEEPPATH(Path);
+  return true;
+}
+
+bool SYSOPENPATH(const char *Path, bool Create, SysFile *Opened, bool *Created) {
+  WCHAR Wide[PATH_UNITS];
+  FilePath[0] = 0;
+  *Created = false;
+  if (!WIDE(Path, Wide)) return false;
+  HANDLE H = OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  // A link to nowhere: create what it names, as any writer would.
+  if (H == INVALID_HANDLE_VALUE && Create && GetLastError() == ERROR_FILE_NOT_FOUND) {
+    H = OPENPATH(Wide, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    *Created = H != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+  }
+  if (!OPENED(H, *Created, Opened)) return false;
+  // Made here, it is removed where the link led.
   WCHAR Final[PATH_UNITS];
-  const DWORD Len = Type == FILE_TYPE_DISK ? GetFinalPathNameByHandleW(H, Final, PATH_UNITS, FILE_NAME_NORMALIZED) : 0;
-  if (!(Len > 0 && Len < PATH_UNITS && NARROW(Final, Where, Size)) && static_cast<size_t>(lstrlenA(Path)) < Size)
-    CopyMemory(Where, Path, static_cast<size_t>(lstrlenA(Path)) + 1);
+  if (*Created && FINALPATH(H, Final)) KEEPPATH(Final);
   return true;
 }
 
 void SYSUSESTDOUT() {
   TAKEHANDLES();
+  FilePath[0] = 0;
   Output = Out;
 }
 
-// ReplaceFileW keeps the earlier file's attributes and access rights itself.
-bool SYSTAKELIKE(const char *) { return true; }
+bool SYSTAKELIKE(const char *Earlier) {
+  // What ReplaceFileW kept of the earlier file that matters: its attributes
+  // (given as the file takes the name; hidden until then), the time it was
+  // made, and its access rights.
+  WCHAR Path[PATH_UNITS];
+  if (!HERE(Earlier, Path)) return false;
+  const HANDLE H = PROBE(Path);
+  FILE_BASIC_INFO Basic = {};
+  const bool Known = H != INVALID_HANDLE_VALUE && GetFileInformationByHandleEx(H, FileBasicInfo, &Basic, sizeof Basic);
+  if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+  if (!Known) return REFUSED(GetLastError());
+  const DWORD Kept = Basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  EarlierAttributes = Kept != 0 ? Kept : FILE_ATTRIBUTE_NORMAL;
+  FILE_BASIC_INFO Made = {};
+  Made.CreationTime = Basic.CreationTime;
+  SetFileInformationByHandle(Output, FileBasicInfo, &Made, sizeof Made);
+  // And who may do what with it, where that can be read and given (the
+  // file is ours, so its rights may be set): a file whose rights were
+  // narrowed stays so.
+  alignas(void *) static unsigned char Rights[16384];
+  DWORD Needed = 0;
+  if (GetFileSecurityW(Path, DACL_SECURITY_INFORMATION, Rights, sizeof Rights, &Needed))
+    SetFileSecurityW(FilePath, DACL_SECURITY_INFORMATION, Rights);
+  return true;
+}
 
 bool SYSEMPTY() { return SetEndOfFile(Output) != 0 || REFUSED(GetLastError()); }
 
@@ -703,22 +847,29 @@ bool SYSCLOSE() {
   return CloseHandle(H) != 0 || REFUSED(GetLastError());
 }
 
-bool SYSPUTINPLACE(const char *From, const char *To, bool Replaces) {
-  WCHAR WideFrom[PATH_UNITS], WideTo[PATH_UNITS];
-  if (!WIDE(From, WideFrom) || !WIDE(To, WideTo)) return false;
-  SetFileAttributesW(WideFrom, FILE_ATTRIBUTE_NORMAL);
-  if (Replaces && ReplaceFileW(WideTo, WideFrom, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                               nullptr, nullptr))
-    return true;
-  // A new name, or an earlier file gone meanwhile: a plain move.
-  return MoveFileExW(WideFrom, WideTo, MOVEFILE_REPLACE_EXISTING) != 0 || REFUSED(GetLastError());
+bool SYSPUTINPLACE(const char *To, bool) {
+  WCHAR Target[PATH_UNITS];
+  if (!HERE(To, Target)) return false;
+  // One rename, over an earlier file or another run's: a reader finds one
+  // whole file or the other, never none. A file open elsewhere for a moment
+  // (another run asking about it, a virus scanner; under Wine, any handle at
+  // all) refuses it for that moment: it is tried again for a while.
+  SetFileAttributesW(FilePath, EarlierAttributes);
+  for (DWORD Wait = 1;; Wait *= 2) {
+    if (MoveFileExW(FilePath, Target, MOVEFILE_REPLACE_EXISTING)) break;
+    const DWORD Error = GetLastError();
+    if ((Error != ERROR_ACCESS_DENIED && Error != ERROR_SHARING_VIOLATION) || Wait > 512) return REFUSED(Error);
+    Sleep(Wait);
+  }
+  KEEPPATH(Target);
+  return true;
 }
 
-void SYSREMOVE(const char *Path, const SysFile *Which) {
-  WCHAR Wide[PATH_UNITS];
-  if (!WIDE(Path, Wide)) return;
-  const HANDLE H = CreateFileW(Wide, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+void SYSREMOVE(const SysFile *Which) {
+  if (FilePath[0] == 0) return;
+  const HANDLE H = CreateFileW(FilePath, DELETE | FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (H == INVALID_HANDLE_VALUE) return;
   // Only the file we wrote: never one that has taken its name since.
   BY_HANDLE_FILE_INFORMATION Info;

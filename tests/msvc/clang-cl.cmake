@@ -40,12 +40,13 @@ set(CMAKE_CXX_FLAGS_INIT "/X /clang:-isystem/usr/lib/llvm-${SPHEREGEN_LLVM}/incl
 
 # The program links against Wine's import libraries for the DLLs a Visual
 # C++ program of the dynamic run time (/MD, CMake's default) uses: the
-# Universal C Runtime and the Visual C++ runtime, and kernel32. Of what
+# Universal C Runtime and the Visual C++ runtime, kernel32 and advapi32
+# (a file's access rights). Of what
 # Visual C++ takes from its static library, __chkstk comes from Wine's
 # kernel32, _fltused from Wine's winecrt0, and the rest, with the entry
 # point, from tests/msvc/crt.cpp. The compiler's checks build no program.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_STANDARD_LIBRARIES "${SPHEREGEN_WINE_LIB}/libucrtbase.a ${SPHEREGEN_WINE_LIB}/libvcruntime140.a \
-${SPHEREGEN_WINE_LIB}/libkernel32.a ${SPHEREGEN_WINE_LIB}/libwinecrt0.a" CACHE STRING "")
+${SPHEREGEN_WINE_LIB}/libkernel32.a ${SPHEREGEN_WINE_LIB}/libadvapi32.a ${SPHEREGEN_WINE_LIB}/libwinecrt0.a" CACHE STRING "")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "/nodefaultlib /entry:SpheregenStartup")
 set(CMAKE_PROJECT_spheregen_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/crt.cmake)

@@ -94,14 +94,19 @@ static bool FOLDERTHERE(const std::string &Path, bool *Writable) {
   return true;
 }
 
-// Where Path leads, its links followed; false for a loop.
+// Path read from the folder From ("" the run's own).
+static std::string JOIN(const std::string &From, const std::string &Path) {
+  return Path[0] == '/' || From.empty() ? Path : From + "/" + Path;
+}
+
+// Where Path leads, its links followed, each from its own folder; false for
+// a loop, or more links than Linux follows.
 static bool FOLLOW(const std::string &Path, std::string *Where) {
   *Where = Path;
-  for (int Hops = 0; Hops < 40; Hops++) {
+  for (int Hops = 0; Hops <= 40; Hops++) {
     const FakeEntry *E = FAKEENTRY(*Where);
     if (!E || E->Kind != FAKE_LINK) return true;
-    const std::string Folder = FOLDEROF(*Where);
-    *Where = E->Bytes[0] == '/' || Folder.empty() ? E->Bytes : Folder + "/" + E->Bytes;
+    *Where = JOIN(FOLDEROF(*Where), E->Bytes);
   }
   return FAILED("Too many levels of symbolic links");
 }
@@ -109,9 +114,10 @@ static bool FOLLOW(const std::string &Path, std::string *Where) {
 static SysFile WHO(const FakeEntry *E) {
   SysFile File = {};
   File.Kind = E->Kind == FAKE_REGULAR ? SYS_REGULAR : E->Kind == FAKE_FIFO ? SYS_FIFO
-              : E->Kind == FAKE_DIRECTORY ? SYS_DIRECTORY : SYS_OTHER;
+              : E->Kind == FAKE_DIRECTORY ? SYS_DIRECTORY : E->Kind == FAKE_LINK ? SYS_LINK : SYS_OTHER;
   File.Device = DEVICE;
   File.Index = E->Index;
+  File.Pinned = E->Mounted;
   return File;
 }
 
@@ -122,8 +128,10 @@ static FakeEntry *LOOKUP(const std::string &Path) {
 }
 
 SysFile SYSLOOKUP(const char *Path) {
-  if (ALWAYSFOLDER(Path)) return SysFile{SYS_DIRECTORY, DEVICE, 0};
-  const FakeEntry *E = LOOKUP(Path);
+  if (ALWAYSFOLDER(Path)) return SysFile{SYS_DIRECTORY, DEVICE, 0, false};
+  std::string Where;
+  if (!FOLLOW(Path, &Where)) return SysFile{SYS_OTHER, 0, 0, false};
+  const FakeEntry *E = FAKEENTRY(Where);
   return E ? WHO(E) : SysFile{};
 }
 
@@ -139,29 +147,59 @@ bool SYSISSTANDARD(int Which, const SysFile *File) {
   return File->Device == DEVICE && File->Index == STANDARDINDEX(Which);
 }
 
-bool SYSMAYWRITE(const char *Path) {
-  const FakeEntry *E = LOOKUP(Path);
+unsigned long long SYSSEED() { return Fake.Seed; }
+
+// ---- The folder held open ----
+
+// The path of Name in the held folder.
+static std::string HERE(const char *Name) { return JOIN(Fake.Folder, Name); }
+
+bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
+  const std::string Whole = Path;
+  const size_t Slash = Whole.rfind('/');
+  *NameAt = Slash == std::string::npos ? 0 : Slash + 1;
+  std::string Dir = Fake.Folder;
+  if (Slash != std::string::npos) {
+    if (!FOLLOW(JOIN(Fake.Folder, Slash == 0 ? "/" : Whole.substr(0, Slash)), &Dir)) return false;
+    const FakeEntry *E = FAKEENTRY(Dir);
+    if (!ALWAYSFOLDER(Dir) && (!E || E->Kind != FAKE_DIRECTORY)) return FAILED(E ? "Not a directory" : NOENTRY);
+  }
+  const FakeEntry *E = FAKEENTRY(Dir);
+  Fake.Folder = Dir;
+  Folder->AppendOnly = E && E->AppendOnly;
+  Folder->Virtual = false;
+  return true;
+}
+
+SysFile SYSLOOKUPAT(const char *Name) {
+  const FakeEntry *E = FAKEENTRY(HERE(Name));
+  return E ? WHO(E) : SysFile{};
+}
+
+bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
+  const FakeEntry *E = FAKEENTRY(HERE(Name));
+  if (!E || E->Kind != FAKE_LINK || E->Bytes.size() >= Size) return false;
+  std::memcpy(Text, E->Bytes.c_str(), E->Bytes.size() + 1);
+  return true;
+}
+
+bool SYSNAMEFITS(const char *, size_t Len) { return Len <= Fake.NameMax || FAILED("File name too long"); }
+
+bool SYSMAYWRITE(const char *Name) {
+  const FakeEntry *E = LOOKUP(HERE(Name));
   if (!E) return FAILED(NOENTRY);
   return !E->ReadOnly || FAILED(DENIED);
 }
 
-bool SYSTARGET(const char *Path, bool, char *Where, size_t Size) {
-  std::string To;
-  if (!FOLLOW(Path, &To)) return false;
-  if (To.size() >= Size) return FAILED("File name too long");
-  std::memcpy(Where, To.c_str(), To.size() + 1);
-  return true;
-}
-
-unsigned long long SYSSEED() { return Fake.Seed; }
-
-static void OPENED(const FakeEntry *E) {
+static void OPENED(const FakeEntry *E, const std::string &Removable) {
   Fake.FileOpen = true;
   Fake.FileIsStdout = false;
   Fake.FileIndex = E->Index;
+  Fake.FilePath = Removable;
 }
 
-SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
+SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
+  const std::string Path = HERE(Name);
   bool Writable = false;
   if (!FOLDERTHERE(Path, &Writable)) {
     FAILED(NOENTRY);
@@ -176,42 +214,53 @@ SysCreate SYSCREATENEW(const char *Path, SysFile *Made) {
     return SYS_DENIED;
   }
   const FakeEntry *E = FAKEPUT(Path, "");
-  OPENED(E);
+  Fake.Created.push_back(Path);
+  OPENED(E, Path);
   *Made = WHO(E);
   return SYS_CREATED;
 }
 
-bool SYSOPENINPLACE(const char *Path, bool Create, SysFile *Opened, bool *Created, char *Where, size_t Size) {
+bool SYSOPENAT(const char *Name, SysFile *Opened) {
+  const std::string Path = HERE(Name);
+  const FakeEntry *E = FAKEENTRY(Path);
+  if (!E) return FAILED(NOENTRY);
+  if (E->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
+  if (E->ReadOnly) return FAILED(DENIED);
+  OPENED(E, Path);
+  *Opened = WHO(E);
+  return true;
+}
+
+bool SYSOPENPATH(const char *Path, bool Create, SysFile *Opened, bool *Created) {
   std::string To;
+  *Created = false;
   if (!FOLLOW(Path, &To)) return false;
   if (ALWAYSFOLDER(To)) return FAILED(ISFOLDER);
   if (To.empty()) return FAILED(NOENTRY);
   FakeEntry *E = FAKEENTRY(To);
-  if (Create) {
+  if (!E && Create) {
     bool Writable = false;
-    if (E) return FAILED("File exists");
     if (!FOLDERTHERE(To, &Writable)) return FAILED(NOENTRY);
     if (!Writable) return FAILED(DENIED);
     E = FAKEPUT(To, "");
-  } else {
-    if (!E) return FAILED(NOENTRY);
-    if (E->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
-    if (E->ReadOnly) return FAILED(DENIED);
+    *Created = true;
   }
-  OPENED(E);
+  if (!E) return FAILED(NOENTRY);
+  if (E->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
+  if (E->ReadOnly) return FAILED(DENIED);
+  OPENED(E, *Created ? To : "");
   *Opened = WHO(E);
-  *Created = Create;
-  if (To.size() < Size) std::memcpy(Where, To.c_str(), To.size() + 1);
   return true;
 }
 
 void SYSUSESTDOUT() {
   Fake.FileOpen = true;
   Fake.FileIsStdout = true;
+  Fake.FilePath.clear();
 }
 
 bool SYSTAKELIKE(const char *Earlier) {
-  const FakeEntry *From = LOOKUP(Earlier);
+  const FakeEntry *From = LOOKUP(HERE(Earlier));
   FakeEntry *File = BYINDEX(Fake.FileIndex);
   if (!From || !File) return FAILED(NOENTRY);
   File->Mode = From->Mode;
@@ -288,28 +337,43 @@ bool SYSCLOSE() {
   return true;
 }
 
-bool SYSPUTINPLACE(const char *From, const char *To, bool) {
-  FakeEntry *Made = FAKEENTRY(From);
+// Whether the folder of Path lets a name in it be removed or renamed away.
+static bool REMOVABLE(const std::string &Path) {
   bool Writable = false;
-  if (!Made || !FOLDERTHERE(To, &Writable)) return FAILED(NOENTRY);
-  if (!Writable) return FAILED(DENIED);
-  const FakeEntry *There = FAKEENTRY(To);
+  const FakeEntry *F = FAKEENTRY(FOLDEROF(Path));
+  return FOLDERTHERE(Path, &Writable) && Writable && !(F && F->AppendOnly);
+}
+
+bool SYSPUTINPLACE(const char *To, bool) {
+  // A signal that comes now waits for the hold to be let go.
+  if (Fake.SignalAtRename) {
+    Fake.SignalAtRename = false;
+    Fake.SignalPending = true;
+  }
+  if (!Fake.RenameFails.empty()) return FAILED(Fake.RenameFails.c_str());
+  const std::string Target = HERE(To);
+  FakeEntry *Made = FAKEENTRY(Fake.FilePath);
+  bool Writable = false;
+  if (!Made || !FOLDERTHERE(Target, &Writable)) return FAILED(NOENTRY);
+  if (!REMOVABLE(Target)) return FAILED(Writable ? "Operation not permitted" : DENIED);
+  const FakeEntry *There = FAKEENTRY(Target);
   if (There && There->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
+  if (There && There->Mounted) return FAILED("Device or resource busy");
   const unsigned long long Index = Made->Index;
   Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
-                                  [To](const FakeEntry &E) { return E.Path == To; }),
+                                  [&Target](const FakeEntry &E) { return E.Path == Target; }),
                    Fake.Files.end());
-  BYINDEX(Index)->Path = To;
+  BYINDEX(Index)->Path = Target;
+  Fake.FilePath = Target;
   return true;
 }
 
-void SYSREMOVE(const char *Path, const SysFile *Which) {
-  const FakeEntry *There = FAKEENTRY(Path);
-  if (!There || There->Index != Which->Index) return;
-  bool Writable = false;
-  if (!FOLDERTHERE(Path, &Writable) || !Writable) return;
+void SYSREMOVE(const SysFile *Which) {
+  const std::string Path = Fake.FilePath;
+  const FakeEntry *There = Path.empty() ? nullptr : FAKEENTRY(Path);
+  if (!There || There->Index != Which->Index || There->Mounted || !REMOVABLE(Path)) return;
   Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
-                                  [Path](const FakeEntry &E) { return E.Path == Path; }),
+                                  [&Path](const FakeEntry &E) { return E.Path == Path; }),
                    Fake.Files.end());
 }
 
@@ -318,7 +382,13 @@ void SYSHOLD() {
   Fake.Held = true;
 }
 
-void SYSFREE() { Fake.Held = false; }
+void SYSFREE() {
+  Fake.Held = false;
+  if (Fake.SignalPending) {
+    Fake.SignalPending = false;
+    WAYOUT(FAKE_SIGNALLED, 128 + 15);
+  }
+}
 
 const char *SYSREASON() { return Fake.Reason.c_str(); }
 
@@ -425,6 +495,7 @@ bool PLATFORMSTOP() {
 static void WAYOUT(FakeEnd End, int Status) {
   PLATFORMGIVEBACK();
   PLATFORMDISCARDFILE();
+  Fake.HeldAtEnd = Fake.Held;
   throw FakeWayOut{End, Status};
 }
 

@@ -13,7 +13,8 @@
 //   standard output  Out, and Screen too when it is the keyboard's terminal
 //   standard error   Err, and Screen too when it is the keyboard's terminal
 //   the files        Files, a small file system in memory: regular files,
-//                    FIFOs, folders, devices and links, by path
+//                    FIFOs, folders (append-only ones too), devices, links
+//                    and mount points, by path, with a longest name
 //
 // The ways out are recorded instead of taken: PLATFORMEXIT, PLATFORMINTERRUPT,
 // PLATFORMABORT, the hang-up of a terminal whose keys have run out and a
@@ -26,7 +27,9 @@
 // Left to the real systems, and to the tests that run the built program:
 // keys typed before the start (an Enter turned into LF), a FIFO's open that
 // waits for its reader, owners and groups, a close that fails, signals other
-// than the one of SignalAtFileBytes, and the console's UTF-16 on Windows.
+// than those of SignalAtFileBytes and SignalAtRename, names of open files
+// (/dev/fd/N), a folder renamed while it is held, and the console's UTF-16
+// on Windows.
 //
 // One run at a time, in one thread. FAKERESET puts everything back as a
 // fresh process finds it.
@@ -47,12 +50,16 @@ enum FakeKind { FAKE_REGULAR, FAKE_FIFO, FAKE_DIRECTORY, FAKE_DEVICE, FAKE_LINK 
 // One name in the file system. Paths are taken as the tool gives them,
 // relative to the run's folder ("" and "/" the folder itself; no "." or
 // ".." is resolved). A file's folder must be there as a FAKE_DIRECTORY
-// entry, except the run's own folder and "/", which always are.
+// entry, except the run's own folder and "/", which always are. A link is
+// followed from the folder it stands in, 40 at most in one path, as Linux
+// follows them.
 struct FakeEntry {
   std::string Path;
   FakeKind Kind = FAKE_REGULAR;
   std::string Bytes;            // what it holds; a device or FIFO, what was written to it; a link, where it leads
   bool ReadOnly = false;        // a file nobody may write, a folder in which nothing may be made or removed
+  bool AppendOnly = false;      // a folder in which names may be made, but not removed or renamed away
+  bool Mounted = false;         // a mount point: known to be one, and no rename may replace or remove it
   unsigned Mode = 0644;         // the permission bits, kept when the file is replaced
   long long Room = -1;          // bytes it may still take before a write fails, as on a full disk (-1: any)
   unsigned long long Index = 0; // who it is: a rename keeps it, a new file gets its own
@@ -94,8 +101,11 @@ struct FakeSystem {
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
   std::vector<size_t> Pauses;            // a pause before the byte at each offset of standard input
   bool JobControl = true;                // PLATFORMSTOP stops the run (else it does nothing)
+  bool SignalAtRename = false;           // a signal comes as the file is renamed into place (and waits while held)
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
   long long SignalAtFileBytes = -1;      // a signal ends the run once the file being written holds that many
+  std::string RenameFails;               // the rename into place fails with this reason ("" none)
+  size_t NameMax = 255;                  // the longest name a folder holds, in bytes
   unsigned long long Seed = 1;           // the hidden names' seed
   std::vector<FakeEntry> Files;
 
@@ -109,16 +119,21 @@ struct FakeSystem {
   bool TerminalHeld = false;  // the tool's own mode is on the terminal now
   int Stops = 0;
   bool HeldTwice = false;   // a hold was taken while one was held (the rules never nest them)
+  bool HeldAtEnd = false;   // the way out was taken with the hold held
+  std::vector<std::string> Created;  // the path of every file made new, in order
   FakeEnd End = FAKE_RUNNING;
   int Status = -1;
 
   // ---- The fake's own ----
   unsigned long long NextIndex = 100;
   bool Held = false;
+  bool SignalPending = false;     // a signal that came while held: it ends the run when the hold is let go
   bool RedrawDue = false;
   bool FileOpen = false;          // the output file is open
   bool FileIsStdout = false;      // and it is standard output
   unsigned long long FileIndex = 0;
+  std::string Folder;             // the folder held open, as a path
+  std::string FilePath;           // the output file's path, where it may be removed ("" never)
   std::string Reason;
 };
 

@@ -1,7 +1,8 @@
-// Preloaded into the program by a test: the moment open() creates the file
-// named in SIGNAL_AFTER_OPEN, or the hidden file written in its place
-// (".NAME.XXXXXX"), and before open() returns, SIGTERM is raised, as a
-// signal that arrives between the creation and anything after it.
+// Preloaded into the program by a test: the moment open() or openat()
+// creates the file named in SIGNAL_AFTER_OPEN, or the hidden file written in
+// its place (".NAME.XXXXXX"), and before the call returns, SIGTERM is
+// raised, as a signal that arrives between the creation and anything after
+// it.
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
@@ -12,10 +13,10 @@
 namespace {
 
 using OpenFn = int (*)(const char *, int, ...);
+using OpenAtFn = int (*)(int, const char *, int, ...);
 
-int HOOKED(const char *Name, const char *Path, int Flags, mode_t Mode) {
-  const auto Real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, Name));
-  const int Fd = Real(Path, Flags, Mode);
+// Raises the signal if the file just opened as Fd is the one watched for.
+int WATCHED(int Fd, const char *Path, int Flags) {
   const char *Want = std::getenv("SIGNAL_AFTER_OPEN");
   const char *Base = std::strrchr(Path, '/');
   Base = Base ? Base + 1 : Path;
@@ -24,6 +25,16 @@ int HOOKED(const char *Name, const char *Path, int Flags, mode_t Mode) {
                       Base[1 + WantLen] == '.' && std::strlen(Base) == WantLen + 8;
   if (Fd >= 0 && Want && (Flags & O_CREAT) && (Hidden || std::strcmp(Base, Want) == 0)) raise(SIGTERM);
   return Fd;
+}
+
+int HOOKED(const char *Name, const char *Path, int Flags, mode_t Mode) {
+  const auto Real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, Name));
+  return WATCHED(Real(Path, Flags, Mode), Path, Flags);
+}
+
+int HOOKEDAT(const char *Name, int Folder, const char *Path, int Flags, mode_t Mode) {
+  const auto Real = reinterpret_cast<OpenAtFn>(dlsym(RTLD_NEXT, Name));
+  return WATCHED(Real(Folder, Path, Flags, Mode), Path, Flags);
 }
 
 mode_t MODEARG(int Flags, va_list Args) { return (Flags & O_CREAT) ? static_cast<mode_t>(va_arg(Args, int)) : 0; }
@@ -47,4 +58,22 @@ extern "C" int open64(const char *Path, int Flags, ...) {
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
   return HOOKED("open64", Path, Flags, Mode);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int openat(int Folder, const char *Path, int Flags, ...) {
+  va_list Args;
+  va_start(Args, Flags);
+  const mode_t Mode = MODEARG(Flags, Args);
+  va_end(Args);
+  return HOOKEDAT("openat", Folder, Path, Flags, Mode);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int openat64(int Folder, const char *Path, int Flags, ...) {
+  va_list Args;
+  va_start(Args, Flags);
+  const mode_t Mode = MODEARG(Flags, Args);
+  va_end(Args);
+  return HOOKEDAT("openat64", Folder, Path, Flags, Mode);
 }

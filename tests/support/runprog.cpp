@@ -16,9 +16,10 @@
 #include <thread>
 #include <unistd.h>
 
-std::string SCRATCHDIR() {
+std::string SCRATCHDIR(const std::string &Under) {
   const char *Tmp = std::getenv("TMPDIR");
-  std::string Template = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/spheregen-test-XXXXXX";
+  const std::string Base = !Under.empty() ? Under : Tmp && *Tmp ? Tmp : "/tmp";
+  std::string Template = Base + "/spheregen-test-XXXXXX";
   if (!mkdtemp(Template.data())) std::abort();
   return Template;
 }

@@ -34,14 +34,22 @@ RunResult RUN(const RunOptions &Options);
 // answered through a pipe.
 inline const std::string DIALOGUEOUT = "Radius: Bands: Output file: \nBrief description: \n";
 
-// A fresh, empty folder under the system's temporary folder.
-std::string SCRATCHDIR();
+// A fresh, empty folder under Under, by default the system's temporary
+// folder.
+std::string SCRATCHDIR(const std::string &Under = "");
+
+// The folders of the two kinds of file system a file is replaced on: a disk
+// (the temporary folder; /tmp is ext4 here and in CI) and memory (/dev/shm,
+// tmpfs), each with its own rename.
+inline const std::string ONDISK;
+inline const std::string INMEMORY = "/dev/shm";
 
 // A scratch folder for one test, removed with everything in it at the end of
 // the scope; S / "name" is a path inside it.
 struct Scratch {
   std::string Dir = SCRATCHDIR();
   Scratch() = default;
+  explicit Scratch(const std::string &Under) : Dir(SCRATCHDIR(Under)) {}
   Scratch(const Scratch &) = delete;
   Scratch &operator=(const Scratch &) = delete;
   ~Scratch();
