@@ -1,21 +1,20 @@
-// Preloaded into the program by a test: the moment open() creates the file
-// named in SIGNAL_AFTER_OPEN, or the hidden file written in its place
+// Preloaded into the program by a test, or linked into a copy of a static
+// program, which preloads nothing: the moment open() creates the file named
+// in SIGNAL_AFTER_OPEN, or the hidden file written in its place
 // (".NAME.XXXXXX"), and before open() returns, SIGTERM is raised, as a
 // signal that arrives between the creation and anything after it.
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 
 namespace {
 
-using OpenFn = int (*)(const char *, int, ...);
-
-int HOOKED(const char *Name, const char *Path, int Flags, mode_t Mode) {
-  const auto Real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, Name));
-  const int Fd = Real(Path, Flags, Mode);
+int HOOKED(const char *Path, int Flags, mode_t Mode) {
+  // open() itself by another name, which no lookup of the next library's
+  // open() has to find: a static program has none.
+  const int Fd = openat(AT_FDCWD, Path, Flags, Mode);
   const char *Want = std::getenv("SIGNAL_AFTER_OPEN");
   const char *Base = std::strrchr(Path, '/');
   Base = Base ? Base + 1 : Path;
@@ -37,7 +36,7 @@ extern "C" int open(const char *Path, int Flags, ...) {
   va_start(Args, Flags);
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
-  return HOOKED("open", Path, Flags, Mode);
+  return HOOKED(Path, Flags, Mode);
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
@@ -46,5 +45,5 @@ extern "C" int open64(const char *Path, int Flags, ...) {
   va_start(Args, Flags);
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
-  return HOOKED("open64", Path, Flags, Mode);
+  return HOOKED(Path, Flags, Mode);
 }
