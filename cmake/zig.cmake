@@ -1,7 +1,7 @@
 # Cross-builds spheregen with the pinned Zig's clang (cmake/zig.sh, which
 # installs it when missing) for one of the systems CI checks:
 #   cmake -S . -B B -DCMAKE_TOOLCHAIN_FILE=cmake/zig.cmake -DSPHEREGEN_ZIG_TARGET=TARGET
-#   aarch64-macos, x86_64-macos          Mach-O programs (built and linked, not run)
+#   aarch64-macos, x86_64-macos            Mach-O programs for macOS 11 and later
 #   x86_64-linux-musl, aarch64-linux-musl  static programs for any Linux
 # Zig brings each target's C headers, C library and libc++; nothing of this
 # machine's is used.
@@ -39,8 +39,13 @@ endif()
 
 set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig.sh cc)
 set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig.sh c++)
-set(CMAKE_C_COMPILER_TARGET ${SPHEREGEN_ZIG_TARGET})
-set(CMAKE_CXX_COMPILER_TARGET ${SPHEREGEN_ZIG_TARGET})
+# macOS 11, the oldest that Zig has the headers of, and so every one since.
+set(Target ${SPHEREGEN_ZIG_TARGET})
+if(Target MATCHES "macos")
+  string(APPEND Target ".11.0")
+endif()
+set(CMAKE_C_COMPILER_TARGET ${Target})
+set(CMAKE_CXX_COMPILER_TARGET ${Target})
 # Zig's own archiver, which writes the symbol index every target's linker reads.
 foreach(Lang C CXX)
   set(CMAKE_${Lang}_ARCHIVE_CREATE "\"${SPHEREGEN_ZIG}\" ar qc <TARGET> <OBJECTS>")
