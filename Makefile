@@ -5,7 +5,8 @@
 #   make install  installs the program, stripped, its man page, its CMake
 #                 package config and LICENSE
 #   make package  builds everything and packs what make install installs:
-#                 a .deb and a .tar.gz (a .zip in a Windows build) in BUILD
+#                 a .deb and a .tar.gz (a .zip in a Windows build) in BUILD,
+#                 and the static release (cmake/static-release.cmake)
 # CMAKE_FLAGS given on the command line are applied to the build folder,
 # new or existing.
 BUILD ?= build
@@ -41,6 +42,7 @@ install: program
 
 package: build
 	cmake --build $(BUILD) --target package
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build $(BUILD) --target static-release
 
 clean:
 	rm -rf $(BUILD)
