@@ -17,8 +17,10 @@ if(Failed)
   message(FATAL_ERROR "cmake/zig.cmake: no Zig to build with (cmake/zig.sh failed)")
 endif()
 # The compiler checks CMake makes build projects of their own, which read
-# this file again.
+# this file again. They compile and do not link: a link would have Zig build
+# the target's C++ library once more, for a debug build, minutes on two cores.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SPHEREGEN_ZIG_TARGET)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 string(REGEX MATCH "^[^-]+" Arch "${SPHEREGEN_ZIG_TARGET}")
 if(SPHEREGEN_ZIG_TARGET MATCHES "macos")
