@@ -2,7 +2,8 @@
 # The whole test suite on a static musl build for x86-64: the program, every
 # test and GoogleTest itself (Debian's source package googletest, at
 # /usr/src/googletest) built by the pinned Zig's clang against musl and
-# libc++ (cmake/zig.cmake), with warnings fatal, and every test run here.
+# libc++ (cmake/zig.cmake), with warnings fatal, and every test run here:
+# a test skipped fails the run.
 #   tests/musl.sh [WORK_DIR]      (default build-musl)
 # Needs cmake, googletest, and Zig (cmake/zig.sh installs it when missing).
 set -euo pipefail
@@ -34,4 +35,9 @@ step "$work/build.log" cmake -S . -B "$work/suite" "${toolchain[@]}" -DSPHEREGEN
 step "$work/build.log" cmake --build "$work/suite" -j "$jobs"
 program=$work/suite/mesh/spheregen
 file "$program" | grep -q 'statically linked' || { echo "musl: $program is not static" >&2; exit 1; }
-ctest --test-dir "$work/suite" --output-on-failure --no-tests=error -j "$jobs" --timeout 300
+ctest --test-dir "$work/suite" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 | tee "$work/ctest.log"
+# Every test runs here: one that cannot, on this build, fails it.
+if grep -A 200 '^The following tests did not run:' "$work/ctest.log" | grep '(Skipped)'; then
+  echo "musl: tests skipped on the musl build" >&2
+  exit 1
+fi
