@@ -60,11 +60,18 @@ foreach(Arch x86_64 aarch64)
   file(MAKE_DIRECTORY ${Build})
   STATICRUN(${Build}/configure ${CMAKE_COMMAND} -S ${SOURCE} -B ${Build}
     -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/cmake/zig.cmake -DSPHEREGEN_ZIG_TARGET=${Arch}-linux-musl
-    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_EXE_LINKER_FLAGS=-static -s"
+    -DCMAKE_BUILD_TYPE=Release
     -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_STATIC_RELEASE=OFF)
   STATICRUN(${Build}/build ${CMAKE_COMMAND} --build ${Build} --target spheregen)
   file(REMOVE_RECURSE ${Build}/tree)
   STATICRUN(${Build}/install ${CMAKE_COMMAND} --install ${Build} --prefix ${Build}/tree/${Name})
+  # Stripped by Zig's objcopy, which reads either processor's programs; a
+  # link told to strip would have Zig build the C++ library once more.
+  set(Program ${Build}/tree/${Name}/bin/spheregen)
+  STATICRUN(${Build}/strip ${SOURCE}/cmake/zig.sh objcopy --strip-all ${Program} ${Program}.stripped)
+  file(CHMOD ${Program}.stripped FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  file(RENAME ${Program}.stripped ${Program})
   # Packed beside its name and renamed over it: a run cut short leaves no
   # tarball that looks whole.
   STATICRUN(${Build}/pack ${CMAKE_COMMAND} -E chdir ${Build}/tree
