@@ -9,7 +9,8 @@
 #   make uninstall  removes what the last make install from BUILD put there
 #                   (with the same DESTDIR)
 #   make package    builds everything and packs what make install installs:
-#                   a .deb and a .tar.gz (a .zip in a Windows build) in BUILD
+#                   a .deb and a .tar.gz (a .zip in a Windows build) in BUILD,
+#                   and the static release (cmake/static-release.cmake)
 # CMAKE_FLAGS given on the command line are applied to the build folder,
 # new or existing.
 BUILD ?= build
@@ -70,6 +71,7 @@ uninstall:
 
 package: build
 	cmake --build $(BUILD) --target package
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build $(BUILD) --target static-release
 
 clean:
 	rm -rf $(BUILD)

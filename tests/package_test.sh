@@ -22,7 +22,8 @@ if [ "$target" = windows ]; then
   flags=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 else
   command -v dpkg-deb >/dev/null || exit 77
-  flags="-DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF"
+  # The static release has a test of its own (static_release_test.sh).
+  flags="-DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_STATIC_RELEASE=OFF"
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-package-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT

@@ -2,12 +2,14 @@
 # The same answers give the same bytes on every build and every path: the
 # portable build (SPHEREGEN_SIMD off) first, then GCC and Clang at -O0 and
 # at -O3 on this machine, the GCC -O3 build again under qemu-x86_64 as an
-# x86-64 of the first kind (qemu64), a Nehalem and a Haswell, and an aarch64
-# build and a big-endian s390x build (Debian's cross compilers) run under
+# x86-64 of the first kind (qemu64), a Nehalem and a Haswell, an aarch64
+# build and a big-endian s390x build (Debian's cross compilers) and a static
+# aarch64 build against musl (the pinned Zig's, cmake/zig.cmake) run under
 # qemu-user. Each build answers every case of tests/data/samebytes-cases.txt;
 # the exit status and the whole file written must be the same for all.
 #   tests/samebytes.sh [WORK_DIR]      (default build-samebytes)
-# Needs g++, clang++, g++-aarch64-linux-gnu, g++-s390x-linux-gnu, qemu-user.
+# Needs g++, clang++, g++-aarch64-linux-gnu, g++-s390x-linux-gnu, qemu-user,
+# and Zig (cmake/zig.sh installs it when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=${1:-build-samebytes}
@@ -17,7 +19,8 @@ for tool in g++ clang++ aarch64-linux-gnu-g++ qemu-aarch64 s390x-linux-gnu-g++ q
 done
 
 # A name ending in @CPU runs the build before the @ under qemu-x86_64 -cpu CPU.
-builds=(portable-O3 gcc-O0 gcc-O3 clang-O0 clang-O3 gcc-O3@qemu64 gcc-O3@Nehalem gcc-O3@Haswell aarch64-O3 s390x-O3)
+builds=(portable-O3 gcc-O0 gcc-O3 clang-O0 clang-O3 gcc-O3@qemu64 gcc-O3@Nehalem gcc-O3@Haswell aarch64-O3 s390x-O3
+  musl-aarch64-O3)
 build() {
   local name=$1 level=$2
   shift 2
@@ -35,7 +38,14 @@ build aarch64-O3 -O3 -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 
   -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
 build s390x-O3 -O3 -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=s390x \
   -DCMAKE_CXX_COMPILER=s390x-linux-gnu-g++
-readelf -h "$work/aarch64-O3/mesh/spheregen" | grep -q 'AArch64' || { echo "samebytes: not an aarch64 build" >&2; exit 1; }
+build musl-aarch64-O3 -O3 -DCMAKE_TOOLCHAIN_FILE=cmake/zig.cmake -DSPHEREGEN_ZIG_TARGET=aarch64-linux-musl
+for name in aarch64-O3 musl-aarch64-O3; do
+  readelf -h "$work/$name/mesh/spheregen" | grep -q 'AArch64' || { echo "samebytes: $name is not an aarch64 build" >&2; exit 1; }
+done
+if readelf -l "$work/musl-aarch64-O3/mesh/spheregen" | grep -q INTERP; then
+  echo "samebytes: musl-aarch64-O3 is not static" >&2
+  exit 1
+fi
 readelf -h "$work/s390x-O3/mesh/spheregen" | grep -q 'big endian' || { echo "samebytes: not a big-endian build" >&2; exit 1; }
 
 # Runs one build on one case in a fresh folder: "status sha256".
@@ -47,8 +57,10 @@ run() {
   local runner=()
   case "$name" in
     *@*) runner=(qemu-x86_64 -cpu "${name#*@}") ;;
-    # A cross build, under qemu-user with the cross compiler's libraries.
+    # A cross build, under qemu-user with the cross compiler's libraries,
+    # or a static one, which needs none.
     aarch64-* | s390x-*) runner=("qemu-${name%-*}" -L "/usr/${name%-*}-linux-gnu") ;;
+    musl-aarch64-*) runner=(qemu-aarch64) ;;
   esac
   printf '%s\n%s\nmesh.c\nsame bytes\n' "$radius" "$bands" |
     (cd "$dir" && "${runner[@]}" "$prog" >/dev/null 2>&1) || status=$?

@@ -241,10 +241,15 @@ TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
 TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   Scratch S;
   PtyOptions Hooked;
+#ifdef OPENHOOK_PROGRAM
+  Hooked.Argv = {OPENHOOK_PROGRAM};
+  Hooked.Env = {"SIGNAL_AFTER_OPEN=window.c"};
+#else
   const char *Asan = std::getenv("ASAN_OPTIONS");
   // A sanitizer's runtime would otherwise insist on being loaded first.
   Hooked.Env = {"LD_PRELOAD=" OPENHOOK_PATH, "SIGNAL_AFTER_OPEN=window.c",
                 "ASAN_OPTIONS=" + std::string(Asan ? Asan : "") + ":verify_asan_link_order=0"};
+#endif
   PtyRun Run = PTYSTART(S.Dir, Hooked);
   ANSWERATPROMPTS(&Run, {"1\r", "2\r", "window.c\r", "d\r"});
   EXPECT_EQ(PTYFINISH(&Run), 128 + SIGTERM) << Run.Screen;

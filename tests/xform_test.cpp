@@ -2,6 +2,7 @@
 // order of the sums that the written vertices depend on.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -219,8 +220,11 @@ const Rotation Rotations[] = {{"X", APPENDROTATIONX, 0}, {"Y", APPENDROTATIONY, 
 const int QuarterTurnImage[3][3] = {{1, 3, -2}, {-3, 2, 1}, {2, -1, 3}};
 
 Point3 UNIT(int Signed) {
+  // By member: X, Y and Z are no array, and an optimizer may take a step
+  // from &X past X as a write to nothing.
+  static constexpr double Point3::*Axes[] = {&Point3::X, &Point3::Y, &Point3::Z};
   Point3 P = {0, 0, 0, 1};
-  (&P.X)[std::abs(Signed) - 1] = Signed > 0 ? 1.0 : -1.0;
+  P.*Axes[std::abs(Signed) - 1] = Signed > 0 ? 1.0 : -1.0;
   return P;
 }
 
@@ -330,20 +334,35 @@ TEST(AppendRotation, TwoTurnsComposeIntoOneByTheSumOfTheirAngles) {
       }
 }
 
+// FNV-1a over the bytes of cos and then sin of every step angle pi / Bands,
+// Bands -32768 to 32767 less 0, in that order, as the 113-bit reference gives
+// them: a build with no such reference (libquadmath is GCC's) checks its
+// library against it all the same.
+constexpr uint64_t kStepAnglesDigest = 0x42172949e1c877ee;
+
 TEST(StepAngles, TheMathLibraryGivesTheNearestCosineAndSine) {
   // The written vertices depend on the last bit of cos and sin of every step
   // angle pi / Bands; a library one unit off there changes coordinates. A
   // 113-bit reference rounded to double is the nearest double.
-#ifdef HAVE_QUADMATH
+  uint64_t Digest = 14695981039346656037u;
   for (int Bands = -32768; Bands <= 32767; Bands++) {
     if (Bands == 0) continue;
     const double Theta = 3.141592653589793 / Bands;
-    ASSERT_EQ(std::cos(Theta), static_cast<double>(cosq(static_cast<__float128>(Theta)))) << Bands;
-    ASSERT_EQ(std::sin(Theta), static_cast<double>(sinq(static_cast<__float128>(Theta)))) << Bands;
-  }
-#else
-  GTEST_SKIP() << "no 113-bit reference (libquadmath) on this machine";
+    const double Cos = std::cos(Theta), Sin = std::sin(Theta);
+#ifdef HAVE_QUADMATH
+    ASSERT_EQ(Cos, static_cast<double>(cosq(static_cast<__float128>(Theta)))) << Bands;
+    ASSERT_EQ(Sin, static_cast<double>(sinq(static_cast<__float128>(Theta)))) << Bands;
 #endif
+    for (const double Value : {Cos, Sin}) {
+      uint64_t Bits;
+      std::memcpy(&Bits, &Value, sizeof Bits);
+      for (int Byte = 0; Byte < 8; Byte++) {
+        Digest ^= (Bits >> (8 * Byte)) & 0xff;
+        Digest *= 1099511628211u;
+      }
+    }
+  }
+  EXPECT_EQ(Digest, kStepAnglesDigest) << std::hex << Digest;
 }
 
 }  // namespace

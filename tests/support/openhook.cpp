@@ -1,22 +1,26 @@
-// Preloaded into the program by a test: the moment open() or openat()
-// creates the file named in SIGNAL_AFTER_OPEN, or the hidden file written in
-// its place (".NAME.XXXXXX"), and before the call returns, SIGTERM is
-// raised, as a signal that arrives between the creation and anything after
-// it.
+// Preloaded into the program by a test, or linked into a copy of a static
+// program, which preloads nothing: the moment open() or openat() creates the
+// file named in SIGNAL_AFTER_OPEN, or the hidden file written in its place
+// (".NAME.XXXXXX"), and before the call returns, SIGTERM is raised, as a
+// signal that arrives between the creation and anything after it.
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
-using OpenFn = int (*)(const char *, int, ...);
-using OpenAtFn = int (*)(int, const char *, int, ...);
+// The system call itself, which no lookup of the next library's open() has
+// to find: a static program has none, and its own openat is this file's.
+int REALOPENAT(int Folder, const char *Path, int Flags, mode_t Mode) {
+  return static_cast<int>(syscall(SYS_openat, Folder, Path, Flags, Mode));
+}
 
-// Raises the signal if the file just opened as Fd is the one watched for.
-int WATCHED(int Fd, const char *Path, int Flags) {
+int HOOKED(int Folder, const char *Path, int Flags, mode_t Mode) {
+  const int Fd = REALOPENAT(Folder, Path, Flags, Mode);
   const char *Want = std::getenv("SIGNAL_AFTER_OPEN");
   const char *Base = std::strrchr(Path, '/');
   Base = Base ? Base + 1 : Path;
@@ -25,16 +29,6 @@ int WATCHED(int Fd, const char *Path, int Flags) {
                       Base[1 + WantLen] == '.' && std::strlen(Base) == WantLen + 8;
   if (Fd >= 0 && Want && (Flags & O_CREAT) && (Hidden || std::strcmp(Base, Want) == 0)) raise(SIGTERM);
   return Fd;
-}
-
-int HOOKED(const char *Name, const char *Path, int Flags, mode_t Mode) {
-  const auto Real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, Name));
-  return WATCHED(Real(Path, Flags, Mode), Path, Flags);
-}
-
-int HOOKEDAT(const char *Name, int Folder, const char *Path, int Flags, mode_t Mode) {
-  const auto Real = reinterpret_cast<OpenAtFn>(dlsym(RTLD_NEXT, Name));
-  return WATCHED(Real(Folder, Path, Flags, Mode), Path, Flags);
 }
 
 mode_t MODEARG(int Flags, va_list Args) { return (Flags & O_CREAT) ? static_cast<mode_t>(va_arg(Args, int)) : 0; }
@@ -48,7 +42,7 @@ extern "C" int open(const char *Path, int Flags, ...) {
   va_start(Args, Flags);
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
-  return HOOKED("open", Path, Flags, Mode);
+  return HOOKED(AT_FDCWD, Path, Flags, Mode);
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
@@ -57,7 +51,7 @@ extern "C" int open64(const char *Path, int Flags, ...) {
   va_start(Args, Flags);
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
-  return HOOKED("open64", Path, Flags, Mode);
+  return HOOKED(AT_FDCWD, Path, Flags, Mode);
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
@@ -66,7 +60,7 @@ extern "C" int openat(int Folder, const char *Path, int Flags, ...) {
   va_start(Args, Flags);
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
-  return HOOKEDAT("openat", Folder, Path, Flags, Mode);
+  return HOOKED(Folder, Path, Flags, Mode);
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
@@ -75,5 +69,5 @@ extern "C" int openat64(int Folder, const char *Path, int Flags, ...) {
   va_start(Args, Flags);
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
-  return HOOKEDAT("openat64", Folder, Path, Flags, Mode);
+  return HOOKED(Folder, Path, Flags, Mode);
 }

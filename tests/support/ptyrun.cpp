@@ -132,7 +132,9 @@ int PTYFINISH(PtyRun *Run) {
 }
 
 bool PTYSETTINGSRESTORED(const PtyRun *Run) {
-  termios Now;
+  // Cleared as Before was: musl's tcgetattr fills only the control
+  // characters the kernel has, and leaves the rest of c_cc as it was.
+  termios Now = {};
   if (tcgetattr(Run->Slave, &Now) != 0) return false;
   return Now.c_iflag == Run->Before.c_iflag && Now.c_oflag == Run->Before.c_oflag &&
          Now.c_cflag == Run->Before.c_cflag && Now.c_lflag == Run->Before.c_lflag &&
