@@ -415,6 +415,62 @@ TEST(Session, CtrlZAtANumberPromptStopsTheRunUnderAShell) {
   }
 }
 
+// The tool as a shell would start it with the open hook's variables set
+// (support/openhook.cpp): preloaded, or its copy with the hook linked in.
+std::string HOOKEDCOMMAND(const std::string &Variables) {
+#ifdef OPENHOOK_PROGRAM
+  return Variables + " " OPENHOOK_PROGRAM;
+#else
+  const char *Asan = std::getenv("ASAN_OPTIONS");
+  // A sanitizer's runtime would otherwise insist on being loaded first.
+  return Variables + " LD_PRELOAD=" OPENHOOK_PATH " ASAN_OPTIONS='" + std::string(Asan ? Asan : "") +
+         ":verify_asan_link_order=0' " + SPHEREGEN_PATH;
+#endif
+}
+
+TEST(Session, AStopStillUnderWayWhenItsContinueComesHoldsNoLonger) {
+  if (!HAVEPROC()) GTEST_SKIP() << "no /proc here to find the shell's child by";
+  // On a loaded machine the tool may still be putting the terminal back when
+  // the continue comes: a shell's fg typed at once after Ctrl-Z, or a
+  // continue sent right after a stop. A stop taken after its continue would
+  // hold for good, and the shell would wait on a stopped job. The hook makes
+  // putting the terminal back slow, so that the continue comes in the middle.
+  for (bool Typed : {true, false}) {
+    Scratch S;
+    PtyRun Run = PTYSHELL(S.Dir);
+    const std::string Tool = HOOKEDCOMMAND("SLOW_TERMINAL_RESTORE=1");
+    PTYTYPE(&Run, (Typed ? "sh -c \"" + Tool + "; true\"" : Tool) + "\r");
+    size_t From = Run.Screen.size();
+    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From)) << Run.Screen.substr(From);
+    if (Typed) {
+      PTYTYPE(&Run, "1\r4\x1a");
+      ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Run.Screen.substr(From);
+      ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("Stopped", From))) << Run.Screen.substr(From);
+      From = Run.Screen.size();
+      PTYTYPE(&Run, "fg\r");
+      // Drawn again where it stopped.
+      ASSERT_TRUE(PTYWAITFOR(&Run, "Bands: 4", From)) << Run.Screen.substr(From);
+      PTYTYPE(&Run, "\r");
+    } else {
+      PTYTYPE(&Run, "1\r4\r");
+      ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ", From)) << Run.Screen.substr(From);
+      const pid_t Child = CHILDOF(Run.Child);
+      ASSERT_GT(Child, 0);
+      kill(Child, SIGTSTP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(Child, SIGCONT);
+    }
+    // Still the tool's keys: a run stopped for good would leave them to the
+    // shell, and no file.
+    From = Run.Screen.size();
+    PTYTYPE(&Run, "z.c\rd\r");
+    ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From)) << Run.Screen.substr(From);
+    EXPECT_EQ(FIRSTLINES(S / "z.c", 2), "/* d */\r\n/* Created with radius = 1, bands = 4 */") << Typed;
+    PTYTYPE(&Run, "exit\r");
+    EXPECT_EQ(PTYFINISH(&Run), 0) << Typed;
+  }
+}
+
 TEST(Session, TheTerminalGoingAwayIsNoAnswer) {
   Scratch S;
   for (bool Controlling : {false, true}) {

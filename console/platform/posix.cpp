@@ -128,26 +128,51 @@ static void ONSIGNAL(int Signal) {
   raise(Signal);
 }
 
-static void ONSTOP(int) {
-  const int Saved = errno;
-  RESTOREMODE();
+static void ONSTOP(int);
+static void ONCONTINUE(int);
+
+// Stops the run now by the TSTP waiting, blocked (raised first if Raise), as
+// the system's default for it would, once the terminal is given back;
+// continued, the handlers are ours again, and the key reader takes the
+// terminal back and draws afresh. A continue that came before leaves no stop
+// to take. With no shell to continue it (an orphaned process group) the
+// system drops the stop, and the terminal is taken back all the same. Safe
+// in a signal handler.
+static void STOPNOW(bool Raise) {
   signal(SIGTSTP, SIG_DFL);
+  if (Raise) raise(SIGTSTP);
   sigset_t Stop;
   sigemptyset(&Stop);
   sigaddset(&Stop, SIGTSTP);
-  raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
-  // Stopped here. Continued, the handler is ours again; the continue's own
-  // handler has the key reader take the terminal back and draw afresh. With
-  // no shell to continue it (an orphaned process group) the system drops
-  // the stop, and the terminal is taken back all the same.
+  // Stopped here.
   sigprocmask(SIG_BLOCK, &Stop, nullptr);
-  Continued = 1;
   struct sigaction Action = {};
-  Action.sa_handler = ONSTOP;
   Action.sa_flags = SA_RESTART;
   sigfillset(&Action.sa_mask);
+  Action.sa_handler = ONSTOP;
   sigaction(SIGTSTP, &Action, nullptr);
+  // The continue's own signal, still waiting, would ask for the same redraw
+  // once more: ignoring it discards it.
+  Action.sa_handler = SIG_IGN;
+  sigaction(SIGCONT, &Action, nullptr);
+  Action.sa_handler = ONCONTINUE;
+  sigaction(SIGCONT, &Action, nullptr);
+  Continued = 1;
+}
+
+static void ONSTOP(int) {
+  const int Saved = errno;
+  RESTOREMODE();
+  // A continue that came while this ran (a shell's fg, quicker than this
+  // handler under load) came after the stop it answers: stopping now would
+  // hold for good, as a stop discards a continue still waiting.
+  sigset_t Pending;
+  if (sigpending(&Pending) == 0 && sigismember(&Pending, SIGCONT) == 1) {
+    Continued = 1;
+  } else {
+    STOPNOW(true);
+  }
   errno = Saved;
 }
 
@@ -760,9 +785,14 @@ bool PLATFORMSTOP() {
   if (!StopHandled || !ModeSet) return false;
   // The whole job stops, as it does for the system's own stop key: a
   // program waiting for the tool in the same job (make, a script) stops too,
-  // and the shell takes the terminal back. The tool's own TSTP waits,
-  // blocked, for the key reader's next wait, where stops are taken.
+  // and the shell takes the terminal back. The tool stops with it, in this
+  // call: its own stop, left for later, could come after the shell's fg had
+  // already continued the job, and then hold for good.
+  // (TSTP is blocked outside the key reader's wait.) The terminal is given
+  // back first, for the shell that takes it.
+  RESTOREMODE();
   kill(0, SIGTSTP);
+  STOPNOW(false);
   return true;
 }
 

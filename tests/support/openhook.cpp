@@ -1,14 +1,20 @@
 // Preloaded into the program by a test, or linked into a copy of a static
-// program, which preloads nothing: the moment open() or openat() creates the
-// file named in SIGNAL_AFTER_OPEN, or the hidden file written in its place
-// (".NAME.XXXXXX"), and before the call returns, SIGTERM is raised, as a
-// signal that arrives between the creation and anything after it.
+// program, which preloads nothing. Two moments made visible:
+// - the moment open() or openat() creates the file named in
+//   SIGNAL_AFTER_OPEN, or the hidden file written in its place
+//   (".NAME.XXXXXX"), and before the call returns, SIGTERM is raised, as a
+//   signal that arrives between the creation and anything after it;
+// - with SLOW_TERMINAL_RESTORE set, putting a terminal back into its line
+//   mode takes a third of a second, as a loaded machine may make it take,
+//   so that what comes meanwhile (a shell's fg) comes in the middle of it.
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -70,4 +76,14 @@ extern "C" int openat64(int Folder, const char *Path, int Flags, ...) {
   const mode_t Mode = MODEARG(Flags, Args);
   va_end(Args);
   return HOOKED(Folder, Path, Flags, Mode);
+}
+
+// The system call itself, as for open(). TCSANOW, TCSADRAIN and TCSAFLUSH
+// are TCSETS, TCSETSW and TCSETSF in turn.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int tcsetattr(int Fd, int Action, const termios *Settings) {
+  // Read once, at the first call (the tool's start), not in a signal handler.
+  static const bool Slow = std::getenv("SLOW_TERMINAL_RESTORE") != nullptr;
+  if (Slow && (Settings->c_lflag & ICANON)) usleep(300000);
+  return ioctl(Fd, TCSETS + Action, Settings);
 }
