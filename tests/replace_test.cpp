@@ -325,7 +325,7 @@ TEST(Replace, LinksAreFollowedAsFarAsTheSystemFollowsThemAndNoFurther) {
     Options.Dir = S.Dir;
     const RunResult R = RUN(Options);
     EXPECT_EQ(R.Status, K.Status) << K.Why;
-    EXPECT_EQ(R.Err, K.Status == 0 ? "" : "spheregen: cannot create '" + Name + "': Too many levels of symbolic links\n")
+    EXPECT_EQ(R.Err, K.Status == 0 ? "" : "spheregen: cannot create '" + Name + "': " + std::strerror(ELOOP) + "\n")
         << K.Why;
     EXPECT_EQ(READFILE(S / "target.c"), K.Status == 0 ? Mesh : EarlierMesh) << K.Why;
     EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << K.Why << ": replaced by a rename, not written in place";
@@ -397,7 +397,7 @@ TEST(Replace, APathOfAnyLengthTheSystemTakesIsReplacedByRenameAndALongerOneRefus
   Options.Dir = S.Dir;
   const RunResult R = RUN(Options);
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Err, "spheregen: cannot create '" + Path + "': File name too long\n");
+  EXPECT_EQ(R.Err, "spheregen: cannot create '" + Path + "': " + std::strerror(ENAMETOOLONG) + "\n");
   EXPECT_EQ(ENTRIESAT(Dir, Path), 0u);
   close(Dir);
 }
@@ -432,7 +432,7 @@ TEST(Replace, ANameItsFolderCannotHoldIsRefusedBeforeAnyByteAndOneThatFitsIsRepl
     Options.Dir = S.Dir;
     const RunResult R = RUN(Options);
     EXPECT_EQ(R.Status, K.Status) << K.Why;
-    EXPECT_EQ(R.Err, Fits ? "" : "spheregen: cannot create '" + K.Name + "': File name too long\n") << K.Why;
+    EXPECT_EQ(R.Err, Fits ? "" : "spheregen: cannot create '" + K.Name + "': " + std::strerror(ENAMETOOLONG) + "\n") << K.Why;
     EXPECT_EQ(ENTRIES(S.Dir), Before) << K.Why;
     if (Fits) {
       EXPECT_EQ(FIRSTLINES(S / K.Name, 2), "/* d */\r\n/* Created with radius = 100, bands = 127 */") << K.Why;
@@ -577,14 +577,12 @@ struct AppendOnly {
   }
 };
 
-// Whether the build knows a mount point and the append-only flag before a
-// rename (statx, FS_IOC_GETFLAGS): a POSIX baseline build learns them only
-// as the rename fails.
-#if SPHEREGEN_POSIX_BASELINE
-constexpr bool KNOWSBEFORE = false;
-#else
-constexpr bool KNOWSBEFORE = true;
-#endif
+// Whether the build knows a mount point (statx) and the append-only flag
+// (FS_IOC_GETFLAGS) before a rename, as its build checks found them: a POSIX
+// baseline build, or a C library without statx, learns them only as the
+// rename fails.
+constexpr bool KNOWSMOUNTS = SPHEREGEN_HAVE_STATX;
+constexpr bool KNOWSAPPENDONLY = SPHEREGEN_HAVE_FS_IOC_GETFLAGS;
 
 TEST(Replace, AFileNoRenameCanReplaceIsWrittenInPlaceAndAFolderThatKeepsEveryNameMakesNoNew) {
   // Known before anything is written: another's file in a sticky folder
@@ -610,23 +608,23 @@ TEST(Replace, AFileNoRenameCanReplaceIsWrittenInPlaceAndAFolderThatKeepsEveryNam
        "", "setpriv --reuid=65534 --regid=65534 --clear-groups " + Run + "st/x.c", true, 0, "", "st/x.c", "st", {"x.c"},
        "another's file in a sticky folder: only its owner could replace it"},
       {"printf earlier >mp.c && printf other >src.c", "", "unshare -m sh -c 'mount --bind src.c mp.c && " + Run + "mp.c'",
-       KNOWSBEFORE, 0, "", "src.c", "", {"mp.c", "src.c"},
+       KNOWSMOUNTS, 0, "", "src.c", "", {"mp.c", "src.c"},
        "a mount point: the file mounted there written, the name under it left"},
       {"printf earlier >mp.c && printf other >src.c", "", "unshare -m sh -c 'mount --bind src.c mp.c && " + Run + "mp.c'",
-       !KNOWSBEFORE, 1, "spheregen: cannot put 'mp.c' in place: Device or resource busy; the earlier file is kept\n", "",
+       !KNOWSMOUNTS, 1, "spheregen: cannot put 'mp.c' in place: " + std::string(std::strerror(EBUSY)) + "; the earlier file is kept\n", "",
        "", {"mp.c", "src.c"}, "a mount point, known only as the rename fails"},
-      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", KNOWSBEFORE, 0, "", "ap/x.c", "ap", {"x.c"},
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", KNOWSAPPENDONLY, 0, "", "ap/x.c", "ap", {"x.c"},
        "an append-only folder: its file written in place"},
-      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/new.c", KNOWSBEFORE, 1,
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/new.c", KNOWSAPPENDONLY, 1,
        "spheregen: cannot create 'ap/new.c': " + AppendOnlyWords + "\n", "", "ap", {"x.c"},
        "and a new name there refused before anything is made"},
-      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", !KNOWSBEFORE, 1,
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", !KNOWSAPPENDONLY, 1,
        "spheregen: cannot put 'ap/x.c' in place: Operation not permitted; the earlier file is kept\n", "", "ap",
        {"x.c", "<hidden>"}, "an append-only folder, known only as the rename fails"},
-      {"printf earlier >af.c", "af.c", Run + "af.c", KNOWSBEFORE, 1,
+      {"printf earlier >af.c", "af.c", Run + "af.c", KNOWSAPPENDONLY, 1,
        "spheregen: cannot create 'af.c': Operation not permitted\n", "", "", {"af.c"},
        "an append-only file: refused before any byte, as writing it is"},
-      {"printf earlier >af.c", "af.c", Run + "af.c", !KNOWSBEFORE, 1,
+      {"printf earlier >af.c", "af.c", Run + "af.c", !KNOWSAPPENDONLY, 1,
        "spheregen: cannot put 'af.c' in place: Operation not permitted; the earlier file is kept\n", "", "", {"af.c"},
        "an append-only file, known only as the rename fails"},
   };
@@ -679,7 +677,7 @@ TEST(Replace, ARenameThatFailsOnlyWhenTriedIsToldAsTheRenamesFailureAndKeepsTheE
   Options.Dir = S.Dir;
   const RunResult R = RUN(Options);
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Err, "spheregen: cannot put 'm.c' in place: Device or resource busy; the earlier file is kept\n");
+  EXPECT_EQ(R.Err, "spheregen: cannot put 'm.c' in place: " + std::string(std::strerror(EBUSY)) + "; the earlier file is kept\n");
   EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh);
   EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"}));
 }
