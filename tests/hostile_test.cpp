@@ -22,13 +22,6 @@ namespace {
 
 const std::string &Prompts = DIALOGUEOUT;
 
-// The names of what a folder holds.
-std::vector<std::string> ENTRIES(const std::string &Dir) {
-  std::vector<std::string> Names;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
-  return Names;
-}
-
 // A mesh file less its description line.
 std::string AFTERFIRSTLINE(const std::string &Mesh) { return Mesh.substr(Mesh.find("\r\n") + 2); }
 

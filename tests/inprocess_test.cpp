@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "conline.h"
+#include "dialoguetext.h"
 #include "fakerun.h"
 #include "fakesystem.h"
 #include "numin.h"
@@ -52,8 +53,8 @@ struct LineRead {
 };
 
 // Prompt, then one console line read, as the dialogue reads the file name.
-LineRead READLINEAFTER(const char *Prompt) {
-  DIALOGUEPUTS(Prompt);
+LineRead READLINEAFTER(const std::string &Prompt) {
+  DIALOGUEPUTS(Prompt.c_str());
   unsigned char Line[CONLINE_SIZE];
   LineRead Read;
   Read.Whole = READCONLINE(Line);
@@ -64,7 +65,7 @@ LineRead READLINEAFTER(const char *Prompt) {
 TEST(InProcessLine, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
   for (const WidthCase &K : WIDTHCASES()) {
     ATTERMINAL(K.Keys + "\r");
-    const LineRead Read = READLINEAFTER("Brief description: ");
+    const LineRead Read = READLINEAFTER(DESCRIPTIONPROMPT);
     EXPECT_EQ(Read.Held, K.Held) << K.Why;
     EXPECT_TRUE(Read.Whole) << K.Why;
     // Enter is not echoed: the cursor stands right after the text.
@@ -108,7 +109,7 @@ TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
   const std::string Q70(70, 'q');
   ATTERMINAL(Q70 + std::string(10, '\x7f') + std::string(25, 'w') + RI + "\r");
   Fake.Resizes = {{70, 50}, {80, 60}};
-  const LineRead Read = READLINEAFTER("Brief description: ");
+  const LineRead Read = READLINEAFTER(DESCRIPTIONPROMPT);
   EXPECT_EQ(Read.Held, std::string(60, 'q') + std::string(25, 'w') + RI);
   const std::string Afresh = "\r\x1b[1A\x1b[J";
   const std::string AtFifty = Afresh + "Brief description: " + Q70 + TIMES("\b \b", 10);
@@ -170,8 +171,8 @@ TEST(InProcessLine, AnEscapeIsAKeyOfItsOwnOnlyWhenAPauseFollowsIt) {
 }
 
 // Prompt, then one number read as the dialogue reads Radius.
-bool READNUMBERAFTER(const char *Prompt, int16_t *Value) {
-  DIALOGUEPUTS(Prompt);
+bool READNUMBERAFTER(const std::string &Prompt, int16_t *Value) {
+  DIALOGUEPUTS(Prompt.c_str());
   return READNUMBER(Value);
 }
 
@@ -189,7 +190,7 @@ TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys);
     int16_t Value = 0;
-    EXPECT_TRUE(READNUMBERAFTER("Radius: ", &Value)) << K.Why;
+    EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value)) << K.Why;
     EXPECT_EQ(Value, K.Value) << K.Why;
     EXPECT_EQ(Fake.Screen, K.Drawn) << K.Why;
   }
@@ -200,7 +201,7 @@ TEST(InProcessNumber, TheWidthChangingBetweenKeysDrawsTheNumberLineAgain) {
   ATTERMINAL(std::string(60, '0') + "5\x7f" "6\r", 40);
   Fake.Resizes = {{61, 30}};
   int16_t Value = 0;
-  EXPECT_TRUE(READNUMBERAFTER("Radius: ", &Value));
+  EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value));
   EXPECT_EQ(Value, 6);
   EXPECT_NE(Fake.Screen.find("\r\x1b[2A\x1b[JRadius: " + std::string(60, '0') + "5\b \b6\r\n"), std::string::npos)
       << Fake.Screen;
@@ -305,7 +306,12 @@ TEST(InProcessRun, TheFileIsWrittenBesideItsNameOrInPlaceAsTheCommonRulesSay) {
   // Bands 0 leaves it whole; a read-only file refused; a device written as
   // it stands, and never removed.
   const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  auto ReadOnlyFolder = [] {
+    FAKEPUT("ro", "", FAKE_DIRECTORY)->ReadOnly = true;
+    FAKEPUT("ro/m.c", "earlier");
+  };
   struct Case {
+    std::function<void()> Setup;
     std::string Name;
     int Bands, Status;
     std::vector<std::string> Paths;
@@ -313,26 +319,22 @@ TEST(InProcessRun, TheFileIsWrittenBesideItsNameOrInPlaceAsTheCommonRulesSay) {
     bool SameFile;  // the earlier file's own entry, written in place
     const char *Why;
   } Cases[] = {
-      {"l.c", 2, 0, {"dir", "l.c", "dir/real.c"}, "dir/real.c", Known, false, "through a link"},
-      {"ro/m.c", 2, 0, {"ro", "ro/m.c"}, "ro/m.c", Known, true, "a folder that may not be written"},
-      {"ro/m.c", 0, 3, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "and Bands 0 leaves it whole"},
-      {"ro/new.c", 2, 1, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "no new file there"},
-      {"locked.c", 2, 1, {"locked.c"}, "locked.c", "earlier", true, "a read-only file"},
-      {"full", 2, 1, {"full"}, "full", "", true, "a device with no room"},
+      {[] {
+         FAKEPUT("dir", "", FAKE_DIRECTORY);
+         FAKEPUT("l.c", "dir/real.c", FAKE_LINK);
+       },
+       "l.c", 2, 0, {"dir", "l.c", "dir/real.c"}, "dir/real.c", Known, false, "through a link"},
+      {ReadOnlyFolder, "ro/m.c", 2, 0, {"ro", "ro/m.c"}, "ro/m.c", Known, true, "a folder that may not be written"},
+      {ReadOnlyFolder, "ro/m.c", 0, 3, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "and Bands 0 leaves it whole"},
+      {ReadOnlyFolder, "ro/new.c", 2, 1, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "no new file there"},
+      {[] { FAKEPUT("locked.c", "earlier")->ReadOnly = true; }, "locked.c", 2, 1, {"locked.c"}, "locked.c", "earlier",
+       true, "a read-only file"},
+      {[] { FAKEPUT("full", "", FAKE_DEVICE)->Room = 0; }, "full", 2, 1, {"full"}, "full", "", true,
+       "a device with no room"},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE(ANSWERS(1, K.Bands, K.Name, "test"));
-    if (K.Name == "l.c") {
-      FAKEPUT("dir", "", FAKE_DIRECTORY);
-      FAKEPUT("l.c", "dir/real.c", FAKE_LINK);
-    } else if (K.Name == "locked.c") {
-      FAKEPUT("locked.c", "earlier")->ReadOnly = true;
-    } else if (K.Name == "full") {
-      FAKEPUT("full", "", FAKE_DEVICE)->Room = 0;
-    } else {
-      FAKEPUT("ro", "", FAKE_DIRECTORY)->ReadOnly = true;
-      FAKEPUT("ro/m.c", "earlier");
-    }
+    K.Setup();
     const unsigned long long Before = FAKEENTRY(K.Where) ? FAKEENTRY(K.Where)->Index : 0;
     FAKESPHEREGEN();
     EXPECT_EQ(Fake.Status, K.Status) << K.Why << ": " << Fake.Err;

@@ -32,13 +32,6 @@ std::string DIALOGUEFILE(const std::string &Radius, const std::string &Bands, co
   return R.Status == 0 ? READFILE(S / "m.c") : "<status " + std::to_string(R.Status) + ">";
 }
 
-std::vector<std::string> ENTRIES(const std::string &Dir) {
-  std::vector<std::string> Names;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
 TEST(Options, AllFourAnswersGiveTheDialoguesFileAndPrintNothing) {
   const std::string Ball = DIALOGUEFILE("100", "12", "A ball");
   // Every way of writing the same four answers.
@@ -157,9 +150,9 @@ TEST(Options, WithDashAsTheOutputAtATerminalThePromptsAreOnTheScreenAndTheMeshIn
   Options.Argv = {SPHEREGEN_PATH, "-o", "-"};
   Options.StdoutPath = S / "m.c";
   PtyRun Run = PTYSTART(S.Dir, Options);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
   PTYTYPE(&Run, "100\r12\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Brief description: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, DESCRIPTIONPROMPT)) << Run.Screen;
   PTYTYPE(&Run, std::string(70, 'q') + std::string(12, '\x7f') + "\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 12\nBrief description: " + std::string(58, 'q'));
@@ -233,9 +226,9 @@ TEST(Options, AtATerminalOnlyTheRestIsAskedAndNothingGivenTakesTheTerminal) {
   PtyOptions Partial;
   Partial.Argv = {SPHEREGEN_PATH, "-b", "12", "-o", "m.c"};
   PtyRun Run = PTYSTART(S.Dir, Partial);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
   PTYTYPE(&Run, "100\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Brief description: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, DESCRIPTIONPROMPT)) << Run.Screen;
   PTYTYPE(&Run, "A ball\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBrief description: A ball");

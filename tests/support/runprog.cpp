@@ -196,6 +196,13 @@ bool FILEEXISTS(const std::string &Path) {
   return lstat(Path.c_str(), &St) == 0;
 }
 
+std::vector<std::string> ENTRIES(const std::string &Dir) {
+  std::vector<std::string> Names;
+  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
 void WRITEFILE(const std::string &Path, const std::string &Bytes) {
   std::ofstream File(Path, std::ios::binary);
   File << Bytes;
