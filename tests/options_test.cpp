@@ -43,6 +43,7 @@ TEST(Options, AllFourAnswersGiveTheDialoguesFileAndPrintNothing) {
       {"--rad=100", "--b", "12", "--out=m.c", "--desc", "A ball"},
       {"-d", "A ball", "-o", "m.c", "-b", "12", "-r", "100"},
       {"-r", "7", "-r", "100", "-b", "12", "-o", "x.c", "-o", "m.c", "-d", "A ball", "--"},
+      {"-d", "first", "-p", "first_", "-b", "3", "-r", "100", "-b", "12", "-o", "m.c", "-d", "A ball", "-p", ""},
       {"-r", "+100", "-b", "012", "-o", "m.c", "-d", "A ball"},
   };
   for (const std::vector<std::string> &Args : Forms) {
@@ -89,11 +90,16 @@ TEST(Options, DashAsTheOutputWritesExactlyTheMeshToStandardOutput) {
   EXPECT_EQ(Large.Out, GENERATE(30000, 127));
   EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << "no file named -";
 
-  // Typed, or as a path, "-" is a file's name.
-  ASSERT_EQ(RUNSPHEREGEN("1\n2\n-\ntest\n", S.Dir).Status, 0);
-  ASSERT_EQ(RUNWITH({"-r1", "-b2", "-o./-", "-dtest"}, S.Dir).Out, "");
-  EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"-"});
-  EXPECT_EQ(READFILE(S / "-"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  // Typed, or as a path, "-" is a file's name: each run makes it on its own.
+  for (const bool Typed : {true, false}) {
+    Scratch Named;
+    const RunResult R = Typed ? RUNSPHEREGEN("1\n2\n-\ntest\n", Named.Dir)
+                              : RUNWITH({"-r1", "-b2", "-o./-", "-dtest"}, Named.Dir);
+    EXPECT_EQ(R.Status, 0) << Typed;
+    EXPECT_EQ(R.Out, Typed ? DIALOGUEOUT : "") << "the mesh is not on standard output: " << Typed;
+    EXPECT_EQ(ENTRIES(Named.Dir), std::vector<std::string>{"-"}) << Typed;
+    EXPECT_EQ(READFILE(Named / "-"), READFILE(TESTDATA_DIR "/radius1-bands2.c")) << Typed;
+  }
 
   // A failed write there is told as such, and nothing else is written.
   RunOptions Full;
@@ -262,6 +268,7 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
       {{"-r", "-"}, "spheregen: -r '-': not a decimal integer"},
       {{"-r", "40000"}, "spheregen: -r '40000': out of the range -32768 to 32767"},
       {{"-r", "-32769"}, "spheregen: -r '-32769': out of the range -32768 to 32767"},
+      {{"-r", "-327680"}, "spheregen: -r '-327680': out of the range -32768 to 32767"},
       {{"-r", "99999999999999999999"}, "spheregen: -r '99999999999999999999': out of the range -32768 to 32767"},
       // Every count whose file does not compile: 0 divides by zero, 1 has
       // indices -1 and 2, a negative one names faces it never declares, 128
@@ -292,6 +299,7 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
       {{"-r1x", "-x"}, "spheregen: -r '1x': not a decimal integer"},
       {{"--frobnicate"}, "spheregen: unknown argument '--frobnicate'"},
       {{"--radiusx=1"}, "spheregen: unknown argument '--radiusx=1'"},
+      {{"--=5"}, "spheregen: unknown argument '--=5'"},
       {{"-"}, "spheregen: unknown argument '-'"},
       {{"m.c"}, "spheregen: unknown argument 'm.c'"},
       {{"--", "-r", "1"}, "spheregen: unknown argument '-r'"},
