@@ -4,9 +4,11 @@
 // the files and the way out read back. The same facts are shown on a real
 // pseudo-terminal and in tmux by session_test; here every width and every
 // character's columns are the test's to choose.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,21 @@ TEST(InProcessNumber, TheWidthChangingBetweenKeysDrawsTheNumberLineAgain) {
       << Fake.Screen;
   EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 30),
             "Radius: " + std::string(22, '0') + "\n" + std::string(30, '0') + "\n" + std::string(8, '0') + "6\n#");
+}
+
+TEST(InProcessNumber, BackspaceOnALongLineReachesBackNoFurtherThanTheLast508BytePiece) {
+  // A number line has no length limit: it is handed over in pieces of 508
+  // bytes, and Backspace cannot take back what was handed over. Here the
+  // first piece ends at "123"; of three Backspaces, two erase "45" and the
+  // third finds nothing left to erase.
+  ATTERMINAL(std::string(505, '0') + "12345\x7f\x7f\x7f\r");
+  int16_t Value = 0;
+  EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value));
+  EXPECT_EQ(Value, 123);
+  const std::string Shown = VTSCREEN(Fake.Screen);
+  EXPECT_EQ(std::count_if(Shown.begin(), Shown.end(), [](char C) { return C >= '0' && C <= '9'; }), 508)
+      << "the screen shows the digits held";
+  EXPECT_EQ(Shown.substr(Shown.size() - 3), "123");
 }
 
 // ---- The whole run ----
@@ -477,6 +494,57 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
     EXPECT_EQ(FAKEREAD("m.c"), K.Status == 0 ? Known : K.Earlier ? "earlier" : "<missing>") << K.Why;
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
     EXPECT_EQ(Fake.HeldAtEnd, K.Status == 0) << K.Why << ": a finished file keeps the hold to the end";
+  }
+}
+
+TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {
+  // A close can be the first to tell of a lost write (EIO on a network or
+  // removable disk): the mesh may not be whole, so the run fails as a write
+  // does, and the earlier file stays.
+  struct Case {
+    std::function<void()> Setup;
+    std::vector<std::string> Paths;
+    std::string Holds;
+    const char *Why;
+  } Cases[] = {
+      {[] {}, {}, "<missing>", "a new name: no file made"},
+      {[] { FAKEPUT("m.c", "earlier"); }, {"m.c"}, "earlier", "an earlier file: kept"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    K.Setup();
+    Fake.CloseFails = "Input/output error";
+    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), FAKE_EXITED) << K.Why;
+    EXPECT_EQ(Fake.Status, 1) << K.Why;
+    EXPECT_EQ(Fake.Err, "spheregen: writing 'm.c': Input/output error\n") << K.Why;
+    EXPECT_EQ(FAKEPATHS(), K.Paths) << K.Why;
+    EXPECT_EQ(FAKEREAD("m.c"), K.Holds) << K.Why;
+  }
+}
+
+TEST(InProcessRun, LongPrefixedLinesAreWholeWhereverTheOutputBufferEnds) {
+  // The longest lines a file has: a prefix of up to 126 bytes in every
+  // face's name, const, face numbers and indices of five digits (from 71
+  // bands on; 100 make 20000 faces). Lines are formatted straight into room
+  // reserved in the output buffer, a run of them at once: one that writes
+  // more than it reserved goes past the buffer where a run meets its end,
+  // which the sanitizer build stops at. Each prefix length gives the runs
+  // another length, and so another place where they meet it. Each file is
+  // the one without a prefix, with the prefix before each of its names.
+  THROUGHPIPE("");
+  FAKESPHEREGEN({"-r", "-32767", "-b", "100", "-o", "m.c", "--const", "-d", "d"});
+  ASSERT_EQ(Fake.Status, 0) << Fake.Err;
+  const size_t Bare = FAKEENTRY("m.c")->Bytes.size();
+  // NUM_FACES, NUM_VERTS, Verts, each face twice, VertNumList, VertsInFace.
+  const size_t Names = 5 + 2 * 20000;
+  for (size_t Len = 1; Len <= 126; Len++) {
+    THROUGHPIPE("");
+    const std::string Prefix(Len, 'P');
+    FAKESPHEREGEN({"-r", "-32767", "-b", "100", "-o", "m.c", "--const", "-p", Prefix, "-d", "d"});
+    ASSERT_EQ(Fake.Status, 0) << Len << ": " << Fake.Err;
+    const std::string_view File = FAKEENTRY("m.c")->Bytes;
+    EXPECT_EQ(File.size(), Bare + Len * Names) << "prefix of " << Len << " bytes";
+    EXPECT_NE(File.find("\r\nstatic const int " + Prefix + "Face19999[] = {"), std::string::npos) << Len;
   }
 }
 
