@@ -190,4 +190,25 @@ TEST(HostileInput, ASignalMidWriteThroughALinkRemovesTheTargetNeverTheLink) {
   EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c"));
 }
 
+TEST(HostileInput, AKilledRunRemovesTheFileItWroteInPlaceOnlyWhileItStillHasTheName) {
+  // A mount point is written where it stands, and once emptied it is the
+  // run's to remove. Detached mid-run (umount -l), the name is the file
+  // beneath again, on the same file system: the kill that follows must
+  // leave that one.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a bind mount, in a namespace of its own";
+  Scratch S;
+  WRITEFILE(S / "m.c", "earlier");
+  WRITEFILE(S / "src.c", "other");
+  RunOptions Options;
+  Options.Shell = "unshare -m sh -c 'mount --bind src.c m.c && "
+                  "{ echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c >/dev/null 2>&1 & run=$!; "
+                  "until [ \"$(stat -c %s src.c)\" -gt 262144 ]; do :; done; "
+                  "umount -l m.c; kill -TERM $run; wait $run; echo $?; }'";
+  Options.Dir = S.Dir;
+  const RunResult R = RUN(Options);
+  EXPECT_EQ(R.Out, std::to_string(128 + SIGTERM) + "\n") << R.Err;
+  EXPECT_EQ(READFILE(S / "m.c"), "earlier");
+  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "src.c"}));
+}
+
 }  // namespace

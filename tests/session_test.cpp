@@ -252,6 +252,25 @@ TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
 }
 
+TEST(Session, ASignalAsTheFileIsPutInPlaceWaitsForItAndTheRunEndsZero) {
+  // The file is complete: a signal then waits for the rename, and the run
+  // ends as it chose, the new file in place of the name, nothing beside.
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  const char *Asan = std::getenv("ASAN_OPTIONS");
+  for (const bool Earlier : {false, true}) {
+    Scratch S;
+    if (Earlier) WRITEFILE(S / "m.c", "earlier");
+    RunOptions Hooked;
+    Hooked.Shell = "LD_PRELOAD=" OPENHOOK_PATH " SIGNAL_AT_RENAME=m.c ASAN_OPTIONS='" + std::string(Asan ? Asan : "") +
+                   ":verify_asan_link_order=0' \"$SPHEREGEN\" -r 1 -b 2 -o m.c -d test";
+    Hooked.Dir = S.Dir;
+    const RunResult R = RUN(Hooked);
+    EXPECT_EQ(R.Status, 0) << Earlier << R.Err;
+    EXPECT_EQ(READFILE(S / "m.c"), Mesh) << Earlier;
+    EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << Earlier;
+  }
+}
+
 // Where the tests find a shell's child by: /proc, where the system has it.
 bool HAVEPROC() { return FILEEXISTS("/proc/self/task"); }
 
