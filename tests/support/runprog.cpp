@@ -198,7 +198,9 @@ bool FILEEXISTS(const std::string &Path) {
 
 std::vector<std::string> ENTRIES(const std::string &Dir) {
   std::vector<std::string> Names;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
+  const std::filesystem::directory_iterator Folder(Dir);
+  std::transform(begin(Folder), end(Folder), std::back_inserter(Names),
+                 [](const std::filesystem::directory_entry &Entry) { return Entry.path().filename().string(); });
   std::sort(Names.begin(), Names.end());
   return Names;
 }
