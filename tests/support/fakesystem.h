@@ -101,7 +101,8 @@ struct FakeSystem {
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
   std::vector<size_t> Pauses;            // a pause before the byte at each offset of standard input
   bool JobControl = true;                // PLATFORMSTOP stops the run (else it does nothing)
-  bool SignalAtRename = false;           // a signal comes as the file is renamed into place (and waits while held)
+  bool SignalAtRename = false;           // a signal comes as the file is renamed into place (waits while held;
+                                         // else ends the run before the rename)
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
   long long SignalAtFileBytes = -1;      // a signal ends the run once the file being written holds that many
   std::string RenameFails;               // the rename into place fails with this reason ("" none)
