@@ -196,6 +196,9 @@ TEST(HostileInput, AKilledRunRemovesTheFileItWroteInPlaceOnlyWhileItStillHasTheN
   // beneath again, on the same file system: the kill that follows must
   // leave that one.
   if (geteuid() != 0) GTEST_SKIP() << "needs root: a bind mount, in a namespace of its own";
+#if SPHEREGEN_POSIX_BASELINE
+  GTEST_SKIP() << "a baseline build knows a mount point only as its rename fails: it writes beside it";
+#endif
   Scratch S;
   WRITEFILE(S / "m.c", "earlier");
   WRITEFILE(S / "src.c", "other");
@@ -205,6 +208,7 @@ TEST(HostileInput, AKilledRunRemovesTheFileItWroteInPlaceOnlyWhileItStillHasTheN
                   "until [ \"$(stat -c %s src.c)\" -gt 262144 ]; do :; done; "
                   "umount -l m.c; kill -TERM $run; wait $run; echo $?; }'";
   Options.Dir = S.Dir;
+  Options.TimeoutSeconds = 30;
   const RunResult R = RUN(Options);
   EXPECT_EQ(R.Out, std::to_string(128 + SIGTERM) + "\n") << R.Err;
   EXPECT_EQ(READFILE(S / "m.c"), "earlier");
