@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dialoguetext.h"
 #include "fakerun.h"
 #include "fakesystem.h"
 #include "fuzzcheck.h"
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const NumberRead Radius = MODELNUMBER(Data, Size, 0);
   const NumberRead Bands = MODELNUMBER(Data, Size, Radius.Stop);
   const bool Numbers = Radius.Stored && Bands.Stored;
-  const std::string Prompts = "Radius: Bands: Output file: \nBrief description: \n";
+  const std::string &Prompts = DIALOGUEOUT;
   if (Status < 0 || Status > 3)
     std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", Fake.End, Status, Fake.Err.c_str());
   MUST(Status >= 0 && Status <= 3, "the status is 0, 1, 2 or 3");

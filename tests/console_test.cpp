@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "conline.h"
+#include "dialoguetext.h"
 #include "keydecode.h"
 #include "vtscreen.h"
 #include "widthcases.h"
@@ -199,7 +200,7 @@ TEST(LineEditor, ErasesAcrossAWrappedRow) {
 TEST(LineEditor, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
   // As at a terminal (tests/session_test.cpp), after the description's
   // prompt of 19 columns.
-  const std::string Prompt = "Brief description: ";
+  const std::string &Prompt = DESCRIPTIONPROMPT;
   for (const WidthCase &K : WIDTHCASES()) {
     const Edited E = EDIT(K.Keys, 19, 80);
     EXPECT_EQ(E.Held, K.Held) << K.Why;

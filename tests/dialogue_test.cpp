@@ -355,7 +355,7 @@ TEST(Dialogue, FileNamesAreUsedAsPathsAndNothingElse) {
   EXPECT_TRUE(FILEEXISTS(S / "up.c"));
 }
 
-TEST(Dialogue, AnExistingFileIsTruncatedAndOverwritten) {
+TEST(Dialogue, ALargerEarlierFileLeavesNothingOfItselfInTheNewMesh) {
   Scratch S;
   WRITEFILE(S / "m.c", std::string(100000, 'x'));
   ASSERT_EQ(RUNSPHEREGEN("1\n2\nm.c\ntest\n", S.Dir).Status, 0);

@@ -22,13 +22,6 @@ namespace {
 
 const std::string &Prompts = DIALOGUEOUT;
 
-// The names of what a folder holds.
-std::vector<std::string> ENTRIES(const std::string &Dir) {
-  std::vector<std::string> Names;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
-  return Names;
-}
-
 // A mesh file less its description line.
 std::string AFTERFIRSTLINE(const std::string &Mesh) { return Mesh.substr(Mesh.find("\r\n") + 2); }
 
@@ -195,6 +188,35 @@ TEST(HostileInput, ASignalMidWriteThroughALinkRemovesTheTargetNeverTheLink) {
   EXPECT_EQ(SIGNALMIDWRITE(S.Dir, "link.c", S / "real", "m.c", SIGTERM), 128 + SIGTERM);
   EXPECT_TRUE(ENTRIES(S / "real").empty());
   EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c"));
+}
+
+TEST(HostileInput, AKilledRunRemovesTheFileItWroteInPlaceOnlyWhileItStillHasTheName) {
+  // A mount point is written where it stands, and once emptied it is the
+  // run's to remove. Detached mid-run (umount -l), the name is the file
+  // beneath again, on the same file system: the kill that follows must
+  // leave that one. A build that cannot know a mount point before its
+  // rename (no statx) writes beside it instead, and the kill leaves both
+  // files as they were.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a bind mount, in a namespace of its own";
+  const std::string Written = SPHEREGEN_HAVE_STATX ? "[ \"$(stat -c %s src.c)\" -gt 262144 ]"
+                                                   : "[ -n \"$(find . -name \".m.c.*\" -size +256k)\" ]";
+  Scratch S;
+  WRITEFILE(S / "m.c", "earlier");
+  WRITEFILE(S / "src.c", "other");
+  RunOptions Options;
+  Options.Shell = "unshare -m sh -c 'mount --bind src.c m.c && "
+                  "{ echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c >/dev/null 2>&1 & run=$!; "
+                  "until " + Written + "; do :; done; "
+                  "umount -l m.c; kill -TERM $run; wait $run; echo $?; }'";
+  Options.Dir = S.Dir;
+  Options.TimeoutSeconds = 30;
+  const RunResult R = RUN(Options);
+  EXPECT_EQ(R.Out, std::to_string(128 + SIGTERM) + "\n") << R.Err;
+  EXPECT_EQ(READFILE(S / "m.c"), "earlier");
+  if (!SPHEREGEN_HAVE_STATX) {
+    EXPECT_EQ(READFILE(S / "src.c"), "other");
+  }
+  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "src.c"}));
 }
 
 }  // namespace

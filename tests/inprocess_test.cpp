@@ -4,14 +4,17 @@
 // the files and the way out read back. The same facts are shown on a real
 // pseudo-terminal and in tmux by session_test; here every width and every
 // character's columns are the test's to choose.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "conline.h"
+#include "dialoguetext.h"
 #include "fakerun.h"
 #include "fakesystem.h"
 #include "numin.h"
@@ -52,8 +55,8 @@ struct LineRead {
 };
 
 // Prompt, then one console line read, as the dialogue reads the file name.
-LineRead READLINEAFTER(const char *Prompt) {
-  DIALOGUEPUTS(Prompt);
+LineRead READLINEAFTER(const std::string &Prompt) {
+  DIALOGUEPUTS(Prompt.c_str());
   unsigned char Line[CONLINE_SIZE];
   LineRead Read;
   Read.Whole = READCONLINE(Line);
@@ -64,7 +67,7 @@ LineRead READLINEAFTER(const char *Prompt) {
 TEST(InProcessLine, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
   for (const WidthCase &K : WIDTHCASES()) {
     ATTERMINAL(K.Keys + "\r");
-    const LineRead Read = READLINEAFTER("Brief description: ");
+    const LineRead Read = READLINEAFTER(DESCRIPTIONPROMPT);
     EXPECT_EQ(Read.Held, K.Held) << K.Why;
     EXPECT_TRUE(Read.Whole) << K.Why;
     // Enter is not echoed: the cursor stands right after the text.
@@ -108,7 +111,7 @@ TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
   const std::string Q70(70, 'q');
   ATTERMINAL(Q70 + std::string(10, '\x7f') + std::string(25, 'w') + RI + "\r");
   Fake.Resizes = {{70, 50}, {80, 60}};
-  const LineRead Read = READLINEAFTER("Brief description: ");
+  const LineRead Read = READLINEAFTER(DESCRIPTIONPROMPT);
   EXPECT_EQ(Read.Held, std::string(60, 'q') + std::string(25, 'w') + RI);
   const std::string Afresh = "\r\x1b[1A\x1b[J";
   const std::string AtFifty = Afresh + "Brief description: " + Q70 + TIMES("\b \b", 10);
@@ -170,8 +173,8 @@ TEST(InProcessLine, AnEscapeIsAKeyOfItsOwnOnlyWhenAPauseFollowsIt) {
 }
 
 // Prompt, then one number read as the dialogue reads Radius.
-bool READNUMBERAFTER(const char *Prompt, int16_t *Value) {
-  DIALOGUEPUTS(Prompt);
+bool READNUMBERAFTER(const std::string &Prompt, int16_t *Value) {
+  DIALOGUEPUTS(Prompt.c_str());
   return READNUMBER(Value);
 }
 
@@ -189,7 +192,7 @@ TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys);
     int16_t Value = 0;
-    EXPECT_TRUE(READNUMBERAFTER("Radius: ", &Value)) << K.Why;
+    EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value)) << K.Why;
     EXPECT_EQ(Value, K.Value) << K.Why;
     EXPECT_EQ(Fake.Screen, K.Drawn) << K.Why;
   }
@@ -200,12 +203,27 @@ TEST(InProcessNumber, TheWidthChangingBetweenKeysDrawsTheNumberLineAgain) {
   ATTERMINAL(std::string(60, '0') + "5\x7f" "6\r", 40);
   Fake.Resizes = {{61, 30}};
   int16_t Value = 0;
-  EXPECT_TRUE(READNUMBERAFTER("Radius: ", &Value));
+  EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value));
   EXPECT_EQ(Value, 6);
   EXPECT_NE(Fake.Screen.find("\r\x1b[2A\x1b[JRadius: " + std::string(60, '0') + "5\b \b6\r\n"), std::string::npos)
       << Fake.Screen;
   EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 30),
             "Radius: " + std::string(22, '0') + "\n" + std::string(30, '0') + "\n" + std::string(8, '0') + "6\n#");
+}
+
+TEST(InProcessNumber, BackspaceOnALongLineReachesBackNoFurtherThanTheLast508BytePiece) {
+  // A number line has no length limit: it is handed over in pieces of 508
+  // bytes, and Backspace cannot take back what was handed over. Here the
+  // first piece ends at "123"; of three Backspaces, two erase "45" and the
+  // third finds nothing left to erase.
+  ATTERMINAL(std::string(505, '0') + "12345\x7f\x7f\x7f\r");
+  int16_t Value = 0;
+  EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value));
+  EXPECT_EQ(Value, 123);
+  const std::string Shown = VTSCREEN(Fake.Screen);
+  EXPECT_EQ(std::count_if(Shown.begin(), Shown.end(), [](char C) { return C >= '0' && C <= '9'; }), 508)
+      << "the screen shows the digits held";
+  EXPECT_EQ(Shown.substr(Shown.size() - 3), "123");
 }
 
 // ---- The whole run ----
@@ -305,7 +323,12 @@ TEST(InProcessRun, TheFileIsWrittenBesideItsNameOrInPlaceAsTheCommonRulesSay) {
   // Bands 0 leaves it whole; a read-only file refused; a device written as
   // it stands, and never removed.
   const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  auto ReadOnlyFolder = [] {
+    FAKEPUT("ro", "", FAKE_DIRECTORY)->ReadOnly = true;
+    FAKEPUT("ro/m.c", "earlier");
+  };
   struct Case {
+    std::function<void()> Setup;
     std::string Name;
     int Bands, Status;
     std::vector<std::string> Paths;
@@ -313,26 +336,22 @@ TEST(InProcessRun, TheFileIsWrittenBesideItsNameOrInPlaceAsTheCommonRulesSay) {
     bool SameFile;  // the earlier file's own entry, written in place
     const char *Why;
   } Cases[] = {
-      {"l.c", 2, 0, {"dir", "l.c", "dir/real.c"}, "dir/real.c", Known, false, "through a link"},
-      {"ro/m.c", 2, 0, {"ro", "ro/m.c"}, "ro/m.c", Known, true, "a folder that may not be written"},
-      {"ro/m.c", 0, 3, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "and Bands 0 leaves it whole"},
-      {"ro/new.c", 2, 1, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "no new file there"},
-      {"locked.c", 2, 1, {"locked.c"}, "locked.c", "earlier", true, "a read-only file"},
-      {"full", 2, 1, {"full"}, "full", "", true, "a device with no room"},
+      {[] {
+         FAKEPUT("dir", "", FAKE_DIRECTORY);
+         FAKEPUT("l.c", "dir/real.c", FAKE_LINK);
+       },
+       "l.c", 2, 0, {"dir", "l.c", "dir/real.c"}, "dir/real.c", Known, false, "through a link"},
+      {ReadOnlyFolder, "ro/m.c", 2, 0, {"ro", "ro/m.c"}, "ro/m.c", Known, true, "a folder that may not be written"},
+      {ReadOnlyFolder, "ro/m.c", 0, 3, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "and Bands 0 leaves it whole"},
+      {ReadOnlyFolder, "ro/new.c", 2, 1, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "no new file there"},
+      {[] { FAKEPUT("locked.c", "earlier")->ReadOnly = true; }, "locked.c", 2, 1, {"locked.c"}, "locked.c", "earlier",
+       true, "a read-only file"},
+      {[] { FAKEPUT("full", "", FAKE_DEVICE)->Room = 0; }, "full", 2, 1, {"full"}, "full", "", true,
+       "a device with no room"},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE(ANSWERS(1, K.Bands, K.Name, "test"));
-    if (K.Name == "l.c") {
-      FAKEPUT("dir", "", FAKE_DIRECTORY);
-      FAKEPUT("l.c", "dir/real.c", FAKE_LINK);
-    } else if (K.Name == "locked.c") {
-      FAKEPUT("locked.c", "earlier")->ReadOnly = true;
-    } else if (K.Name == "full") {
-      FAKEPUT("full", "", FAKE_DEVICE)->Room = 0;
-    } else {
-      FAKEPUT("ro", "", FAKE_DIRECTORY)->ReadOnly = true;
-      FAKEPUT("ro/m.c", "earlier");
-    }
+    K.Setup();
     const unsigned long long Before = FAKEENTRY(K.Where) ? FAKEENTRY(K.Where)->Index : 0;
     FAKESPHEREGEN();
     EXPECT_EQ(Fake.Status, K.Status) << K.Why << ": " << Fake.Err;
@@ -475,6 +494,57 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
     EXPECT_EQ(FAKEREAD("m.c"), K.Status == 0 ? Known : K.Earlier ? "earlier" : "<missing>") << K.Why;
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
     EXPECT_EQ(Fake.HeldAtEnd, K.Status == 0) << K.Why << ": a finished file keeps the hold to the end";
+  }
+}
+
+TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {
+  // A close can be the first to tell of a lost write (EIO on a network or
+  // removable disk): the mesh may not be whole, so the run fails as a write
+  // does, and the earlier file stays.
+  struct Case {
+    std::function<void()> Setup;
+    std::vector<std::string> Paths;
+    std::string Holds;
+    const char *Why;
+  } Cases[] = {
+      {[] {}, {}, "<missing>", "a new name: no file made"},
+      {[] { FAKEPUT("m.c", "earlier"); }, {"m.c"}, "earlier", "an earlier file: kept"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    K.Setup();
+    Fake.CloseFails = "Input/output error";
+    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), FAKE_EXITED) << K.Why;
+    EXPECT_EQ(Fake.Status, 1) << K.Why;
+    EXPECT_EQ(Fake.Err, "spheregen: writing 'm.c': Input/output error\n") << K.Why;
+    EXPECT_EQ(FAKEPATHS(), K.Paths) << K.Why;
+    EXPECT_EQ(FAKEREAD("m.c"), K.Holds) << K.Why;
+  }
+}
+
+TEST(InProcessRun, LongPrefixedLinesAreWholeWhereverTheOutputBufferEnds) {
+  // The longest lines a file has: a prefix of up to 126 bytes in every
+  // face's name, const, face numbers and indices of five digits (from 71
+  // bands on; 100 make 20000 faces). Lines are formatted straight into room
+  // reserved in the output buffer, a run of them at once: one that writes
+  // more than it reserved goes past the buffer where a run meets its end,
+  // which the sanitizer build stops at. Each prefix length gives the runs
+  // another length, and so another place where they meet it. Each file is
+  // the one without a prefix, with the prefix before each of its names.
+  THROUGHPIPE("");
+  FAKESPHEREGEN({"-r", "-32767", "-b", "100", "-o", "m.c", "--const", "-d", "d"});
+  ASSERT_EQ(Fake.Status, 0) << Fake.Err;
+  const size_t Bare = FAKEENTRY("m.c")->Bytes.size();
+  // NUM_FACES, NUM_VERTS, Verts, each face twice, VertNumList, VertsInFace.
+  const size_t Names = 5 + 2 * 20000;
+  for (size_t Len = 1; Len <= 126; Len++) {
+    THROUGHPIPE("");
+    const std::string Prefix(Len, 'P');
+    FAKESPHEREGEN({"-r", "-32767", "-b", "100", "-o", "m.c", "--const", "-p", Prefix, "-d", "d"});
+    ASSERT_EQ(Fake.Status, 0) << Len << ": " << Fake.Err;
+    const std::string_view File = FAKEENTRY("m.c")->Bytes;
+    EXPECT_EQ(File.size(), Bare + Len * Names) << "prefix of " << Len << " bytes";
+    EXPECT_NE(File.find("\r\nstatic const int " + Prefix + "Face19999[] = {"), std::string::npos) << Len;
   }
 }
 

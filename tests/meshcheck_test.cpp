@@ -2,7 +2,9 @@
 // and 127, the last whose counts fit in 16 bits, and for radii small, large
 // and negative, the lists agree with the header, the faces close into one
 // oriented surface, they turn the way the header of lattice.h says, and the
-// vertices lie on the sphere.
+// vertices lie on the sphere. The files are written by the whole program
+// run in this process over the fake system (fakerun.h), 320 of them four
+// times over; the built program is shown to write the same bytes.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakerun.h"
 #include "meshparse.h"
 #include "runprog.h"
 
@@ -140,10 +143,17 @@ const int Radii[] = {1, 3, 100, 5000, 32767, -1, -100, -32767};
 // The file for Radius and Bands, read back; one that does not read is a
 // failure of its own, and comes back with Error set for the caller to skip.
 MESH GENERATEMESH(int Radius, int Bands) {
-  MESH Mesh = READMESH(GENERATE(Radius, Bands));
+  MESH Mesh = READMESH(FAKEGENERATE(Radius, Bands));
   Mesh.Case = "radius " + std::to_string(Radius) + ", bands " + std::to_string(Bands);
   if (!Mesh.Error.empty()) ADD_FAILURE() << Mesh.Error << " (" << Mesh.Case << ")";
   return Mesh;
+}
+
+TEST(MeshCheck, TheBuiltProgramWritesTheSameFilesAsTheRunInThisProcess) {
+  // What the checks below read is what a user gets: the largest sphere,
+  // mirrored, on the most bands, and the smallest.
+  for (const auto &[Radius, Bands] : {std::pair(-32767, 127), std::pair(1, 2)})
+    EXPECT_TRUE(GENERATE(Radius, Bands) == FAKEGENERATE(Radius, Bands)) << Radius << ", " << Bands;
 }
 
 std::array<double, 3> MINUS(const std::array<double, 3> &A, const std::array<double, 3> &B) {

@@ -32,13 +32,6 @@ std::string DIALOGUEFILE(const std::string &Radius, const std::string &Bands, co
   return R.Status == 0 ? READFILE(S / "m.c") : "<status " + std::to_string(R.Status) + ">";
 }
 
-std::vector<std::string> ENTRIES(const std::string &Dir) {
-  std::vector<std::string> Names;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
 TEST(Options, AllFourAnswersGiveTheDialoguesFileAndPrintNothing) {
   const std::string Ball = DIALOGUEFILE("100", "12", "A ball");
   // Every way of writing the same four answers.
@@ -50,6 +43,7 @@ TEST(Options, AllFourAnswersGiveTheDialoguesFileAndPrintNothing) {
       {"--rad=100", "--b", "12", "--out=m.c", "--desc", "A ball"},
       {"-d", "A ball", "-o", "m.c", "-b", "12", "-r", "100"},
       {"-r", "7", "-r", "100", "-b", "12", "-o", "x.c", "-o", "m.c", "-d", "A ball", "--"},
+      {"-d", "first", "-p", "first_", "-b", "3", "-r", "100", "-b", "12", "-o", "m.c", "-d", "A ball", "-p", ""},
       {"-r", "+100", "-b", "012", "-o", "m.c", "-d", "A ball"},
   };
   for (const std::vector<std::string> &Args : Forms) {
@@ -96,11 +90,16 @@ TEST(Options, DashAsTheOutputWritesExactlyTheMeshToStandardOutput) {
   EXPECT_EQ(Large.Out, GENERATE(30000, 127));
   EXPECT_TRUE(std::filesystem::is_empty(S.Dir)) << "no file named -";
 
-  // Typed, or as a path, "-" is a file's name.
-  ASSERT_EQ(RUNSPHEREGEN("1\n2\n-\ntest\n", S.Dir).Status, 0);
-  ASSERT_EQ(RUNWITH({"-r1", "-b2", "-o./-", "-dtest"}, S.Dir).Out, "");
-  EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"-"});
-  EXPECT_EQ(READFILE(S / "-"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  // Typed, or as a path, "-" is a file's name: each run makes it on its own.
+  for (const bool Typed : {true, false}) {
+    Scratch Named;
+    const RunResult R = Typed ? RUNSPHEREGEN("1\n2\n-\ntest\n", Named.Dir)
+                              : RUNWITH({"-r1", "-b2", "-o./-", "-dtest"}, Named.Dir);
+    EXPECT_EQ(R.Status, 0) << Typed;
+    EXPECT_EQ(R.Out, Typed ? DIALOGUEOUT : "") << "the mesh is not on standard output: " << Typed;
+    EXPECT_EQ(ENTRIES(Named.Dir), std::vector<std::string>{"-"}) << Typed;
+    EXPECT_EQ(READFILE(Named / "-"), READFILE(TESTDATA_DIR "/radius1-bands2.c")) << Typed;
+  }
 
   // A failed write there is told as such, and nothing else is written.
   RunOptions Full;
@@ -157,9 +156,9 @@ TEST(Options, WithDashAsTheOutputAtATerminalThePromptsAreOnTheScreenAndTheMeshIn
   Options.Argv = {SPHEREGEN_PATH, "-o", "-"};
   Options.StdoutPath = S / "m.c";
   PtyRun Run = PTYSTART(S.Dir, Options);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
   PTYTYPE(&Run, "100\r12\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Brief description: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, DESCRIPTIONPROMPT)) << Run.Screen;
   PTYTYPE(&Run, std::string(70, 'q') + std::string(12, '\x7f') + "\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 12\nBrief description: " + std::string(58, 'q'));
@@ -233,9 +232,9 @@ TEST(Options, AtATerminalOnlyTheRestIsAskedAndNothingGivenTakesTheTerminal) {
   PtyOptions Partial;
   Partial.Argv = {SPHEREGEN_PATH, "-b", "12", "-o", "m.c"};
   PtyRun Run = PTYSTART(S.Dir, Partial);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
   PTYTYPE(&Run, "100\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Brief description: ")) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, DESCRIPTIONPROMPT)) << Run.Screen;
   PTYTYPE(&Run, "A ball\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBrief description: A ball");
@@ -269,6 +268,7 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
       {{"-r", "-"}, "spheregen: -r '-': not a decimal integer"},
       {{"-r", "40000"}, "spheregen: -r '40000': out of the range -32768 to 32767"},
       {{"-r", "-32769"}, "spheregen: -r '-32769': out of the range -32768 to 32767"},
+      {{"-r", "-327680"}, "spheregen: -r '-327680': out of the range -32768 to 32767"},
       {{"-r", "99999999999999999999"}, "spheregen: -r '99999999999999999999': out of the range -32768 to 32767"},
       // Every count whose file does not compile: 0 divides by zero, 1 has
       // indices -1 and 2, a negative one names faces it never declares, 128
@@ -299,6 +299,7 @@ TEST(Options, EveryWrongArgumentIsAUsageErrorThatAsksAndTouchesNothing) {
       {{"-r1x", "-x"}, "spheregen: -r '1x': not a decimal integer"},
       {{"--frobnicate"}, "spheregen: unknown argument '--frobnicate'"},
       {{"--radiusx=1"}, "spheregen: unknown argument '--radiusx=1'"},
+      {{"--=5"}, "spheregen: unknown argument '--=5'"},
       {{"-"}, "spheregen: unknown argument '-'"},
       {{"m.c"}, "spheregen: unknown argument 'm.c'"},
       {{"--", "-r", "1"}, "spheregen: unknown argument '-r'"},

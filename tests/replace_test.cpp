@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <linux/fs.h>
@@ -36,14 +37,6 @@
 namespace {
 
 const std::string &Prompts = DIALOGUEOUT;
-
-// The names a folder holds, sorted.
-std::vector<std::string> ENTRIES(const std::string &Dir) {
-  std::vector<std::string> Names;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
 
 struct stat STAT(const std::string &Path) {
   struct stat St = {};
@@ -298,27 +291,30 @@ TEST(Replace, LinksAreFollowedAsFarAsTheSystemFollowsThemAndNoFurther) {
   // The file they lead to is replaced by a rename (its other hard link
   // keeps the earlier content), or the run is refused as the system refuses
   // the name; the links stay links either way.
+  // A row's Setup makes the links in the scratch folder and names the one
+  // the run is given.
+  auto Chain = [](int Links) { return [Links](const Scratch &S) { return CHAIN(S, "target.c", Links); }; };
   struct Case {
-    int Links;
-    bool Loop;
+    std::function<std::string(const Scratch &)> Setup;
     int Status;
     const char *Why;
   } Cases[] = {
-      {39, false, 0, "39 links"},
-      {40, false, 0, "40, as many as Linux follows"},
-      {41, false, 1, "41, one more than Linux follows"},
-      {2, true, 1, "two links that lead to each other"},
+      {Chain(39), 0, "39 links"},
+      {Chain(40), 0, "40, as many as Linux follows"},
+      {Chain(41), 1, "41, one more than Linux follows"},
+      {[](const Scratch &S) {
+         EXPECT_EQ(symlink("l2", (S / "l1").c_str()), 0);
+         EXPECT_EQ(symlink("l1", (S / "l2").c_str()), 0);
+         return std::string("l2");
+       },
+       1, "two links that lead to each other"},
   };
   const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
   for (const Case &K : Cases) {
     Scratch S;
     WRITEFILE(S / "target.c", EarlierMesh);
     ASSERT_EQ(link((S / "target.c").c_str(), (S / "other.c").c_str()), 0);
-    const std::string Name = K.Loop ? "l2" : CHAIN(S, "target.c", K.Links);
-    if (K.Loop) {
-      ASSERT_EQ(symlink("l2", (S / "l1").c_str()), 0);
-      ASSERT_EQ(symlink("l1", (S / "l2").c_str()), 0);
-    }
+    const std::string Name = K.Setup(S);
     const std::vector<std::string> Before = ENTRIES(S.Dir);
     RunOptions Options;
     Options.Args = {"-r", "1", "-b", "2", "-o", Name, "-d", "test"};

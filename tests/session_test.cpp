@@ -153,7 +153,7 @@ TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
   std::vector<PtyRun> Runs;
   for (size_t i = 0; i < Signals.size(); i++) Runs.push_back(PTYSTART(S.Dir));
   for (PtyRun &Run : Runs) {
-    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+    ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
     PTYTYPE(&Run, "1\r2\rs.c\rhalf a li");
   }
   for (size_t i = 0; i < Signals.size(); i++) {
@@ -230,7 +230,7 @@ TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
   Nohup.Ignored = {SIGHUP, SIGUSR1};
   PtyRun Run = PTYSTART(S.Dir, Nohup);
   ANSWERATPROMPTS(&Run, {"1\r", "2\r"});
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: "));
+  ASSERT_TRUE(PTYWAITFOR(&Run, NAMEPROMPT));
   kill(Run.Child, SIGHUP);
   kill(Run.Child, SIGUSR1);
   PTYTYPE(&Run, "n.c\rd\r");
@@ -257,6 +257,36 @@ TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
 }
 
+// The tool as a shell would start it with the open hook's variables set
+// (support/openhook.cpp): preloaded, or its copy with the hook linked in.
+std::string HOOKEDCOMMAND(const std::string &Variables) {
+#ifdef OPENHOOK_PROGRAM
+  return Variables + " " OPENHOOK_PROGRAM;
+#else
+  const char *Asan = std::getenv("ASAN_OPTIONS");
+  // A sanitizer's runtime would otherwise insist on being loaded first.
+  return Variables + " LD_PRELOAD=" OPENHOOK_PATH " ASAN_OPTIONS='" + std::string(Asan ? Asan : "") +
+         ":verify_asan_link_order=0' " + SPHEREGEN_PATH;
+#endif
+}
+
+TEST(Session, ASignalAsTheFileIsPutInPlaceWaitsForItAndTheRunEndsZero) {
+  // The file is complete: a signal then waits for the rename, and the run
+  // ends as it chose, the new file in place of the name, nothing beside.
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  for (const bool Earlier : {false, true}) {
+    Scratch S;
+    if (Earlier) WRITEFILE(S / "m.c", "earlier");
+    RunOptions Hooked;
+    Hooked.Shell = HOOKEDCOMMAND("SIGNAL_AT_RENAME=m.c") + " -r 1 -b 2 -o m.c -d test";
+    Hooked.Dir = S.Dir;
+    const RunResult R = RUN(Hooked);
+    EXPECT_EQ(R.Status, 0) << Earlier << R.Err;
+    EXPECT_EQ(READFILE(S / "m.c"), Mesh) << Earlier;
+    EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << Earlier;
+  }
+}
+
 // Where the tests find a shell's child by: /proc, where the system has it.
 bool HAVEPROC() { return FILEEXISTS("/proc/self/task"); }
 
@@ -276,7 +306,7 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   PtyRun Run = PTYSHELL(S.Dir);
   PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
   size_t From = Run.Screen.size();
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From));
   PTYTYPE(&Run, "1\r2\rba");
   ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ba", From));
   const pid_t Tool = CHILDOF(Run.Child);
@@ -305,7 +335,7 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   PTYTYPE(&Run, "fg\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From)) << Run.Screen.substr(From);
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From)) << Run.Screen.substr(From);
   PTYTYPE(&Run, "1\r2\rbg.c\rlater\r");
   ASSERT_TRUE(PTYWAITFOR(&Run, "later", From));
   ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("later", From))) << Run.Screen.substr(From);
@@ -331,7 +361,7 @@ TEST(Session, StoppedUnderAShellThatKeepsNoSettingsItGivesTheTerminalBackItself)
   tcgetattr(Run.Slave, &Run.Before);
   PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
   size_t From = Run.Screen.size();
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From));
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From));
   const pid_t Tool = CHILDOF(Run.Child);
   ASSERT_GT(Tool, 0);
   struct Stop {
@@ -399,7 +429,7 @@ TEST(Session, CtrlZAtANumberPromptStopsTheRunUnderAShell) {
     PtyRun Run = PTYSHELL(S.Dir);
     PTYTYPE(&Run, Command + "\r");
     size_t From = Run.Screen.size();
-    ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From)) << Command;
+    ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From)) << Command;
     // Not part of the number.
     PTYTYPE(&Run, "1\r4\x1a");
     ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Command << Run.Screen.substr(From);
@@ -413,19 +443,6 @@ TEST(Session, CtrlZAtANumberPromptStopsTheRunUnderAShell) {
     PTYTYPE(&Run, "exit\r");
     EXPECT_EQ(PTYFINISH(&Run), 0) << Command;
   }
-}
-
-// The tool as a shell would start it with the open hook's variables set
-// (support/openhook.cpp): preloaded, or its copy with the hook linked in.
-std::string HOOKEDCOMMAND(const std::string &Variables) {
-#ifdef OPENHOOK_PROGRAM
-  return Variables + " " OPENHOOK_PROGRAM;
-#else
-  const char *Asan = std::getenv("ASAN_OPTIONS");
-  // A sanitizer's runtime would otherwise insist on being loaded first.
-  return Variables + " LD_PRELOAD=" OPENHOOK_PATH " ASAN_OPTIONS='" + std::string(Asan ? Asan : "") +
-         ":verify_asan_link_order=0' " + SPHEREGEN_PATH;
-#endif
 }
 
 TEST(Session, AStopStillUnderWayWhenItsContinueComesHoldsNoLonger) {
@@ -490,7 +507,7 @@ TEST(Session, ANonBlockingTerminalWaitsForKeys) {
   PtyOptions Options;
   Options.NonBlocking = true;
   PtyRun Run = PTYSTART(S.Dir, Options);
-  ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: "));
+  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "d\x1b"});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

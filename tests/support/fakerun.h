@@ -26,4 +26,15 @@ inline FakeEnd FAKESPHEREGEN(const std::vector<std::string> &Args = {}) {
   });
 }
 
+// The file the dialogue writes for Radius and Bands, description "test",
+// run over a fresh fake through a pipe: the bytes the built program writes
+// for the same answers, without a process for each. "<status N>" when the
+// run ends otherwise.
+inline std::string FAKEGENERATE(int Radius, int Bands) {
+  FAKERESET();
+  Fake.Input = std::to_string(Radius) + "\n" + std::to_string(Bands) + "\nmesh.c\ntest\n";
+  FAKESPHEREGEN();
+  return Fake.End == FAKE_EXITED && Fake.Status == 0 ? FAKEREAD("mesh.c") : "<status " + std::to_string(Fake.Status) + ">";
+}
+
 #endif

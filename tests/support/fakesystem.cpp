@@ -332,9 +332,10 @@ bool SYSEMPTY() {
 }
 
 bool SYSCLOSE() {
+  const bool Fails = Fake.FileOpen && !Fake.FileIsStdout && !Fake.CloseFails.empty();
   Fake.FileOpen = false;
   Fake.FileIsStdout = false;
-  return true;
+  return !Fails || FAILED(Fake.CloseFails.c_str());
 }
 
 // Whether the folder of Path lets a name in it be removed or renamed away.
@@ -348,6 +349,8 @@ bool SYSPUTINPLACE(const char *To, bool) {
   // A signal that comes now waits for the hold to be let go.
   if (Fake.SignalAtRename) {
     Fake.SignalAtRename = false;
+    // Not held, it ends the run before the rename, as a handler would.
+    if (!Fake.Held) WAYOUT(FAKE_SIGNALLED, 128 + 15);
     Fake.SignalPending = true;
   }
   if (!Fake.RenameFails.empty()) return FAILED(Fake.RenameFails.c_str());

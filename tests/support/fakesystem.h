@@ -26,7 +26,7 @@
 //
 // Left to the real systems, and to the tests that run the built program:
 // keys typed before the start (an Enter turned into LF), a FIFO's open that
-// waits for its reader, owners and groups, a close that fails, signals other
+// waits for its reader, owners and groups, signals other
 // than those of SignalAtFileBytes and SignalAtRename, names of open files
 // (/dev/fd/N), a folder renamed while it is held, and the console's UTF-16
 // on Windows.
@@ -101,10 +101,12 @@ struct FakeSystem {
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
   std::vector<size_t> Pauses;            // a pause before the byte at each offset of standard input
   bool JobControl = true;                // PLATFORMSTOP stops the run (else it does nothing)
-  bool SignalAtRename = false;           // a signal comes as the file is renamed into place (and waits while held)
+  bool SignalAtRename = false;           // a signal comes as the file is renamed into place (waits while held;
+                                         // else ends the run before the rename)
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
   long long SignalAtFileBytes = -1;      // a signal ends the run once the file being written holds that many
   std::string RenameFails;               // the rename into place fails with this reason ("" none)
+  std::string CloseFails;                // the output file's close fails with this reason ("" none)
   size_t NameMax = 255;                  // the longest name a folder holds, in bytes
   unsigned long long Seed = 1;           // the hidden names' seed
   std::vector<FakeEntry> Files;

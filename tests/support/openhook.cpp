@@ -1,12 +1,15 @@
 // Preloaded into the program by a test, or linked into a copy of a static
-// program, which preloads nothing. Two moments made visible:
+// program, which preloads nothing. Three moments made visible:
 // - the moment open() or openat() creates the file named in
 //   SIGNAL_AFTER_OPEN, or the hidden file written in its place
 //   (".NAME.XXXXXX"), and before the call returns, SIGTERM is raised, as a
 //   signal that arrives between the creation and anything after it;
 // - with SLOW_TERMINAL_RESTORE set, putting a terminal back into its line
 //   mode takes a third of a second, as a loaded machine may make it take,
-//   so that what comes meanwhile (a shell's fg) comes in the middle of it.
+//   so that what comes meanwhile (a shell's fg) comes in the middle of it;
+// - as renameat() is about to put a file in the place of the name in
+//   SIGNAL_AT_RENAME, SIGTERM is raised: a signal that arrives as the file
+//   is put in place.
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
@@ -25,11 +28,16 @@ int REALOPENAT(int Folder, const char *Path, int Flags, mode_t Mode) {
   return static_cast<int>(syscall(SYS_openat, Folder, Path, Flags, Mode));
 }
 
+// The last part of Path.
+const char *BASENAME(const char *Path) {
+  const char *Slash = std::strrchr(Path, '/');
+  return Slash ? Slash + 1 : Path;
+}
+
 int HOOKED(int Folder, const char *Path, int Flags, mode_t Mode) {
   const int Fd = REALOPENAT(Folder, Path, Flags, Mode);
   const char *Want = std::getenv("SIGNAL_AFTER_OPEN");
-  const char *Base = std::strrchr(Path, '/');
-  Base = Base ? Base + 1 : Path;
+  const char *Base = BASENAME(Path);
   const size_t WantLen = Want ? std::strlen(Want) : 0;
   const bool Hidden = Want && Base[0] == '.' && std::strncmp(Base + 1, Want, WantLen) == 0 &&
                       Base[1 + WantLen] == '.' && std::strlen(Base) == WantLen + 8;
@@ -86,4 +94,16 @@ extern "C" int tcsetattr(int Fd, int Action, const termios *Settings) {
   static const bool Slow = std::getenv("SLOW_TERMINAL_RESTORE") != nullptr;
   if (Slow && (Settings->c_lflag & ICANON)) usleep(300000);
   return ioctl(Fd, TCSETS + Action, Settings);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int renameat(int FromFolder, const char *From, int ToFolder, const char *To) {
+  const char *Want = std::getenv("SIGNAL_AT_RENAME");
+  if (Want && std::strcmp(BASENAME(To), Want) == 0) raise(SIGTERM);
+#ifdef SYS_renameat
+  return static_cast<int>(syscall(SYS_renameat, FromFolder, From, ToFolder, To));
+#else
+  // Systems that have only its successor (aarch64).
+  return static_cast<int>(syscall(SYS_renameat2, FromFolder, From, ToFolder, To, 0));
+#endif
 }

@@ -9,9 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialoguetext.h"
 #include "ptyrun.h"
-
-inline const char *const PROMPTS[] = {"Radius: ", "Bands: ", "Output file: ", "Brief description: "};
 
 // Types each answer once its prompt is on the screen.
 inline void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers) {
@@ -27,7 +26,7 @@ inline void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers
 // Typed as the description's keys, then Enter. The run's status.
 inline int DESCRIBEATTERMINAL(const std::string &Dir, const std::string &Typed) {
   PtyRun Run = PTYSTART(Dir);
-  EXPECT_TRUE(PTYWAITFOR(&Run, "Radius: ")) << Run.Screen;
+  EXPECT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
   PTYTYPE(&Run, "1\r2\rm.c\r" + Typed + "\r");
   return PTYFINISH(&Run);
 }

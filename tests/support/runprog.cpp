@@ -196,6 +196,15 @@ bool FILEEXISTS(const std::string &Path) {
   return lstat(Path.c_str(), &St) == 0;
 }
 
+std::vector<std::string> ENTRIES(const std::string &Dir) {
+  std::vector<std::string> Names;
+  const std::filesystem::directory_iterator Folder(Dir);
+  std::transform(begin(Folder), end(Folder), std::back_inserter(Names),
+                 [](const std::filesystem::directory_entry &Entry) { return Entry.path().filename().string(); });
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
 void WRITEFILE(const std::string &Path, const std::string &Bytes) {
   std::ofstream File(Path, std::ios::binary);
   File << Bytes;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dialoguetext.h"
+
 struct RunResult {
   int Status = -1;      // exit status, or 128 + signal
   std::string Out;      // standard output
@@ -29,10 +31,6 @@ struct RunOptions {
 };
 
 RunResult RUN(const RunOptions &Options);
-
-// What the dialogue writes on standard output when all four prompts are
-// answered through a pipe.
-inline const std::string DIALOGUEOUT = "Radius: Bands: Output file: \nBrief description: \n";
 
 // A fresh, empty folder under Under, by default the system's temporary
 // folder.
@@ -71,6 +69,8 @@ std::string READFILE(const std::string &Path);
 // The first Lines lines of a file, without the CR LF after the last.
 std::string FIRSTLINES(const std::string &Path, int Lines = 1);
 bool FILEEXISTS(const std::string &Path);
+// The names a folder holds, sorted.
+std::vector<std::string> ENTRIES(const std::string &Dir);
 // The file Name in Dir while it is written: the hidden file beside it
 // (".Name.XXXXXX") that takes the name once complete, or Name itself where it
 // is written in place. Empty when there is neither.
