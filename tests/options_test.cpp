@@ -337,7 +337,7 @@ TEST(Options, HelpAnywhereAnswersWhateverElseIsGivenAndTheFirstOfHelpAndVersionH
       {{"-r", "1", "-h"}, Help, "after an answer"},
       {{"--help", "-r", "1"}, Help, "before one"},
       {{"-r", "10x", "--help"}, Help, "after a wrong value"},
-      {{"-x", "m.c", "--he"}, Help, "after unknown arguments, shortened"},
+      {{"-x", "m.c", "--hel"}, Help, "after unknown arguments, shortened (--he is --header's start too)"},
       {{"-b", "200", "-h", "-b", "0"}, Help, "between band counts the option refuses"},
       {{"-hr1"}, Help, "-h with letters after it, as -h -r1"},
       {{"--help=x", "-h"}, Help, "--help=x is none, the -h after it is"},
