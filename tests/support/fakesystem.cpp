@@ -362,10 +362,12 @@ static void ERASE(const std::string &Path) {
                    Fake.Files.end());
 }
 
-// The entry at From takes the name To (in its folder To), over what stood
-// there: one rename, as the system's, and refused as the system refuses it.
-static bool RENAME(const std::string &From, const std::string &To, const char *ToName) {
-  if (!Fake.RenameFails.empty() && (Fake.RenameFailsAt.empty() || Fake.RenameFailsAt == ToName))
+// The entry at From takes the name To, over what stood there: one rename,
+// as the system's, and refused as the system refuses it.
+static bool RENAME(const std::string &From, const std::string &To) {
+  const auto &At = Fake.RenameFailsAt;
+  const int This = Fake.Renames++;
+  if (!Fake.RenameFails.empty() && (At.empty() || std::find(At.begin(), At.end(), This) != At.end()))
     return FAILED(Fake.RenameFails.c_str());
   const FakeEntry *Moved = FAKEENTRY(From);
   bool Writable = false;
@@ -388,7 +390,7 @@ bool SYSPUTINPLACE(int File, const char *To, bool) {
   }
   FakeSystem::Output *O = OUTPUT(File);
   const std::string Target = HERE(File, To);
-  if (!RENAME(O->Path, Target, To)) return false;
+  if (!RENAME(O->Path, Target)) return false;
   O->Path = Target;
   return true;
 }
@@ -424,7 +426,7 @@ SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
-  return RENAME(HERE(File, Name), HERE(File, To), To);
+  return RENAME(HERE(File, Name), HERE(File, To));
 }
 
 bool SYSUNLINKAT(int File, const char *Name) {

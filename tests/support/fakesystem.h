@@ -109,7 +109,7 @@ struct FakeSystem {
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
   long long SignalAtFileBytes = -1;      // a signal ends the run once the file being written holds that many
   std::string RenameFails;               // a rename fails with this reason ("" none)
-  std::string RenameFailsAt;             // only a rename to this name in its folder ("" every one)
+  std::vector<int> RenameFailsAt;        // only these renames, counted from 0 in the run's order (none: every one)
   std::string LinkFails;                 // no second name (hard link) can be made: this reason ("" none), as on FAT
   size_t NameMax = 255;                  // the longest name a folder holds, in bytes
   unsigned long long Seed = 1;           // the hidden names' seed
@@ -126,6 +126,7 @@ struct FakeSystem {
   int Stops = 0;
   bool HeldTwice = false;   // a hold was taken while one was held (the rules never nest them)
   bool HeldAtEnd = false;   // the way out was taken with the hold held
+  int Renames = 0;          // renames tried
   std::vector<std::string> Created;  // the path of every file made new, in order
   FakeEnd End = FAKE_RUNNING;
   int Status = -1;
