@@ -84,19 +84,21 @@ struct OutputFile {
   SysFile Named;   // what its path led to when it was opened
   SysFile Id;      // the file being written
   std::atomic<bool> Unfinished;
-  // The name the finished file takes in the held folder (Folder), empty
-  // when the name itself is written, and whether an earlier file stands
-  // there.
-  char Target[PATH_BYTES];
-  SysFolder Folder;
-  bool Replaces;
   // A file written in place is emptied only at the first write: until then
   // it is the earlier file, untouched, and not ours to remove.
   bool EmptyFirst;
-  // While the files are put in place: a second name for the earlier file
-  // it replaces ("" none), so that it can be put back, and who that is.
-  char Keep[PATH_BYTES + 8];
+  // The name the finished file takes in the held folder (Folder), empty
+  // when the name itself is written, and whether an earlier file stands
+  // there.
+  SysFolder Folder;
+  bool Replaces;
+  char Target[PATH_BYTES];
+  // While the files are put in place: whether the earlier file it replaces
+  // has a second name, so that it can be put back; that name, and who the
+  // file is.
+  bool Keeps;
   SysFile Earlier;
+  char Keep[PATH_BYTES + 8];
 };
 static OutputFile Files[SYS_FILES];
 // The files are finished: the hold is kept from then on, so that nothing
@@ -287,10 +289,10 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
 // many), its folder let go so that its path is read from the run's own.
 static void FILEANEW(OutputFile *F) {
   SYSLEAVE(STREAMOF(F));
-  F->Open = F->Standard = F->Replaces = F->EmptyFirst = false;
+  F->Open = F->Standard = F->Replaces = F->EmptyFirst = F->Keeps = false;
   F->Named = F->Id = F->Earlier = SysFile{};
   F->Unfinished = false;
-  F->Target[0] = F->Keep[0] = 0;
+  F->Target[0] = 0;
   F->Folder = SysFolder{};
   FilesFinished = false;
 }
@@ -352,10 +354,10 @@ static bool RENAMEFOLLOWS(const OutputFile *F) {
 // The second name kept for F's earlier file removed, while it is still
 // that file's.
 static void DROPKEEP(OutputFile *F) {
-  if (F->Keep[0] == 0) return;
+  if (!F->Keeps) return;
   const SysFile There = SYSLOOKUPAT(STREAMOF(F), F->Keep);
   if (SAMEFILE(&There, &F->Earlier)) SYSUNLINKAT(STREAMOF(F), F->Keep);
-  F->Keep[0] = 0;
+  F->Keeps = false;
 }
 
 // F, put in place, taken back because another file could not follow it:
@@ -367,7 +369,7 @@ static void TAKEBACK(OutputFile *F) {
   const int File = STREAMOF(F);
   if (!F->Replaces) return;
   F->Unfinished = false;
-  if (F->Keep[0] == 0) return;
+  if (!F->Keeps) return;
   // Another run's file that took the name meanwhile stays, as the last to
   // finish.
   const SysFile There = SYSLOOKUPAT(File, F->Target);
@@ -377,7 +379,7 @@ static void TAKEBACK(OutputFile *F) {
   }
   // A rename back that fails leaves the earlier file under its second name,
   // beside the new one: nothing lost.
-  if (SYSRENAMEAT(File, F->Keep, F->Target)) F->Keep[0] = 0;
+  if (SYSRENAMEAT(File, F->Keep, F->Target)) F->Keeps = false;
 }
 
 // Every file written beside its name put in its place, in order; false with
@@ -404,12 +406,8 @@ static PlatformClosed PLACEALL(int *Failed) {
     }
     // An earlier file that the next one's failure would have to bring back
     // keeps a second name beside it meanwhile.
-    if (F->Replaces && RENAMEFOLLOWS(F)) {
-      if (MAKEHIDDEN(F, F->Target, true, F->Keep) == SYS_CREATED)
-        F->Earlier = SYSLOOKUPAT(File, F->Keep);
-      else
-        F->Keep[0] = 0;
-    }
+    F->Keeps = F->Replaces && RENAMEFOLLOWS(F) && MAKEHIDDEN(F, F->Target, true, F->Keep) == SYS_CREATED;
+    if (F->Keeps) F->Earlier = SYSLOOKUPAT(File, F->Keep);
     if (!SYSPUTINPLACE(File, F->Target, F->Replaces)) {
       FAILED();
       DROPKEEP(F);

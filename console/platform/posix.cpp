@@ -1,8 +1,8 @@
 // The platform on POSIX systems: termios for the terminal, signals for the
 // ways out, poll and read for keys, and the system calls of the common
-// rules (system.h): the folder held open as a descriptor, and openat,
-// write, renameat and unlinkat in it for the file; read and lseek for
-// standard input. Beyond POSIX.1-2008 it uses, where a build check finds
+// rules (system.h): for each output file, the folder held open as a
+// descriptor, and openat, write, renameat, linkat and unlinkat in it; read
+// and lseek for standard input. Beyond POSIX.1-2008 it uses, where a build check finds
 // them (none in SPHEREGEN_POSIX_BASELINE builds): ppoll (else pselect),
 // FIONREAD (else the keys already typed are read at the start),
 // F_SETPIPE_SZ (else a pipe keeps its size), and on Linux O_PATH to hold a
@@ -429,23 +429,26 @@ static bool WRITEALL(int Fd, const char *Bytes, size_t Len) {
   return true;
 }
 
-// Each output file: the folder held open, as found when it was opened, the
-// longest name it takes (-1: no limit told), the file's descriptor and its
-// name in that folder (empty when the file was opened by its path: never
-// removed).
+// Each output file: its descriptor, the folder held open (-1: none) as
+// found when it was opened, the longest name that folder takes (0: no limit
+// told), and the file's name in it (empty when the file was opened by its
+// path: never removed). The descriptors stand apart, so that the rest is
+// zero at the start and takes no room in the program's data.
 struct Output {
-  int Fd;
-  int FolderFd;
   struct stat FolderSt;
   long NameMax;
   char FileName[PATH_MAX];
 };
-static Output Outputs[SYS_FILES] = {{-1, -1, {}, -1, {}}, {-1, -1, {}, -1, {}}};
+static int FileFds[SYS_FILES] = {-1, -1};
+static int FolderFds[SYS_FILES] = {-1, -1};
+static Output Outputs[SYS_FILES];
 
 static Output *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static int &FD(int File) { return FileFds[File - PLATFORM_FILE]; }
+static int &FOLDER(int File) { return FolderFds[File - PLATFORM_FILE]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  return WRITEALL(Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER ? OUTPUT(Stream)->Fd : Stream, Bytes, Len);
+  return WRITEALL(Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER ? FD(Stream) : Stream, Bytes, Len);
 }
 
 void PLATFORMDRAW(const char *Bytes, size_t Len) {
@@ -513,7 +516,7 @@ constexpr int FOLDER_ACCESS = O_SEARCH;
 constexpr int FOLDER_ACCESS = O_RDONLY;
 #endif
 
-static int ATFOLDER(const Output *O) { return O->FolderFd >= 0 ? O->FolderFd : AT_FDCWD; }
+static int ATFOLDER(int File) { return FOLDER(File) >= 0 ? FOLDER(File) : AT_FDCWD; }
 
 // What the file Name in the folder Folder ("" the folder itself, St what
 // stat says of it) tells beyond stat: whether it may only be appended to,
@@ -556,14 +559,15 @@ static Beyond ASKBEYOND(int Folder, const char *Name, const struct stat *St) {
 // What the held folder's file system tells of it: the longest name (asked
 // once), and whether its names stand for what the system makes of them
 // (/proc, whose links name a process's open files by what they once were).
-static bool ASKFOLDER(Output *O) {
+static bool ASKFOLDER(int File) {
+  Output *O = OUTPUT(File);
 #if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
   struct statfs Fs;
-  const bool Known = fstatfs(O->FolderFd, &Fs) == 0;
-  O->NameMax = Known ? static_cast<long>(Fs.f_namelen) : -1;
+  const bool Known = fstatfs(FOLDER(File), &Fs) == 0;
+  O->NameMax = Known ? static_cast<long>(Fs.f_namelen) : 0;
   return Known && Fs.f_type == PROC_SUPER_MAGIC;
 #else
-  O->NameMax = fpathconf(O->FolderFd, _PC_NAME_MAX);
+  O->NameMax = fpathconf(FOLDER(File), _PC_NAME_MAX);
   return false;
 #endif
 }
@@ -579,34 +583,34 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   }
   std::memcpy(Dir, Len > 0 ? Path : ".", Len > 0 ? Len : 1);
   Dir[Len > 0 ? Len : 1] = 0;
-  const int Fd = HIGH(openat(ATFOLDER(O), Dir, FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC));
+  const int Fd = HIGH(openat(ATFOLDER(File), Dir, FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC));
   struct stat St;
   if (Fd < 0 || fstat(Fd, &St) != 0) {
     FAILED();
     if (Fd >= 0) close(Fd);
     return false;
   }
-  if (O->FolderFd >= 0) close(O->FolderFd);
-  O->FolderFd = Fd;
+  if (FOLDER(File) >= 0) close(FOLDER(File));
+  FOLDER(File) = Fd;
   O->FolderSt = St;
   *NameAt = Len;
   Folder->AppendOnly = ASKBEYOND(Fd, "", &St).AppendOnly;
-  Folder->Virtual = ASKFOLDER(O);
+  Folder->Virtual = ASKFOLDER(File);
   Folder->Device = static_cast<unsigned long long>(St.st_dev);
   Folder->Index = static_cast<unsigned long long>(St.st_ino);
   return true;
 }
 
 void SYSLEAVE(int File) {
-  Output *O = OUTPUT(File);
-  if (O->FolderFd >= 0) close(O->FolderFd);
-  O->FolderFd = -1;
-  O->NameMax = -1;
+  if (FOLDER(File) >= 0) close(FOLDER(File));
+  FOLDER(File) = -1;
+  OUTPUT(File)->NameMax = 0;
 }
 
 // Whether a rename over the regular file Name (St) in O's held folder must
 // fail, as can be told before trying.
-static bool PINNED(const Output *O, const char *Name, const struct stat *St) {
+static bool PINNED(int File, const char *Name, const struct stat *St) {
+  const Output *O = OUTPUT(File);
   // Another's file in a sticky folder not ours: only its owner, the
   // folder's, or a privileged user may replace it.
   const uid_t Me = geteuid();
@@ -614,21 +618,20 @@ static bool PINNED(const Output *O, const char *Name, const struct stat *St) {
   // A mount point: another file system's, or one of this one's mounted on
   // its own; or a file that may only be appended to.
   if (St->st_dev != O->FolderSt.st_dev) return true;
-  const Beyond Told = ASKBEYOND(O->FolderFd, Name, St);
+  const Beyond Told = ASKBEYOND(FOLDER(File), Name, St);
   return Told.Mounted || Told.AppendOnly;
 }
 
 SysFile SYSLOOKUPAT(int File, const char *Name) {
-  const Output *O = OUTPUT(File);
   struct stat St;
-  if (fstatat(O->FolderFd, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
+  if (fstatat(FOLDER(File), Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
   SysFile There = WHO(&St);
-  There.Pinned = There.Kind == SYS_REGULAR && PINNED(O, Name, &St);
+  There.Pinned = There.Kind == SYS_REGULAR && PINNED(File, Name, &St);
   return There;
 }
 
 bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
-  const int Folder = OUTPUT(File)->FolderFd;
+  const int Folder = FOLDER(File);
   const ssize_t Len = readlinkat(Folder, Name, Text, Size - 1);
   if (Len < 0 || static_cast<size_t>(Len) >= Size - 1) return false;
   Text[Len] = 0;
@@ -648,7 +651,7 @@ bool SYSNAMEFITS(int File, const char *, size_t Len) {
 }
 
 bool SYSMAYWRITE(int File, const char *Name) {
-  const int Folder = OUTPUT(File)->FolderFd;
+  const int Folder = FOLDER(File);
   struct stat St;
   if (fstatat(Folder, Name, &St, 0) != 0) return FAILED();
   // Refused even to a user the system lets through (root).
@@ -677,7 +680,7 @@ static void KEEPNAME(Output *O, const char *Name) {
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
   Output *O = OUTPUT(File);
   O->FileName[0] = 0;
-  const int Made0 = openat(O->FolderFd, Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  const int Made0 = openat(FOLDER(File), Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (Made0 < 0) {
     const int Error = errno;
     FAILED();
@@ -689,18 +692,18 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
   if (Fd < 0 || fstat(Fd, &St) != 0) {
     FAILED();
     if (Fd >= 0) close(Fd);
-    unlinkat(O->FolderFd, Name, 0);
+    unlinkat(FOLDER(File), Name, 0);
     return SYS_FAILED;
   }
-  O->Fd = Fd;
+  FD(File) = Fd;
   KEEPNAME(O, Name);
   *Made = WHO(&St);
   return SYS_CREATED;
 }
 
-// The file just opened as Fd, to be written in place as O's: a read-only
+// The file just opened as Fd, to be written in place as File: a read-only
 // one refused even to a user the system lets through (root).
-static bool OPENED(Output *O, int Fd, SysFile *Opened) {
+static bool OPENED(int File, int Fd, SysFile *Opened) {
   struct stat St;
   if (Fd < 0 || fstat(Fd, &St) != 0) {
     FAILED();
@@ -713,7 +716,7 @@ static bool OPENED(Output *O, int Fd, SysFile *Opened) {
     return FAILED();
   }
   WIDENPIPE(Fd);
-  O->Fd = Fd;
+  FD(File) = Fd;
   *Opened = WHO(&St);
   return true;
 }
@@ -721,7 +724,8 @@ static bool OPENED(Output *O, int Fd, SysFile *Opened) {
 bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
   Output *O = OUTPUT(File);
   O->FileName[0] = 0;
-  if (!OPENED(O, HIGH(openat(O->FolderFd, Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened)) return false;
+  if (!OPENED(File, HIGH(openat(FOLDER(File), Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened))
+    return false;
   KEEPNAME(O, Name);
   return true;
 }
@@ -729,58 +733,55 @@ bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
 bool SYSOPENPATH(int File, const char *Path, bool, SysFile *Opened, bool *Created) {
   // Every link here is followed by the common walk: a name with no file is
   // for the system to refuse.
-  Output *O = OUTPUT(File);
-  O->FileName[0] = 0;
+  OUTPUT(File)->FileName[0] = 0;
   *Created = false;
-  return OPENED(O, HIGH(open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)), Opened);
+  return OPENED(File, HIGH(open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)), Opened);
 }
 
 void SYSUSESTDOUT(int File) {
-  Output *O = OUTPUT(File);
-  O->FileName[0] = 0;
-  O->Fd = STDOUT_FILENO;
+  OUTPUT(File)->FileName[0] = 0;
+  FD(File) = STDOUT_FILENO;
   WIDENPIPE(STDOUT_FILENO);
 }
 
 bool SYSTAKELIKE(int File, const char *Earlier) {
-  const Output *O = OUTPUT(File);
+  const int Fd = FD(File);
   struct stat St;
-  if (fstatat(O->FolderFd, Earlier, &St, 0) != 0) return FAILED();
+  if (fstatat(FOLDER(File), Earlier, &St, 0) != 0) return FAILED();
   // The owner where it can be given: a user may give only a group of their
   // own, and not always that.
-  if (fchown(O->Fd, St.st_uid, St.st_gid) != 0 && fchown(O->Fd, static_cast<uid_t>(-1), St.st_gid) != 0) errno = 0;
-  return fchmod(O->Fd, St.st_mode & 07777) == 0 || FAILED();
+  if (fchown(Fd, St.st_uid, St.st_gid) != 0 && fchown(Fd, static_cast<uid_t>(-1), St.st_gid) != 0) errno = 0;
+  return fchmod(Fd, St.st_mode & 07777) == 0 || FAILED();
 }
 
-bool SYSEMPTY(int File) { return ftruncate(OUTPUT(File)->Fd, 0) == 0 || FAILED(); }
+bool SYSEMPTY(int File) { return ftruncate(FD(File), 0) == 0 || FAILED(); }
 
 bool SYSCLOSE(int File) {
-  Output *O = OUTPUT(File);
-  const int Fd = O->Fd;
-  O->Fd = -1;
+  const int Fd = FD(File);
+  FD(File) = -1;
   if (Fd < 0 || Fd == STDOUT_FILENO) return true;
   return close(Fd) == 0 || FAILED();
 }
 
 bool SYSPUTINPLACE(int File, const char *To, bool) {
   Output *O = OUTPUT(File);
-  if (renameat(O->FolderFd, O->FileName, O->FolderFd, To) != 0) return FAILED();
+  if (renameat(FOLDER(File), O->FileName, FOLDER(File), To) != 0) return FAILED();
   KEEPNAME(O, To);
   return true;
 }
 
 void SYSREMOVE(int File, const SysFile *Which) {
   // Only the file we wrote: never one that has taken its name since.
-  const Output *O = OUTPUT(File);
+  const char *Name = OUTPUT(File)->FileName;
+  const int Folder = FOLDER(File);
   struct stat St;
-  if (O->FileName[0] == 0 || O->FolderFd < 0 || fstatat(O->FolderFd, O->FileName, &St, AT_SYMLINK_NOFOLLOW) != 0)
-    return;
+  if (Name[0] == 0 || Folder < 0 || fstatat(Folder, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return;
   const SysFile There = WHO(&St);
-  if (There.Device == Which->Device && There.Index == Which->Index) unlinkat(O->FolderFd, O->FileName, 0);
+  if (There.Device == Which->Device && There.Index == Which->Index) unlinkat(Folder, Name, 0);
 }
 
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
-  const int Folder = OUTPUT(File)->FolderFd;
+  const int Folder = FOLDER(File);
   if (linkat(Folder, Name, Folder, Link, 0) == 0) return SYS_CREATED;
   const int Error = errno;
   FAILED();
@@ -788,11 +789,11 @@ SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
-  const int Folder = OUTPUT(File)->FolderFd;
+  const int Folder = FOLDER(File);
   return renameat(Folder, Name, Folder, To) == 0 || FAILED();
 }
 
-bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(OUTPUT(File)->FolderFd, Name, 0) == 0 || FAILED(); }
+bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(FOLDER(File), Name, 0) == 0 || FAILED(); }
 
 static sigset_t BeforeHold;
 

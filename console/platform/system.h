@@ -117,10 +117,9 @@ bool SYSPUTINPLACE(int File, const char *To, bool Replaces);
 void SYSREMOVE(int File, const SysFile *Which);
 // Names in the held folder, for an earlier file kept while files are put in
 // place: a second name Link for the file at Name (a hard link, made new:
-// SYS_TAKEN where Link is taken; SYS_DENIED or SYS_FAILED where the system
-// makes none, as FAT has none), hidden where the system marks files so;
-// Name renamed over To (one rename); Name removed (the file keeps its other
-// names).
+// SYS_TAKEN where Link is taken; SYS_FAILED where the system makes none, as
+// FAT has none; not marked hidden, which would mark the file); Name renamed
+// over To (one rename); Name removed (the file keeps its other names).
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link);
 bool SYSRENAMEAT(int File, const char *Name, const char *To);
 bool SYSUNLINKAT(int File, const char *Name);

@@ -1,10 +1,10 @@
 // The platform on Windows: the console's key events and screen buffer for
 // the keyboard and its echo, a console control handler for the ways out,
-// and the system calls of the common rules (system.h): the folder held
-// open by a handle and its path, CreateFileW, WriteFile and MoveFileExW in
-// it for the file (raw bytes, no text mode, so the CR LF the tool writes
-// reach the file as they are), ReadFile and SetFilePointerEx for standard
-// input. Paths come as UTF-8 and go to the system as UTF-16.
+// and the system calls of the common rules (system.h): for each output
+// file, the folder held open by a handle and its path, CreateFileW,
+// WriteFile, MoveFileExW and CreateHardLinkW in it (raw bytes, no text
+// mode, so the CR LF the tool writes reach the file as they are), ReadFile
+// and SetFilePointerEx for standard input. Paths come as UTF-8 and go to the system as UTF-16.
 //
 // Key events become the bytes a VT terminal sends: text as UTF-8 (a
 // surrogate pair as one 4-byte character), Enter CR (Ctrl-Enter too),
@@ -496,25 +496,28 @@ int PLATFORMWIDTH() {
 
 constexpr int PATH_UNITS = 4096;
 
-// Each output file: its handle; the folder held open, by its path as the
-// system gives it, links resolved, and a handle that keeps it from being
-// renamed or removed while it is held; the file's path in it, where it is
+// Each output file: its handle; the folder held open, by a handle that
+// keeps it from being renamed or removed while it is held and its path as
+// the system gives it, links resolved; the file's path in it, where it is
 // put in place or removed (empty: never); and the earlier file's
-// attributes, which the new file takes with its name.
+// attributes, which the new file takes with its name. The handles stand
+// apart, so that the rest is zero at the start and takes no room in the
+// program's data.
 struct Output {
-  HANDLE File;
-  HANDLE Folder;
   WCHAR FolderPath[PATH_UNITS];
   WCHAR FilePath[PATH_UNITS];
   DWORD EarlierAttributes;
 };
-static Output Outputs[SYS_FILES] = {{INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, {}, {}, 0},
-                                    {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, {}, {}, 0}};
+static HANDLE FileHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static HANDLE FolderHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static Output Outputs[SYS_FILES];
 
 static Output *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static HANDLE &FILEHANDLE(int File) { return FileHandles[File - PLATFORM_FILE]; }
+static HANDLE &FOLDERHANDLE(int File) { return FolderHandles[File - PLATFORM_FILE]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) return WRITEALL(OUTPUT(Stream)->File, Bytes, Len);
+  if (Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) return WRITEALL(FILEHANDLE(Stream), Bytes, Len);
   TAKEHANDLES();
   const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
   if (H == nullptr || H == INVALID_HANDLE_VALUE) return REFUSED(ERROR_INVALID_HANDLE);
@@ -666,8 +669,8 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   }
   WCHAR Final[PATH_UNITS];
   const WCHAR *Held = FINALPATH(H, Final) ? Final : Full;
-  if (O->Folder != INVALID_HANDLE_VALUE) CloseHandle(O->Folder);
-  O->Folder = H;
+  if (FOLDERHANDLE(File) != INVALID_HANDLE_VALUE) CloseHandle(FOLDERHANDLE(File));
+  FOLDERHANDLE(File) = H;
   CopyMemory(O->FolderPath, Held, sizeof(WCHAR) * static_cast<size_t>(lstrlenW(Held) + 1));
   *NameAt = Len;
   Folder->AppendOnly = false;
@@ -678,10 +681,9 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
 }
 
 void SYSLEAVE(int File) {
-  Output *O = OUTPUT(File);
-  if (O->Folder != INVALID_HANDLE_VALUE) CloseHandle(O->Folder);
-  O->Folder = INVALID_HANDLE_VALUE;
-  O->FolderPath[0] = 0;
+  if (FOLDERHANDLE(File) != INVALID_HANDLE_VALUE) CloseHandle(FOLDERHANDLE(File));
+  FOLDERHANDLE(File) = INVALID_HANDLE_VALUE;
+  OUTPUT(File)->FolderPath[0] = 0;
 }
 
 SysFile SYSLOOKUPAT(int File, const char *Name) {
@@ -724,7 +726,7 @@ bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
 bool SYSNAMEFITS(int File, const char *Name, size_t Len) {
   const int Units = MultiByteToWideChar(CP_UTF8, 0, Name, static_cast<int>(Len), nullptr, 0);
   DWORD Most = 255;
-  GetVolumeInformationByHandleW(OUTPUT(File)->Folder, nullptr, 0, nullptr, &Most, nullptr, nullptr, 0);
+  GetVolumeInformationByHandleW(FOLDERHANDLE(File), nullptr, 0, nullptr, &Most, nullptr, nullptr, 0);
   return static_cast<DWORD>(Units) <= Most || REFUSED(ERROR_FILENAME_EXCED_RANGE);
 }
 
@@ -769,16 +771,16 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
     DeleteFileW(Path);
     return SYS_FAILED;
   }
-  O->File = H;
+  FILEHANDLE(File) = H;
   KEEPPATH(O, Path);
   O->EarlierAttributes = FILE_ATTRIBUTE_NORMAL;
   *Made = WHO(&Info, FILE_TYPE_DISK);
   return SYS_CREATED;
 }
 
-// The file just opened as H, to be written in place as O's: a read-only
+// The file just opened as H, to be written in place as File: a read-only
 // one refused even where the system would let us through.
-static bool OPENED(Output *O, HANDLE H, bool Created, SysFile *Opened) {
+static bool OPENED(int File, HANDLE H, bool Created, SysFile *Opened) {
   if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
   BY_HANDLE_FILE_INFORMATION Info = {};
   const DWORD Type = GetFileType(H);
@@ -791,7 +793,7 @@ static bool OPENED(Output *O, HANDLE H, bool Created, SysFile *Opened) {
     CloseHandle(H);
     return REFUSED(ERROR_ACCESS_DENIED);
   }
-  O->File = H;
+  FILEHANDLE(File) = H;
   *Opened = WHO(&Info, Type);
   return true;
 }
@@ -800,7 +802,7 @@ bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
   Output *O = OUTPUT(File);
   WCHAR Path[PATH_UNITS];
   O->FilePath[0] = 0;
-  if (!HERE(O, Name, Path) || !OPENED(O, OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), false, Opened))
+  if (!HERE(O, Name, Path) || !OPENED(File, OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), false, Opened))
     return false;
   KEEPPATH(O, Path);
   return true;
@@ -818,7 +820,7 @@ bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool 
     H = OPENPATH(Wide, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     *Created = H != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
   }
-  if (!OPENED(O, H, *Created, Opened)) return false;
+  if (!OPENED(File, H, *Created, Opened)) return false;
   // Made here, it is removed where the link led.
   WCHAR Final[PATH_UNITS];
   if (*Created && FINALPATH(H, Final)) KEEPPATH(O, Final);
@@ -829,7 +831,7 @@ void SYSUSESTDOUT(int File) {
   Output *O = OUTPUT(File);
   TAKEHANDLES();
   O->FilePath[0] = 0;
-  O->File = Out;
+  FILEHANDLE(File) = Out;
 }
 
 bool SYSTAKELIKE(int File, const char *Earlier) {
@@ -849,7 +851,7 @@ bool SYSTAKELIKE(int File, const char *Earlier) {
   O->EarlierAttributes = Kept != 0 ? Kept : FILE_ATTRIBUTE_NORMAL;
   FILE_BASIC_INFO Made = {};
   Made.CreationTime = Basic.CreationTime;
-  SetFileInformationByHandle(O->File, FileBasicInfo, &Made, sizeof Made);
+  SetFileInformationByHandle(FILEHANDLE(File), FileBasicInfo, &Made, sizeof Made);
   // And who may do what with it, where that can be read and given (the
   // file is ours, so its rights may be set): a file whose rights were
   // narrowed stays so.
@@ -860,12 +862,11 @@ bool SYSTAKELIKE(int File, const char *Earlier) {
   return true;
 }
 
-bool SYSEMPTY(int File) { return SetEndOfFile(OUTPUT(File)->File) != 0 || REFUSED(GetLastError()); }
+bool SYSEMPTY(int File) { return SetEndOfFile(FILEHANDLE(File)) != 0 || REFUSED(GetLastError()); }
 
 bool SYSCLOSE(int File) {
-  Output *O = OUTPUT(File);
-  const HANDLE H = O->File;
-  O->File = INVALID_HANDLE_VALUE;
+  const HANDLE H = FILEHANDLE(File);
+  FILEHANDLE(File) = INVALID_HANDLE_VALUE;
   if (H == INVALID_HANDLE_VALUE || H == Out) return true;
   return CloseHandle(H) != 0 || REFUSED(GetLastError());
 }
