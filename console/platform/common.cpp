@@ -79,25 +79,27 @@ void PLATFORMENDINPUT() {
 // a control event's thread: lock-free).
 constexpr size_t PATH_BYTES = 4096;
 struct OutputFile {
-  bool Open;       // created, and not yet closed
-  bool Standard;   // standard output itself
   SysFile Named;   // what its path led to when it was opened
   SysFile Id;      // the file being written
+  // The folder held open, where the finished file takes the name Target
+  // (below).
+  SysFolder Folder;
+  // While the files are put in place: who the earlier file it replaces is,
+  // and whether it has a second name (Keep, below), so that it can be put
+  // back.
+  SysFile Earlier;
+  bool Keeps;
+  bool Open;       // created, and not yet closed
+  bool Standard;   // standard output itself
   std::atomic<bool> Unfinished;
   // A file written in place is emptied only at the first write: until then
   // it is the earlier file, untouched, and not ours to remove.
   bool EmptyFirst;
-  // The name the finished file takes in the held folder (Folder), empty
-  // when the name itself is written, and whether an earlier file stands
-  // there.
-  SysFolder Folder;
+  // Whether an earlier file stands at Target.
   bool Replaces;
+  // The name the finished file takes, empty when the name itself is
+  // written.
   char Target[PATH_BYTES];
-  // While the files are put in place: whether the earlier file it replaces
-  // has a second name, so that it can be put back; that name, and who the
-  // file is.
-  bool Keeps;
-  SysFile Earlier;
   char Keep[PATH_BYTES + 8];
 };
 static OutputFile Files[SYS_FILES];

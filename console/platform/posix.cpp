@@ -434,16 +434,16 @@ static bool WRITEALL(int Fd, const char *Bytes, size_t Len) {
 // told), and the file's name in it (empty when the file was opened by its
 // path: never removed). The descriptors stand apart, so that the rest is
 // zero at the start and takes no room in the program's data.
-struct Output {
+struct PosixOutput {
   struct stat FolderSt;
   long NameMax;
   char FileName[PATH_MAX];
 };
 static int FileFds[SYS_FILES] = {-1, -1};
 static int FolderFds[SYS_FILES] = {-1, -1};
-static Output Outputs[SYS_FILES];
+static PosixOutput Outputs[SYS_FILES];
 
-static Output *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static PosixOutput *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
 static int &FD(int File) { return FileFds[File - PLATFORM_FILE]; }
 static int &FOLDER(int File) { return FolderFds[File - PLATFORM_FILE]; }
 
@@ -560,7 +560,7 @@ static Beyond ASKBEYOND(int Folder, const char *Name, const struct stat *St) {
 // once), and whether its names stand for what the system makes of them
 // (/proc, whose links name a process's open files by what they once were).
 static bool ASKFOLDER(int File) {
-  Output *O = OUTPUT(File);
+  PosixOutput *O = OUTPUT(File);
 #if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
   struct statfs Fs;
   const bool Known = fstatfs(FOLDER(File), &Fs) == 0;
@@ -573,7 +573,7 @@ static bool ASKFOLDER(int File) {
 }
 
 bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
-  Output *O = OUTPUT(File);
+  PosixOutput *O = OUTPUT(File);
   const char *Slash = std::strrchr(Path, '/');
   const size_t Len = Slash ? static_cast<size_t>(Slash - Path) + 1 : 0;
   char Dir[PATH_MAX];
@@ -610,7 +610,7 @@ void SYSLEAVE(int File) {
 // Whether a rename over the regular file Name (St) in O's held folder must
 // fail, as can be told before trying.
 static bool PINNED(int File, const char *Name, const struct stat *St) {
-  const Output *O = OUTPUT(File);
+  const PosixOutput *O = OUTPUT(File);
   // Another's file in a sticky folder not ours: only its owner, the
   // folder's, or a privileged user may replace it.
   const uid_t Me = geteuid();
@@ -672,13 +672,13 @@ static void WIDENPIPE(int Fd) {
 #endif
 }
 
-static void KEEPNAME(Output *O, const char *Name) {
+static void KEEPNAME(PosixOutput *O, const char *Name) {
   const size_t Len = std::strlen(Name);
   if (Len < sizeof O->FileName) std::memcpy(O->FileName, Name, Len + 1);
 }
 
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
-  Output *O = OUTPUT(File);
+  PosixOutput *O = OUTPUT(File);
   O->FileName[0] = 0;
   const int Made0 = openat(FOLDER(File), Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (Made0 < 0) {
@@ -722,7 +722,7 @@ static bool OPENED(int File, int Fd, SysFile *Opened) {
 }
 
 bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
-  Output *O = OUTPUT(File);
+  PosixOutput *O = OUTPUT(File);
   O->FileName[0] = 0;
   if (!OPENED(File, HIGH(openat(FOLDER(File), Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened))
     return false;
@@ -764,7 +764,7 @@ bool SYSCLOSE(int File) {
 }
 
 bool SYSPUTINPLACE(int File, const char *To, bool) {
-  Output *O = OUTPUT(File);
+  PosixOutput *O = OUTPUT(File);
   if (renameat(FOLDER(File), O->FileName, FOLDER(File), To) != 0) return FAILED();
   KEEPNAME(O, To);
   return true;

@@ -503,16 +503,16 @@ constexpr int PATH_UNITS = 4096;
 // attributes, which the new file takes with its name. The handles stand
 // apart, so that the rest is zero at the start and takes no room in the
 // program's data.
-struct Output {
+struct WindowsOutput {
   WCHAR FolderPath[PATH_UNITS];
   WCHAR FilePath[PATH_UNITS];
   DWORD EarlierAttributes;
 };
 static HANDLE FileHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
 static HANDLE FolderHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-static Output Outputs[SYS_FILES];
+static WindowsOutput Outputs[SYS_FILES];
 
-static Output *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static WindowsOutput *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
 static HANDLE &FILEHANDLE(int File) { return FileHandles[File - PLATFORM_FILE]; }
 static HANDLE &FOLDERHANDLE(int File) { return FolderHandles[File - PLATFORM_FILE]; }
 
@@ -606,7 +606,7 @@ unsigned long long SYSSEED() {
 }
 
 // Name in O's held folder, as the system takes it.
-static bool HERE(const Output *O, const char *Name, WCHAR *Path) {
+static bool HERE(const WindowsOutput *O, const char *Name, WCHAR *Path) {
   WCHAR Wide[PATH_UNITS];
   if (!WIDE(Name, Wide)) return false;
   const int FolderLen = lstrlenW(O->FolderPath), NameLen = lstrlenW(Wide);
@@ -637,7 +637,7 @@ static bool FINALPATH(HANDLE H, WCHAR *Final) {
 }
 
 bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
-  Output *O = OUTPUT(File);
+  WindowsOutput *O = OUTPUT(File);
   // The last part starts after the last separator, or after a drive's colon.
   size_t Len = 0;
   for (size_t i = 0; Path[i] != 0; i++)
@@ -746,14 +746,14 @@ bool SYSMAYWRITE(int File, const char *Name) {
   return true;
 }
 
-static void KEEPPATH(Output *O, const WCHAR *Path) {
+static void KEEPPATH(WindowsOutput *O, const WCHAR *Path) {
   const int Len = lstrlenW(Path);
   O->FilePath[0] = 0;
   if (Len < PATH_UNITS) CopyMemory(O->FilePath, Path, sizeof(WCHAR) * static_cast<size_t>(Len + 1));
 }
 
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
-  Output *O = OUTPUT(File);
+  WindowsOutput *O = OUTPUT(File);
   WCHAR Path[PATH_UNITS];
   O->FilePath[0] = 0;
   if (!HERE(O, Name, Path)) return SYS_FAILED;
@@ -799,7 +799,7 @@ static bool OPENED(int File, HANDLE H, bool Created, SysFile *Opened) {
 }
 
 bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
-  Output *O = OUTPUT(File);
+  WindowsOutput *O = OUTPUT(File);
   WCHAR Path[PATH_UNITS];
   O->FilePath[0] = 0;
   if (!HERE(O, Name, Path) || !OPENED(File, OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), false, Opened))
@@ -809,7 +809,7 @@ bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
 }
 
 bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool *Created) {
-  Output *O = OUTPUT(File);
+  WindowsOutput *O = OUTPUT(File);
   WCHAR Wide[PATH_UNITS];
   O->FilePath[0] = 0;
   *Created = false;
@@ -828,14 +828,14 @@ bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool 
 }
 
 void SYSUSESTDOUT(int File) {
-  Output *O = OUTPUT(File);
+  WindowsOutput *O = OUTPUT(File);
   TAKEHANDLES();
   O->FilePath[0] = 0;
   FILEHANDLE(File) = Out;
 }
 
 bool SYSTAKELIKE(int File, const char *Earlier) {
-  Output *O = OUTPUT(File);
+  WindowsOutput *O = OUTPUT(File);
   // What ReplaceFileW kept of the earlier file that matters: its attributes
   // (given as the file takes the name; hidden until then), the time it was
   // made, and its access rights.
@@ -885,7 +885,7 @@ static bool MOVEOVER(const WCHAR *From, const WCHAR *To) {
 }
 
 bool SYSPUTINPLACE(int File, const char *To, bool) {
-  Output *O = OUTPUT(File);
+  WindowsOutput *O = OUTPUT(File);
   WCHAR Target[PATH_UNITS];
   if (!HERE(O, To, Target)) return false;
   SetFileAttributesW(O->FilePath, O->EarlierAttributes);
@@ -895,7 +895,7 @@ bool SYSPUTINPLACE(int File, const char *To, bool) {
 }
 
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
-  const Output *O = OUTPUT(File);
+  const WindowsOutput *O = OUTPUT(File);
   WCHAR From[PATH_UNITS], To[PATH_UNITS];
   if (!HERE(O, Name, From) || !HERE(O, Link, To)) return SYS_FAILED;
   if (CreateHardLinkW(To, From, nullptr)) return SYS_CREATED;
@@ -905,7 +905,7 @@ SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
-  const Output *O = OUTPUT(File);
+  const WindowsOutput *O = OUTPUT(File);
   WCHAR From[PATH_UNITS], Target[PATH_UNITS];
   return HERE(O, Name, From) && HERE(O, To, Target) && MOVEOVER(From, Target);
 }

@@ -151,13 +151,13 @@ unsigned long long SYSSEED() { return Fake.Seed; }
 
 // ---- The folder held open ----
 
-static FakeSystem::Output *OUTPUT(int File) { return &Fake.Outputs[File - PLATFORM_FILE]; }
+static FakeOutput *OUTPUT(int File) { return &Fake.Outputs[File - PLATFORM_FILE]; }
 
 // The path of Name in File's held folder.
 static std::string HERE(int File, const char *Name) { return JOIN(OUTPUT(File)->Folder, Name); }
 
 bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
-  FakeSystem::Output *O = OUTPUT(File);
+  FakeOutput *O = OUTPUT(File);
   const std::string Whole = Path;
   const size_t Slash = Whole.rfind('/');
   *NameAt = Slash == std::string::npos ? 0 : Slash + 1;
@@ -200,7 +200,7 @@ bool SYSMAYWRITE(int File, const char *Name) {
 }
 
 static void OPENED(int File, const FakeEntry *E, const std::string &Removable) {
-  FakeSystem::Output *O = OUTPUT(File);
+  FakeOutput *O = OUTPUT(File);
   O->Open = true;
   O->IsStdout = false;
   O->Index = E->Index;
@@ -263,7 +263,7 @@ bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool 
 }
 
 void SYSUSESTDOUT(int File) {
-  FakeSystem::Output *O = OUTPUT(File);
+  FakeOutput *O = OUTPUT(File);
   O->Open = true;
   O->IsStdout = true;
   O->Path.clear();
@@ -322,7 +322,7 @@ bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
     if (Fake.Stderr == FAKE_TERMINAL && Fake.Keyboard) SHOW(Bytes, Len);
     return true;
   }
-  const FakeSystem::Output *O = OUTPUT(Stream);
+  const FakeOutput *O = OUTPUT(Stream);
   if (!O->Open) return FAILED("Bad file descriptor");
   if (O->IsStdout) return WRITESTDOUT(Bytes, Len);
   FakeEntry *E = BYINDEX(O->Index);
@@ -336,7 +336,7 @@ bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
 }
 
 bool SYSEMPTY(int File) {
-  const FakeSystem::Output *O = OUTPUT(File);
+  const FakeOutput *O = OUTPUT(File);
   FakeEntry *E = BYINDEX(O->Index);
   if (!O->Open || O->IsStdout || !E) return FAILED("Invalid argument");
   E->Bytes.clear();
@@ -388,7 +388,7 @@ bool SYSPUTINPLACE(int File, const char *To, bool) {
     Fake.SignalAtRename = false;
     Fake.SignalPending = true;
   }
-  FakeSystem::Output *O = OUTPUT(File);
+  FakeOutput *O = OUTPUT(File);
   const std::string Target = HERE(File, To);
   if (!RENAME(O->Path, Target)) return false;
   O->Path = Target;

@@ -40,6 +40,7 @@
 #ifndef TESTS_FAKESYSTEM_H
 #define TESTS_FAKESYSTEM_H
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -91,6 +92,15 @@ struct FakeResize {
   int Width;
 };
 
+// One output file as the fake holds it.
+struct FakeOutput {
+  bool Open = false;            // the output file is open
+  bool IsStdout = false;        // and it is standard output
+  unsigned long long Index = 0;
+  std::string Folder;           // the folder held open, as a path
+  std::string Path;             // the output file's path, where it may be removed ("" never)
+};
+
 struct FakeSystem {
   // ---- Set before the run ----
   FakeStream Stdin = FAKE_PIPE;
@@ -136,13 +146,7 @@ struct FakeSystem {
   bool Held = false;
   bool SignalPending = false;     // a signal that came while held: it ends the run when the hold is let go
   bool RedrawDue = false;
-  struct Output {
-    bool Open = false;            // the output file is open
-    bool IsStdout = false;        // and it is standard output
-    unsigned long long Index = 0;
-    std::string Folder;           // the folder held open, as a path
-    std::string Path;             // the output file's path, where it may be removed ("" never)
-  } Outputs[2];                   // the mesh's (PLATFORM_FILE) and the header's
+  std::array<FakeOutput, 2> Outputs;  // the mesh's (PLATFORM_FILE) and the header's
   std::string Reason;
 };
 
