@@ -560,7 +560,13 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
       EXPECT_EQ(FAKEENTRY("m.c")->Index, Index) << K.Why << ": the earlier file itself";
     }
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
-  }
+  }  // A run without a header after one with it (the fuzz targets run many in
+  // one process) writes its file alone: nothing of the header is left over.
+  THROUGHPIPE("");
+  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-d", "test", "-o", "m.c"}), FAKE_EXITED);
+  EXPECT_EQ(Fake.Status, 0) << Fake.Err;
+  EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
+  EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
 }
 
 TEST(InProcessRun, AHeaderThatNamesTheMeshsFileIsRefusedAndNothingIsMade) {

@@ -90,6 +90,7 @@ struct OutputFile {
   SysFile Earlier;
   bool Keeps;
   bool Open;       // created, and not yet closed
+  bool Renames;    // closed with the others, to take the name Target
   bool Standard;   // standard output itself
   std::atomic<bool> Unfinished;
   // A file written in place is emptied only at the first write: until then
@@ -291,7 +292,7 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
 // many), its folder let go so that its path is read from the run's own.
 static void FILEANEW(OutputFile *F) {
   SYSLEAVE(STREAMOF(F));
-  F->Open = F->Standard = F->Replaces = F->EmptyFirst = F->Keeps = false;
+  F->Open = F->Standard = F->Replaces = F->EmptyFirst = F->Keeps = F->Renames = false;
   F->Named = F->Id = F->Earlier = SysFile{};
   F->Unfinished = false;
   F->Target[0] = 0;
@@ -349,7 +350,7 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
 // after it.
 static bool RENAMEFOLLOWS(const OutputFile *F) {
   for (const OutputFile *Next = F + 1; Next < Files + SYS_FILES; Next++)
-    if (Next->Target[0] != 0) return true;
+    if (Next->Renames) return true;
   return false;
 }
 
@@ -391,13 +392,13 @@ static PlatformClosed PLACEALL(int *Failed) {
   OutputFile *F = Files;
   PlatformClosed Closed = PLATFORM_FINISHED;
   for (; F < Files + SYS_FILES; F++) {
-    if (F->Target[0] == 0) continue;
+    if (!F->Renames) continue;
     const int File = STREAMOF(F);
     // A name that the file system takes for one put in place already
     // (another case of the same letters) would replace it.
     bool Taken = false;
     for (const OutputFile *Before = Files; Before < F; Before++) {
-      if (Before->Target[0] == 0) continue;
+      if (!Before->Renames) continue;
       const SysFile There = SYSLOOKUPAT(File, F->Target);
       Taken = Taken || SAMEFILE(&There, &Before->Id);
     }
@@ -420,10 +421,11 @@ static PlatformClosed PLACEALL(int *Failed) {
   if (Closed != PLATFORM_FINISHED) {
     *Failed = STREAMOF(F);
     for (OutputFile *Before = F; Before-- > Files;)
-      if (Before->Target[0] != 0) TAKEBACK(Before);
+      if (Before->Renames) TAKEBACK(Before);
     return Closed;
   }
-  for (OutputFile &Placed : Files) DROPKEEP(&Placed);
+  for (OutputFile &Placed : Files)
+    if (Placed.Renames) DROPKEEP(&Placed);
   return Closed;
 }
 
@@ -436,6 +438,7 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   *Failed = PLATFORM_FILE;
   // Every file closed, whatever another's close says.
   for (OutputFile &F : Files) {
+    F.Renames = F.Open && F.Target[0] != 0;
     if (!F.Open) continue;
     F.Open = false;
     if (!SYSCLOSE(STREAMOF(&F)) && Closed == PLATFORM_FINISHED) {
