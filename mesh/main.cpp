@@ -21,7 +21,7 @@ Other options:
   -H, --header=FILE       also write a header to FILE: the counts and the
                           declarations of Verts, VertNumList and VertsInFace,
                           which the file then defines for other files to use;
-                          both are made whole, or neither is changed
+                          the two are written whole and put in place together
       --const             make every array const, so that a compiler may keep
                           the mesh in read-only memory
       --lf                end every line in LF alone, not CR LF
