@@ -5,6 +5,7 @@
 // rename that fails only when it is tried (a mount made over the name mid-
 // run, in a mount namespace of its own).
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -166,10 +167,15 @@ void EXPECTEARLIERFILES(const Scratch &S, ino_t Mesh, const std::string &Why) {
   EXPECT_EQ(St.st_nlink, 2u) << Why << ": and its other link";
 }
 
+// The system's words for Error, as the C library the program is built with
+// has them.
+std::string WORDS(int Error) { return std::strerror(Error); }
+
 TEST(Header, ARunThatFailsEitherWayLeavesNeitherFileNewAndNothingBeside) {
   // Over earlier files, and where there were none: Bands 0 typed at the
   // prompt, a failed write of either file (a full device, a file-size
   // limit), a name that cannot be created for either.
+  const std::string Full = WORDS(ENOSPC) + "\n", Missing = WORDS(ENOENT) + "\n";
   struct Case {
     std::string Command;
     int Status;
@@ -178,16 +184,16 @@ TEST(Header, ARunThatFailsEitherWayLeavesNeitherFileNewAndNothingBeside) {
   } Cases[] = {
       {"echo 0 | \"$SPHEREGEN\" -r 100 -d d -o m.c -H m.h", 3,
        "Floating point error: Divide by 0.\nAbnormal program termination\n", "Bands 0 at the prompt"},
-      {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o m.c -H /dev/full", 1, "spheregen: writing '/dev/full': No space left on device\n",
+      {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o m.c -H /dev/full", 1, "spheregen: writing '/dev/full': " + Full,
        "the header on a full device"},
-      {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o /dev/full -H m.h", 1, "spheregen: writing '/dev/full': No space left on device\n",
+      {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o /dev/full -H m.h", 1, "spheregen: writing '/dev/full': " + Full,
        "the mesh on a full device"},
-      {"ulimit -f 100 && \"$SPHEREGEN\" -r 100 -b 127 -d d -o m.c -H m.h", 1, "spheregen: writing 'm.c': File too large\n",
+      {"ulimit -f 100 && \"$SPHEREGEN\" -r 100 -b 127 -d d -o m.c -H m.h", 1, "spheregen: writing 'm.c': " + WORDS(EFBIG) + "\n",
        "the mesh's write fails"},
       {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o m.c -H no/m.h", 1,
-       "spheregen: cannot create 'no/m.h': No such file or directory\n", "the header cannot be created"},
+       "spheregen: cannot create 'no/m.h': " + Missing, "the header cannot be created"},
       {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o no/m.c -H m.h", 1,
-       "spheregen: cannot create 'no/m.c': No such file or directory\n", "the mesh cannot be created"},
+       "spheregen: cannot create 'no/m.c': " + Missing, "the mesh cannot be created"},
   };
   for (const Case &K : Cases)
     for (const bool Earlier : {true, false}) {
@@ -283,14 +289,15 @@ TEST(Header, ARenameThatFailsOnlyWhenTriedLeavesNeitherFileNew) {
   // link still its own), or a new mesh removed. Over the mesh: the header is
   // never renamed.
   if (geteuid() != 0) GTEST_SKIP() << "needs root: a bind mount, in a namespace of its own";
+  const std::string Busy = ": " + WORDS(EBUSY) + "; the earlier file is kept\n";
   struct Case {
     std::string Over;
     bool Earlier;
     std::string Err;
   } Cases[] = {
-      {"m.h", true, "spheregen: cannot put 'm.h' in place: Device or resource busy; the earlier file is kept\n"},
-      {"m.h", false, "spheregen: cannot put 'm.h' in place: Device or resource busy; the earlier file is kept\n"},
-      {"m.c", true, "spheregen: cannot put 'm.c' in place: Device or resource busy; the earlier file is kept\n"},
+      {"m.h", true, "spheregen: cannot put 'm.h' in place" + Busy},
+      {"m.h", false, "spheregen: cannot put 'm.h' in place" + Busy},
+      {"m.c", true, "spheregen: cannot put 'm.c' in place" + Busy},
   };
   for (const Case &K : Cases) {
     Scratch S;
