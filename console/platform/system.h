@@ -125,8 +125,9 @@ bool SYSRENAMEAT(int File, const char *Name, const char *To);
 bool SYSUNLINKAT(int File, const char *Name);
 
 // While held, no way out runs (signals wait, or a control event's thread):
-// between a file's creation and its registration, from its close on (for
-// good once it is finished: the run then ends as it chose). Not nested.
+// between a file's creation and its registration, from the files' first
+// close on (for good once they are finished: the run then ends as it
+// chose). Not nested.
 void SYSHOLD();
 void SYSFREE();
 
