@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -212,29 +211,6 @@ TEST(Header, ARunThatFailsEitherWayLeavesNeitherFileNewAndNothingBeside) {
     }
 }
 
-// Starts spheregen with Args in Dir, Input (at most a pipe's size) on
-// standard input, standard output and error /dev/null; its pid, for ENDED.
-int STARTWITH(const std::string &Dir, const std::vector<std::string> &Args, const std::string &Input) {
-  int In[2];
-  if (pipe(In) != 0 || write(In[1], Input.data(), Input.size()) != static_cast<ssize_t>(Input.size())) return -1;
-  close(In[1]);
-  const pid_t Child = fork();
-  if (Child == 0) {
-    const int Null = open("/dev/null", O_RDWR);
-    dup2(In[0], 0);
-    dup2(Null, 1);
-    dup2(Null, 2);
-    if (chdir(Dir.c_str()) != 0) _exit(126);
-    std::vector<char *> Argv = {const_cast<char *>("spheregen")};
-    for (const std::string &Arg : Args) Argv.push_back(const_cast<char *>(Arg.c_str()));
-    Argv.push_back(nullptr);
-    execv(SPHEREGEN_PATH, Argv.data());
-    _exit(127);
-  }
-  close(In[0]);
-  return Child;
-}
-
 TEST(Header, ASignalAtAnyMomentLeavesBothNewWithStatusZeroOrBothEarlierAndTheSignal) {
   // Mid-write, at the closes, between and during the two renames: a signal
   // waits from the first close on, so the run either ends 0 with both new
@@ -253,8 +229,7 @@ TEST(Header, ASignalAtAnyMomentLeavesBothNewWithStatusZeroOrBothEarlierAndTheSig
       Scratch S(Under);
       EARLIERFILES(S);
       const bool Aimed = Run % 2 == 0;
-      const int Child = STARTWITH(S.Dir, Args, "300\n");
-      ASSERT_GT(Child, 0);
+      const int Child = STARTSPHEREGEN(S.Dir, "300\n", Args);
       if (Aimed) {
         for (bool Done = false; !Done;) {
           const std::string Hidden = BEINGWRITTEN(S.Dir, "m.h");
