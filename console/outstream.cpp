@@ -21,9 +21,9 @@ void OSSTARTSTDOUT(int Stream, bool Unbuffered) {
 
 // The mesh's stream: the platform's output file, checked. Path names it in
 // a failure's reason; none for standard output.
-static void FILESTREAM(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+static void FILESTREAM(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf) {
   *Stream = OutStream{};
-  Stream->Stream = PLATFORM_FILE;
+  Stream->Stream = File;
   Stream->Buf = Buf;
   Stream->Cap = Cap;
   Stream->CrLf = CrLf;
@@ -31,15 +31,19 @@ static void FILESTREAM(OutStream *Stream, const char *Path, char *Buf, size_t Ca
   Stream->Path = Path;
 }
 
-bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
-  if (!PLATFORMCREATEFILE(Path)) return false;
-  FILESTREAM(Stream, Path, Buf, Cap, CrLf);
+bool OSOPENFILE(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+  if (!PLATFORMCREATEFILE(File, Path)) return false;
+  FILESTREAM(Stream, File, Path, Buf, Cap, CrLf);
   return true;
 }
 
+bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+  return OSOPENFILE(Stream, PLATFORM_FILE, Path, Buf, Cap, CrLf);
+}
+
 void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
-  PLATFORMOPENSTDOUT();
-  FILESTREAM(Stream, nullptr, Buf, Cap, CrLf);
+  PLATFORMOPENSTDOUT(PLATFORM_FILE);
+  FILESTREAM(Stream, PLATFORM_FILE, nullptr, Buf, Cap, CrLf);
 }
 
 const char *OSREASON() { return PLATFORMREASON(); }
@@ -90,12 +94,19 @@ void OSWRITE(OutStream *Stream, const char *Text, size_t Len) {
 
 void OSPUTS(OutStream *Stream, const char *Text) { OSWRITE(Stream, Text, std::strlen(Text)); }
 
-void OSCLOSE(OutStream *Stream) {
-  OSFLUSH(Stream);
-  const PlatformClosed Closed = PLATFORMCLOSEFILE();
-  if (Closed == PLATFORM_FINISHED || !Stream->Checked) return;
+void OSCLOSEFILES(OutStream *const *Streams, size_t Count) {
+  for (size_t i = 0; i < Count; i++) OSFLUSH(Streams[i]);
+  int Failed = 0;
+  const PlatformClosed Closed = PLATFORMCLOSEFILES(&Failed);
+  if (Closed == PLATFORM_FINISHED) return;
+  OutStream *Stream = Streams[0];
+  for (size_t i = 0; i < Count; i++)
+    if (Streams[i]->Stream == Failed) Stream = Streams[i];
+  if (!Stream->Checked) return;
   // Every byte written, but the name not taken: the rename is what failed.
   if (Closed != PLATFORM_UNWRITTEN && Stream->Path)
     FAILPLACING(Stream->Path, std::strlen(Stream->Path), PLATFORMREASON(), Closed == PLATFORM_KEPT);
   OSFAILED(Stream);
 }
+
+void OSCLOSE(OutStream *Stream) { OSCLOSEFILES(&Stream, 1); }

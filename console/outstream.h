@@ -1,9 +1,10 @@
 // Output streams: one of the platform's streams behind a fixed buffer that
-// its owner provides (nothing is allocated). Two exist: StdOut, for the
-// dialogue (started with the console, start.h, and silent until then), and
-// the mesh file (mesh/meshfile.h). StdOut is standard output, or standard
-// error when the mesh goes to standard output, which then carries the mesh
-// alone.
+// its owner provides (nothing is allocated). StdOut is for the dialogue
+// (started with the console, start.h, and silent until then); the others
+// are output files: the mesh file (mesh/meshfile.h) and its header
+// (mesh/meshheader.h), which are written whole together. StdOut is standard
+// output, or standard error when the mesh goes to standard output, which
+// then carries the mesh alone.
 //
 // A stream that translates line ends writes every LF as CR LF and nothing
 // else differently. Bytes reach the platform only when the buffer is full
@@ -19,7 +20,7 @@
 #include <cstddef>
 
 struct OutStream {
-  int Stream;           // the platform's stream: PLATFORM_STDOUT or PLATFORM_FILE
+  int Stream;           // the platform's stream: PLATFORM_STDOUT, PLATFORM_FILE or PLATFORM_HEADER
   char *Buf;
   size_t Cap;
   size_t Len;
@@ -32,13 +33,15 @@ struct OutStream {
 
 extern OutStream StdOut;
 
-// Opens Path as a checked stream through Buf: the platform's output file,
-// made new or replacing an earlier one once closed (platform/platform.h).
-// False, with nothing created or changed,
-// when it cannot be opened: the file system refuses it, or it is an existing
-// regular file that nobody may write (refused even to a user the system
-// would let through). Path lives as long as the stream.
+// Opens Path as a checked stream through Buf: the platform's output file
+// File (PLATFORM_FILE when not given, or PLATFORM_HEADER), made new or
+// replacing an earlier one once closed (platform/platform.h). False, with
+// nothing created or changed, when it cannot be opened: the file system
+// refuses it, it is an existing regular file that nobody may write (refused
+// even to a user the system would let through), or the header names the
+// mesh's file. Path lives as long as the stream.
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
+bool OSOPENFILE(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf);
 
 // Standard output as a checked stream through Buf, written where it stands
 // and never emptied or removed; a failure is told as "writing standard
@@ -60,6 +63,10 @@ void OSFLUSH(OutStream *Stream);
 // write does, told as "cannot put 'NAME' in place: REASON" (and "; the
 // earlier file is kept" where one stood there).
 void OSCLOSE(OutStream *Stream);
+// The same for every output file open, Count streams in all: each flushed,
+// then all closed and put in place together (PLATFORMCLOSEFILES), a failure
+// told of the stream whose file failed.
+void OSCLOSEFILES(OutStream *const *Streams, size_t Count);
 
 // Room for N bytes at the end of the buffer (N no more than Cap), for
 // writers that format in place; OSCOMMIT then takes the bytes up to End.

@@ -7,6 +7,7 @@
 #include "conline.h"
 #include "lattice.h"
 #include "meshfile.h"
+#include "meshheader.h"
 #include "numin.h"
 #include "outstream.h"
 #include "session.h"
@@ -80,14 +81,19 @@ void SPHEREGEN(const Options *Given) {
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
   OSFLUSH(&StdOut);
-  // The form first: it sets the stream's line ends.
-  const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = false};
+  // The form first: it sets the streams' line ends. With a header, the
+  // source is compiled on its own and its three arrays read through it.
+  const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = Given->Header != nullptr};
   MESHFORM(&Form);
   if (MeshOnStdout) {
     OPENMESHSTDOUT();
   } else if (!OPENMESHFILE(Name)) {
     FAILRUN(1, "cannot create", Name, NameLen, OSREASON());
   }
+  // Both open before either is written: a header that cannot be made makes
+  // nothing of the mesh either.
+  if (Given->Header && !OPENHEADERFILE(Given->Header))
+    FAILRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), OSREASON());
   MeshIntro Intro;
   if (AskDescription) {
     Intro.Description = CONLINETEXT(Description);
@@ -101,6 +107,13 @@ void SPHEREGEN(const Options *Given) {
   Intro.NumFaces = W16(BandsX2 * Bands);
   Intro.NumVerts = W16(W16(Bands - 1) * BandsX2 + 2);
   PRINTMESHSOURCE(&Intro);
-  CLOSEMESHFILE();
+  // The header after the mesh, so that a stop before the mesh's vertex lines
+  // (Bands 0) leaves a header written in place untouched too.
+  if (Given->Header) {
+    PRINTMESHHEADER(&HeaderFile, &Intro);
+    CLOSEMESHANDHEADER();
+  } else {
+    CLOSEMESHFILE();
+  }
   PROCESSEXIT(0);
 }

@@ -1,11 +1,13 @@
 // The generator's run from start to end: the dialogue, the two counts, the
 // mesh file's header and vertex-array frame around the vertex lattice, then
-// the face lattice. The answers Given as options are not asked; the others
-// are, in the dialogue's order and with its prompts. It never returns: the
-// process ends with
-//   0  the file is complete
-//   1  the output file could not be opened, or writing it failed, or the
-//      typed name was longer than the line keeps ("Error")
+// the face lattice; with a header given (-H), the header's file after it,
+// the two put in place together. The answers Given as options are not
+// asked; the others are, in the dialogue's order and with its prompts. It
+// never returns: the process ends with
+//   0  the file (and the header) is complete
+//   1  an output file could not be opened, or writing it failed, or the
+//      typed name was longer than the line keeps ("Error"); neither file is
+//      left new
 //   2  a number prompt was answered with no number, or input ended ("Error")
 //   3  a floating-point error: Bands 0 (message on standard error)
 // With 1 and 2, one line on standard error says what failed. The prompts

@@ -18,6 +18,10 @@ Each answer not given as an option is asked, in this order:
 Other options:
   -p, --prefix=PREFIX     put PREFIX before every name the file declares
                           (NUM_FACES, Verts, Face0, VertNumList, ...)
+  -H, --header=FILE       also write a header to FILE: the counts and the
+                          declarations of Verts, VertNumList and VertsInFace,
+                          which the file then defines for other files to use;
+                          the two are written whole and put in place together
       --const             make every array const, so that a compiler may keep
                           the mesh in read-only memory
       --lf                end every line in LF alone, not CR LF
@@ -28,7 +32,8 @@ A value follows its option or is joined to it (-r 100, -r100, --radius=100);
 a long option may be shortened (--rad). As an option, N is a decimal integer,
 from -32768 to 32767 for the radius and from 2 to 127 for the bands (more
 overflow the file's 16-bit counts); TEXT and PREFIX are at most 126 bytes,
-PREFIX letters, digits and _, not starting with a digit; FILE is any path.
+PREFIX letters, digits and _, not starting with a digit; FILE is any path
+(the header's not -).
 A wrong value is a usage error: nothing is asked or touched. With all four
 answers given nothing is asked. With -o - standard output carries the mesh
 alone: the prompts and "Error" go to standard error.

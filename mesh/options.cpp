@@ -19,7 +19,8 @@ struct OptionName {
 };
 static const OptionName Known[] = {
     {"radius", 'r', true}, {"bands", 'b', true}, {"output", 'o', true}, {"description", 'd', true},
-    {"prefix", 'p', true}, {"const", 0, false}, {"lf", 0, false}, {"help", 'h', false}, {"version", 0, false},
+    {"prefix", 'p', true}, {"header", 'H', true}, {"const", 0, false}, {"lf", 0, false},
+    {"help", 'h', false},  {"version", 0, false},
 };
 constexpr int KNOWN = sizeof Known / sizeof Known[0];
 
@@ -94,6 +95,12 @@ static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *V
     if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, "longer than 126 bytes");
     Given->Description = Value;
     break;
+  case 'H':
+    // Standard output carries the mesh or the dialogue, and could not be
+    // taken back if the mesh failed.
+    if (std::strcmp(Value, "-") == 0) BADVALUE(Shown, Value, "the header is written to a file, not to standard output");
+    Given->Header = Value;
+    break;
   default:
     if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, "longer than 126 bytes");
     if (!ISIDENTIFIER(Value))
@@ -114,6 +121,26 @@ static const OptionName *LONGOPTION(const char *Name, size_t Len) {
     Found = &Known[i];
   }
   return Found;
+}
+
+// A start that names more than one long option (--he: --header and --help)
+// is refused with the options it could name, as GNU programs refuse it.
+static void REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len) {
+  static char Names[128];
+  size_t At = 0;
+  int Left = 0;
+  for (int i = 0; i < KNOWN; i++) Left += std::strncmp(Known[i].Long, Name, Len) == 0;
+  if (Left < 2) return;
+  for (int i = 0; i < KNOWN; i++) {
+    if (std::strncmp(Known[i].Long, Name, Len) != 0) continue;
+    const char *Between = --Left == 0 ? " or --" : At == 0 ? "--" : ", --";
+    std::memcpy(Names + At, Between, std::strlen(Between));
+    At += std::strlen(Between);
+    std::memcpy(Names + At, Known[i].Long, std::strlen(Known[i].Long));
+    At += std::strlen(Known[i].Long);
+  }
+  Names[At] = 0;
+  FAILUSAGE("ambiguous argument", Argument, std::strlen(Argument), Names);
 }
 
 static const OptionName *SHORTOPTION(char Letter) {
@@ -187,7 +214,13 @@ void READOPTIONS(int Argc, char **Argv, Options *Given) {
     bool Long;
     const char *Joined;
     const OptionName *Option = OPTIONAT(Arg, &Long, &Joined);
-    if (!Option && Long) UNKNOWN(Arg);
+    if (!Option && Long) {
+      const char *Name = Arg + 2;
+      const char *Equals = std::strchr(Name, '=');
+      const size_t Len = Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name);
+      if (Len > 0) REFUSEAMBIGUOUS(Arg, Name, Len);
+      UNKNOWN(Arg);
+    }
     if (!Option) {
       const char Unknown[3] = {'-', Arg[1], 0};
       UNKNOWN(Unknown);

@@ -9,6 +9,7 @@
 //                             Brief description
 //   -p PREFIX, --prefix=PREFIX
 //                             written before every name the file declares
+//   -H FILE, --header=FILE    a header for the file is written to FILE too
 //   --const                   every array the file defines const
 //   --lf                      lines end in LF alone
 //   -h, --help / --version    answered, whatever else is given
@@ -24,7 +25,8 @@
 // -32768 to 32767 for the radius and from 2 to 127 for the bands (more
 // overflow the file's 16-bit counts; at the prompt any count is taken, and
 // wraps); TEXT and PREFIX at most 126 bytes; PREFIX letters, digits and "_",
-// not starting with a digit. FILE is any path, of any length. A wrong
+// not starting with a digit. FILE is any path, of any length; the header's
+// is never "-", as standard output holds the mesh or the dialogue. A wrong
 // argument is a usage error: one line on standard error names the option
 // and why, the line "Try 'spheregen --help' for more information." follows,
 // and the run ends with status 2 before anything is asked or touched.
@@ -43,6 +45,7 @@ struct Options {
   const char *Output;       // nullptr: asked; "-": standard output
   const char *Description;  // nullptr: asked
   const char *Prefix;       // "" unless given
+  const char *Header;       // nullptr: no header
   bool Const;               // --const
   bool Lf;                  // --lf
 };

@@ -1,6 +1,7 @@
 // The file in the C and C++ builds of today, compiled by real compilers:
-// every standard from C89 and C++98 on with warnings as errors, the header's
-// form compiled once and used from other translation units, and a
+// every standard from C89 and C++98 on with warnings as errors, meshes made
+// with their headers (-H) compiled once and used from other translation
+// units, and a
 // bare-metal target that must keep a const mesh out of RAM.
 #include <sstream>
 #include <string>
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "meshform.h"
 #include "runprog.h"
 
 namespace {
@@ -69,19 +69,12 @@ int main(void) {
     }
 }
 
-// The two meshes of a program, in the header's form, and a third
-// translation unit that uses them through their headers.
+// The two meshes of a program, each made by the built program with its
+// header (-H) and the three options, and a third translation unit that uses
+// them through their headers.
 void HEADERFORMPROGRAM(const Scratch &S) {
-  struct Mesh {
-    const char *Name, *Prefix;
-    int16_t Radius, Bands;
-  } Meshes[] = {{"ball", "ball_", 100, 12}, {"bead", "bead_", 30, 6}};
-  for (const Mesh &M : Meshes) {
-    const MeshForm Form = {.Prefix = M.Prefix, .Const = true, .Lf = true, .External = true};
-    const MeshIntro Intro = INTRO(M.Radius, M.Bands, M.Name);
-    WRITEFILE(S / (std::string(M.Name) + ".c"), FORMSOURCE(Form, Intro));
-    WRITEFILE(S / (std::string(M.Name) + ".h"), FORMHEADER(Form, Intro));
-  }
+  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" -r 100 -b 12 -d ball -p ball_ --const --lf -o ball.c -H ball.h").Status, 0);
+  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --lf --header=bead.h --const -r 30 -b 6 -d bead -p bead_ -o bead.c").Status, 0);
   WRITEFILE(S / "point3.h", POINT3);
   // Every array read through its declaration; each header twice, which
   // its guard allows.
@@ -153,8 +146,7 @@ TEST(CBuild, AConstMeshStaysInReadOnlyMemoryOnABareMetalTarget) {
   Scratch S;
   ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" -r 30000 -b 127 -o seed.c -d Ball").Status, 0);
   ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --const -r 30000 -b 127 -o const.c -d Ball").Status, 0);
-  const MeshForm Form = {.Prefix = "", .Const = true, .Lf = false, .External = true};
-  WRITEFILE(S / "external.c", FORMSOURCE(Form, INTRO(30000, 127, "Ball")));
+  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --const -r 30000 -b 127 -o external.c -H external.h -d Ball").Status, 0);
   WRITEFILE(S / "point3.h", POINT3);
   // A program's use of every array, so that none is dropped as unused.
   for (const char *Mesh : {"seed", "const"})

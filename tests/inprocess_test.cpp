@@ -497,6 +497,142 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
   }
 }
 
+// The arguments of a run that writes m.c and its header m.h in the form of
+// the golden files (radius1-bands2-external.c and radius1-bands2.h).
+std::vector<std::string> WITHHEADER(const std::string &Mesh = "m.c", const std::string &Header = "m.h") {
+  return {"-r", "1", "-b", "2", "-d", "A bead", "-p", "ball_", "--const", "--lf", "-o", Mesh, "-H", Header};
+}
+
+TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
+  // The two are closed before either is renamed; the mesh goes first, and
+  // a header that cannot follow it takes it back: a new name removed, an
+  // earlier file renamed back over it from the second name kept for it
+  // meanwhile (the same entry, Index and all). Where no second name can be
+  // made (FAT), or the rename back fails, a complete file is kept rather
+  // than none: the new one in place, the earlier one hidden beside it.
+  const std::string Source = READFILE(TESTDATA_DIR "/radius1-bands2-external.c");
+  const std::string Header = READFILE(TESTDATA_DIR "/radius1-bands2.h");
+  const std::string Busy = "Device or resource busy";
+  const std::string Kept = "; the earlier file is kept\n";
+  struct Case {
+    bool EarlierMesh, EarlierHeader;
+    std::function<void()> Setup;
+    FakeEnd End;
+    int Status;
+    std::string Err, Mesh, Head;
+    std::vector<std::string> Paths;  // "<hidden>" for a hidden name
+    const char *Why;
+  } Cases[] = {
+      {true, true, [] {}, FAKE_EXITED, 0, "", Source, Header, {"m.c", "m.h"}, "both replaced, nothing beside"},
+      {false, false, [] {}, FAKE_EXITED, 0, "", Source, Header, {"m.c", "m.h"}, "both made"},
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, FAKE_EXITED, 1,
+       "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
+       "the header's rename fails: the mesh's earlier file is put back"},
+      {false, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, FAKE_EXITED, 1,
+       "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "<missing>", "earlier", {"m.h"},
+       "and a new mesh is removed"},
+      {false, false, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, FAKE_EXITED, 1,
+       "spheregen: cannot put 'm.h' in place: " + Busy + "\n", "<missing>", "<missing>", {}, "neither made"},
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {0}; }, FAKE_EXITED, 1,
+       "spheregen: cannot put 'm.c' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
+       "the mesh's rename fails: the header is not renamed"},
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.LinkFails = "Operation not permitted"; },
+       FAKE_EXITED, 1, "spheregen: cannot put 'm.h' in place: " + Busy + Kept, Source, "earlier", {"m.c", "m.h"},
+       "no second name could be kept: the new mesh stays"},
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1, 2}; }, FAKE_EXITED, 1,
+       "spheregen: cannot put 'm.h' in place: " + Busy + Kept, Source, "earlier", {"<hidden>", "m.c", "m.h"},
+       "the rename back fails too: the earlier mesh stays beside the new"},
+      {true, true, [] { Fake.SignalAtRename = true; }, FAKE_EXITED, 0, "", Source, Header, {"m.c", "m.h"},
+       "a signal at the first rename waits for both, and the run ends 0"},
+      {true, true, [&] { Fake.SignalAtRename = true, Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; },
+       FAKE_SIGNALLED, 143, "", "earlier", "earlier", {"m.c", "m.h"},
+       "a signal and a failed second rename: the mesh put back, then the signal ends the run"},
+      {true, true, [] { Fake.SignalAtFileBytes = 1; }, FAKE_SIGNALLED, 143, "", "earlier", "earlier", {"m.c", "m.h"},
+       "a signal mid-write"},
+      {true, true, [] { Fake.FileLimit = 100; }, FAKE_EXITED, 1, "spheregen: writing 'm.c': File too large\n", "earlier",
+       "earlier", {"m.c", "m.h"}, "the mesh's write fails"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    if (K.EarlierMesh) FAKEPUT("m.c", "earlier");
+    if (K.EarlierHeader) FAKEPUT("m.h", "earlier");
+    const unsigned long long Index = K.EarlierMesh ? FAKEENTRY("m.c")->Index : 0;
+    K.Setup();
+    EXPECT_EQ(FAKESPHEREGEN(WITHHEADER()), K.End) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(FAKEREAD("m.c"), K.Mesh) << K.Why;
+    EXPECT_EQ(FAKEREAD("m.h"), K.Head) << K.Why;
+    std::vector<std::string> Paths;
+    for (const std::string &Path : FAKEPATHS()) {
+      // What is left hidden is only ever the earlier mesh.
+      if (Path[0] == '.') {
+        EXPECT_EQ(FAKEREAD(Path), "earlier") << K.Why;
+        EXPECT_EQ(FAKEENTRY(Path)->Index, Index) << K.Why;
+      }
+      Paths.push_back(Path[0] == '.' ? "<hidden>" : Path);
+    }
+    std::sort(Paths.begin(), Paths.end());
+    EXPECT_EQ(Paths, K.Paths) << K.Why;
+    if (K.Mesh == "earlier") {
+      EXPECT_EQ(FAKEENTRY("m.c")->Index, Index) << K.Why << ": the earlier file itself";
+    }
+    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+  }  // A run without a header after one with it (the fuzz targets run many in
+  // one process) writes its file alone: nothing of the header is left over.
+  THROUGHPIPE("");
+  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-d", "test", "-o", "m.c"}), FAKE_EXITED);
+  EXPECT_EQ(Fake.Status, 0) << Fake.Err;
+  EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
+  EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+}
+
+TEST(InProcessRun, AHeaderThatNamesTheMeshsFileIsRefusedAndNothingIsMade) {
+  // Written as named, one would replace the other and the run say both were
+  // made. The same name, a link to it (to a file, or to nowhere yet), a
+  // link to its folder, standard output's own file when the mesh goes
+  // there; each before anything is made, an earlier file left as it was.
+  struct Case {
+    std::function<void()> Setup;
+    std::string Mesh, Header;
+    const char *Why;
+  } Cases[] = {
+      {[] {}, "m.c", "m.c", "one new name"},
+      {[] { FAKEPUT("m.c", "earlier"); }, "m.c", "m.c", "one earlier file"},
+      {[] { FAKEPUT("l.h", "m.c", FAKE_LINK); }, "m.c", "l.h", "a link to a name yet to be made"},
+      {[] {
+         FAKEPUT("m.c", "earlier");
+         FAKEPUT("l.h", "m.c", FAKE_LINK);
+       },
+       "m.c", "l.h", "a link to the earlier file"},
+      {[] {
+         FAKEPUT("dir", "", FAKE_DIRECTORY);
+         FAKEPUT("dl", "dir", FAKE_LINK);
+       },
+       "dir/m.c", "dl/m.c", "a link to its folder"},
+      {[] {
+         Fake.Stdout = FAKE_FILE;
+         Fake.StdoutPath = "out.c";
+         FAKEPUT("out.c", "earlier");
+       },
+       "-", "out.c", "standard output's own file, which the mesh goes to"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    K.Setup();
+    const std::vector<std::string> Before = FAKEPATHS();
+    std::vector<std::string> Args = WITHHEADER(K.Mesh, K.Header);
+    EXPECT_EQ(FAKESPHEREGEN(Args), FAKE_EXITED) << K.Why;
+    EXPECT_EQ(Fake.Status, 1) << K.Why;
+    EXPECT_EQ(Fake.Err, "spheregen: cannot create '" + K.Header + "': it is the file the mesh is written to\n") << K.Why;
+    EXPECT_EQ(FAKEPATHS(), Before) << K.Why;
+    for (const std::string &Path : Before)
+      if (FAKEENTRY(Path)->Kind == FAKE_REGULAR) {
+        EXPECT_EQ(FAKEREAD(Path), "earlier") << K.Why << ": " << Path;
+      }
+  }
+}
+
 TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {
   // A close can be the first to tell of a lost write (EIO on a network or
   // removable disk): the mesh may not be whole, so the run fails as a write

@@ -84,8 +84,8 @@ timeout 300 wineserver -w
 # there first), with Input on standard input and the words of $5 as its
 # arguments. Prints the status, standard output (its sha256 and its start),
 # standard error, with the system's reason for a failed file left out (each
-# system has its own words; there must be some), and $check: a path in the
-# folder, or "-" for the folder's listing.
+# system has its own words; there must be some), and each word of $check: a
+# path in the folder, or "-" for the folder's listing.
 runpipe() {
   local prog=$1 input=$2 setup=$3 check=$4 args=() dir status=0
   read -r -a args <<<"${5:-}"
@@ -98,13 +98,15 @@ runpipe() {
     echo "status $status"
     echo "out $(sha256sum <"$dir/.out" | cut -d' ' -f1) $(head -c 200 "$dir/.out" | od -An -c | tr -s ' \n' ' ')"
     echo "err $(LC_ALL=C sed -E "s/^(spheregen: (cannot create|writing) '.*': ).+/\1(the reason)/" "$dir/.err")"
-    if [ "$check" = - ]; then
-      echo "files $(cd "$dir" && find . -path ./.out -o -path ./.err -o -print | LC_ALL=C sort | tr '\n' ' ')"
-    elif [ -e "$dir/$check" ]; then
-      echo "file $(sha256sum <"$dir/$check" | cut -d' ' -f1)"
-    else
-      echo "file missing"
-    fi
+    for one in $check; do
+      if [ "$one" = - ]; then
+        echo "files $(cd "$dir" && find . -path ./.out -o -path ./.err -o -print | LC_ALL=C sort | tr '\n' ' ')"
+      elif [ -e "$dir/$one" ]; then
+        echo "file $(sha256sum <"$dir/$one" | cut -d' ' -f1)"
+      else
+        echo "file missing"
+      fi
+    done
   }
   rm -rf "$dir"
 }
@@ -160,6 +162,37 @@ for bad in '-r 10x' '-b 0' '-b 40000' '-p 1x' '--radius' '--rad=1x' '-x' 'm.c'; 
 done
 pipecase "a typed name longer than 126 bytes is refused: status 1, no file" \
   "1\n2\n$(printf 'n%.0s' $(seq 130))\nd\n" : -
+
+# The header (-H): written beside the file, the two whole together or
+# neither new, whatever fails; the same bytes as Linux's in every form.
+header='-r 1 -b 2 -d d -p ball_ --const --lf -o m.c -H m.h'
+pipecase "-H: the header, and the file in its external form" '' : "- m.c m.h" "$header"
+pipecase "-H: CR LF lines, no prefix" '' : "- m.c m.h" '-r 100 -b 12 -d d -o m.c -H m.h'
+pipecase "-H over earlier files: both replaced, nothing left beside" '' \
+  'echo earlier >m.c; ln m.c other.c; echo earlier >m.h' "- m.c m.h other.c" "$header"
+pipecase "-H: a header that cannot be created: status 1, neither file new" '' \
+  'echo earlier >m.c' "- m.c" '-r 1 -b 2 -d d -o m.c -H no/m.h'
+pipecase "-H: a header on a device that refuses writes: status 1, neither file new" '' \
+  'echo earlier >m.c' "- m.c" '-r 1 -b 2 -d d -o m.c -H /dev/full'
+pipecase "-H: Bands 0 typed: status 3, neither file new" '100\n0\n' \
+  'echo earlier >m.c; echo earlier >m.h' "- m.c m.h" '-d d -o m.c -H m.h'
+pipecase "-H naming the file itself: status 1, nothing made" '' : - '-r 1 -b 2 -d d -o m.c -H ./m.c'
+pipecase "-H -: a usage error" '' : - '-r 1 -b 2 -d d -o m.c -H -'
+
+# A header's name that differs from the file's only in case names the same
+# file on Windows, which only the rename can tell when neither is there
+# yet: refused there, the file made first taken back, nothing left (Linux
+# makes the two).
+got=$(runpipe "$exe" '' : - '-r 1 -b 2 -d d -o m.c -H M.C')
+checked=$((checked + 1))
+if [ "$got" = "status 1
+out $(printf '' | sha256sum | cut -d' ' -f1) $(printf '' | od -An -c | tr -s ' \n' ' ')
+err spheregen: cannot put 'M.C' in place: it is the file the mesh is written to
+files . " ]; then
+  echo "windows: pipe: -H naming the file in another case: status 1, nothing made"
+else
+  fail "-H naming the file in another case: Windows gives"$'\n'"$got"
+fi
 
 # The command line split as the C runtime splits it: spaces, quotes and
 # backslashes in the arguments, an empty one, and a character beyond

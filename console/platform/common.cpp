@@ -1,5 +1,6 @@
 // The platform's rules that every system shares, over its system calls
 // (system.h): the output file, and standard input read ahead.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -8,8 +9,16 @@
 
 static const char *Reason = "";
 
+// The system's words, kept: what is done after a failure (a file taken
+// back) may fail too and say other words.
+static char ReasonText[512];
+
 static bool FAILED() {
-  Reason = SYSREASON();
+  const char *Words = SYSREASON();
+  const size_t Len = std::min(std::strlen(Words), sizeof ReasonText - 1);
+  std::memmove(ReasonText, Words, Len);
+  ReasonText[Len] = 0;
+  Reason = ReasonText;
   return false;
 }
 
@@ -51,7 +60,7 @@ void PLATFORMENDINPUT() {
   InputLen = InputPos = 0;
 }
 
-// ---- The output file ----
+// ---- The output files ----
 
 // A regular file is written whole under a hidden name of its own in the
 // same folder and put in its name's place only once complete and closed, so
@@ -61,62 +70,111 @@ void PLATFORMENDINPUT() {
 // becomes of the path meanwhile, and a path's length changes nothing. Where
 // a rename cannot serve (a device, a FIFO, a terminal, a name for an open
 // file, a file the rename cannot replace or in a folder we may not write),
-// the name itself is written.
+// the name itself is written. Two files (the mesh and its header) are
+// written so together: both closed before either is renamed, and the first
+// taken back if the second's rename fails.
 //
-// The file being written: who it is, so that it is removed only while it is
-// still ours, and whether it is unfinished (read by a signal handler, or a
-// control event's thread: lock-free).
-static SysFile FileId;
-static std::atomic<bool> FileUnfinished;
-// The name the finished file takes in the held folder, empty when the name
-// itself is written, and whether an earlier file stands there.
+// Each file being written: who it is, so that it is removed only while it
+// is still ours, and whether it is unfinished (read by a signal handler, or
+// a control event's thread: lock-free).
 constexpr size_t PATH_BYTES = 4096;
-static char FileTarget[PATH_BYTES];
-static bool FileReplaces;
-// A file written in place is emptied only at the first write: until then it
-// is the earlier file, untouched, and not ours to remove.
-static bool FileEmptyFirst;
-// The file is finished: the hold is kept from then on, so that nothing that
-// arrives can end the run otherwise than as it chose.
-static bool FileFinished;
+struct OutputFile {
+  SysFile Named;   // what its path led to when it was opened
+  SysFile Id;      // the file being written
+  // The folder held open, where the finished file takes the name Target
+  // (below).
+  SysFolder Folder;
+  // While the files are put in place: who the earlier file it replaces is,
+  // and whether it has a second name (Keep, below), so that it can be put
+  // back.
+  SysFile Earlier;
+  bool Keeps;
+  bool Open;       // created, and not yet closed
+  bool Renames;    // closed with the others, to take the name Target
+  bool Standard;   // standard output itself
+  std::atomic<bool> Unfinished;
+  // A file written in place is emptied only at the first write: until then
+  // it is the earlier file, untouched, and not ours to remove.
+  bool EmptyFirst;
+  // Whether an earlier file stands at Target.
+  bool Replaces;
+  // The name the finished file takes, empty when the name itself is
+  // written.
+  char Target[PATH_BYTES];
+  char Keep[PATH_BYTES + 8];
+};
+static OutputFile Files[SYS_FILES];
+// The files are finished: the hold is kept from then on, so that nothing
+// that arrives can end the run otherwise than as it chose.
+static bool FilesFinished;
+
+static OutputFile *FILEOF(int File) { return &Files[File - PLATFORM_FILE]; }
+static int STREAMOF(const OutputFile *F) { return PLATFORM_FILE + static_cast<int>(F - Files); }
 
 static const char *const OWNINPUT = "it is standard input";
 static const char *const APPENDONLY = "its folder is append-only: a file made there could not be removed";
+static const char *const MESHSFILE = "it is the file the mesh is written to";
 
 static bool STANDARDINPUTS(const SysFile *File) {
   return (File->Kind == SYS_FIFO || File->Kind == SYS_REGULAR) && SYSISSTANDARD(0, File);
 }
 
+// One file, known by who it is (not a name with nothing there, nor one that
+// could not be asked).
+static bool SAMEFILE(const SysFile *A, const SysFile *B) {
+  return A->Kind != SYS_MISSING && B->Kind != SYS_MISSING && (A->Device != 0 || A->Index != 0) &&
+         A->Device == B->Device && A->Index == B->Index;
+}
+
+// Whether the file Named, or the name Name in Folder (nullptr: none yet
+// told), is one that another open output file writes: the same file, or the
+// same name in the same folder, both yet to be made. Two files by one name
+// would leave one of them, and a status that says both were made.
+static bool OTHERS(const OutputFile *F, const SysFile *Named, const SysFolder *Folder, const char *Name) {
+  for (const OutputFile &Other : Files) {
+    if (&Other == F || !Other.Open) continue;
+    if (Other.Standard && Named->Kind != SYS_MISSING && SYSISSTANDARD(1, Named)) return true;
+    if (SAMEFILE(&Other.Named, Named) || SAMEFILE(&Other.Id, Named)) return true;
+    if (Folder && Other.Target[0] != 0 && Other.Folder.Device == Folder->Device &&
+        Other.Folder.Index == Folder->Index && std::strcmp(Other.Target, Name) == 0)
+      return true;
+  }
+  return false;
+}
+
 // The name itself is written, opened as Opened; a file this run made is ours
 // at once, an earlier one only once emptied.
-static bool INPLACE(const SysFile *Opened, bool Created) {
+static bool INPLACE(OutputFile *F, const SysFile *Opened, bool Created) {
   // Standard input's own pipe would fill up and the run wait on itself for
   // ever; its own file would be emptied while it is still read.
-  if (STANDARDINPUTS(Opened)) {
-    SYSCLOSE();
-    return REFUSED(OWNINPUT);
+  const bool Input = STANDARDINPUTS(Opened);
+  if (Input || OTHERS(F, Opened, nullptr, nullptr)) {
+    SYSCLOSE(STREAMOF(F));
+    return REFUSED(Input ? OWNINPUT : MESHSFILE);
   }
-  FileId = *Opened;
+  F->Id = *Opened;
+  F->Open = true;
   if (Opened->Kind == SYS_REGULAR) {
-    FileUnfinished = Created;
-    FileEmptyFirst = !Created;
+    F->Unfinished = Created;
+    F->EmptyFirst = !Created;
   }
   return true;
 }
 
 // The earlier file Name in the held folder, written in place.
-static bool OPENAT(const char *Name) {
+static bool OPENAT(OutputFile *F, const char *Name) {
   SysFile Opened = {};
-  return SYSOPENAT(Name, &Opened) ? INPLACE(&Opened, false) : FAILED();
+  return SYSOPENAT(STREAMOF(F), Name, &Opened) ? INPLACE(F, &Opened, false) : FAILED();
 }
 
 // Path as the system opens it, written in place. Only a file it may make
 // need be waited for: a signal ends the wait of a FIFO's open.
-static bool OPENPATH(const char *Path, bool Create) {
+static bool OPENPATH(OutputFile *F, const char *Path, bool Create) {
   SysFile Opened = {};
   bool Created = false;
   if (Create) SYSHOLD();
-  const bool Open = SYSOPENPATH(Path, Create, &Opened, &Created) ? INPLACE(&Opened, Created) : FAILED();
+  const bool Open =
+      SYSOPENPATH(STREAMOF(F), Path, Create, &Opened, &Created) ? INPLACE(F, &Opened, Created) : FAILED();
   if (Create) SYSFREE();
   return Open;
 }
@@ -129,36 +187,38 @@ constexpr int LINKS_MAX = 64;
 enum Place { PLACE_FOUND, PLACE_BYPATH, PLACE_FAILED };
 
 // Where Path leads, each link followed from the folder it stands in: that
-// folder held open, the name in it into Name (PATH_BYTES), what stands there
-// into At. PLACE_BYPATH where the name is opened by its path as the system
-// opens it: no name to put a file beside ("", "dir/", ".."), names that
-// stand for open files (/dev/fd/N), a link whose end cannot be told.
-static Place FINDNAME(const char *Path, char *Name, SysFolder *Folder, SysFile *At) {
+// folder held open as File's, the name in it into Name (PATH_BYTES), what
+// stands there into At. PLACE_BYPATH where the name is opened by its path as
+// the system opens it: no name to put a file beside ("", "dir/", ".."), names
+// that stand for open files (/dev/fd/N), a link whose end cannot be told.
+static Place FINDNAME(int File, const char *Path, char *Name, SysFolder *Folder, SysFile *At) {
   char Link[PATH_BYTES];
   const char *Rest = Path;
   for (int Hops = 0;; Hops++) {
     size_t NameAt = 0;
-    if (!SYSENTER(Rest, &NameAt, Folder)) return PLACE_FAILED;
+    if (!SYSENTER(File, Rest, &NameAt, Folder)) return PLACE_FAILED;
     const size_t Len = std::strlen(Rest + NameAt);
     if (Len >= PATH_BYTES) return PLACE_BYPATH;
     std::memcpy(Name, Rest + NameAt, Len + 1);
     if (Folder->Virtual || Len == 0 || std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
       return PLACE_BYPATH;
-    *At = SYSLOOKUPAT(Name);
+    *At = SYSLOOKUPAT(File, Name);
     if (At->Kind != SYS_LINK) return PLACE_FOUND;
-    if (Hops == LINKS_MAX || !SYSREADLINK(Name, Link, sizeof Link)) return PLACE_BYPATH;
+    if (Hops == LINKS_MAX || !SYSREADLINK(File, Name, Link, sizeof Link)) return PLACE_BYPATH;
     Rest = Link;
   }
 }
 
 static bool ISCONT(char Byte) { return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80; }
 
-// A new file beside Name in the held folder, at a hidden name no one else
-// has (".ball.c.x7Qa2k"). Where the folder could not hold that name whole,
-// the part taken from Name is shortened, never inside a character.
-static SysCreate CREATEHIDDEN(const char *Name) {
+// A hidden name beside Name in File's held folder that no one else has
+// (".ball.c.x7Qa2k"), into Hidden (PATH_BYTES + 8): a new file made there,
+// or with Link a second name of the file at Name. Where the folder could not
+// hold that name whole, the part taken from Name is shortened, never inside
+// a character.
+static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hidden) {
   static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  char Hidden[PATH_BYTES + 8];
+  const int File = STREAMOF(F);
   size_t Part = std::strlen(Name);
   unsigned long long Mix = SYSSEED();
   SysCreate Made = SYS_TAKEN;
@@ -172,11 +232,11 @@ static SysCreate CREATEHIDDEN(const char *Name) {
         Hidden[i] = Letters[(Mix >> 33) % (sizeof Letters - 1)];
       }
       Hidden[Part + 8] = 0;
-      if (Part == 0 || SYSNAMEFITS(Hidden, Part + 8)) break;
+      if (Part == 0 || SYSNAMEFITS(File, Hidden, Part + 8)) break;
       do Part--;
       while (Part > 0 && ISCONT(Name[Part]));
     }
-    Made = SYSCREATENEW(Hidden, &FileId);
+    Made = Link ? SYSLINKAT(File, Name, Hidden) : SYSCREATENEW(File, Hidden, &F->Id);
   }
   return Made;
 }
@@ -184,121 +244,232 @@ static SysCreate CREATEHIDDEN(const char *Name) {
 // A regular file at Path, or none yet (Named: what the system says stands
 // there): written whole beside its name, to be put in its place at the
 // close, or in place where no rename can serve.
-static bool WRITEBESIDE(const char *Path, const SysFile *Named) {
+static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
+  const int File = STREAMOF(F);
   SysFolder Folder = {};
   SysFile At = {};
   char Name[PATH_BYTES];
-  const Place Found = FINDNAME(Path, Name, &Folder, &At);
+  const Place Found = FINDNAME(File, Path, Name, &Folder, &At);
   if (Found == PLACE_FAILED) return FAILED();
-  if (Found == PLACE_BYPATH) return OPENPATH(Path, Named->Kind == SYS_MISSING);
+  if (Found == PLACE_BYPATH) return OPENPATH(F, Path, Named->Kind == SYS_MISSING);
   // A name the folder cannot hold is refused before anything is written.
-  if (!SYSNAMEFITS(Name, std::strlen(Name))) return FAILED();
+  if (!SYSNAMEFITS(File, Name, std::strlen(Name))) return FAILED();
   // What stands there now is no regular file: the system opens it.
-  if (At.Kind != SYS_MISSING && At.Kind != SYS_REGULAR) return OPENPATH(Path, false);
+  if (At.Kind != SYS_MISSING && At.Kind != SYS_REGULAR) return OPENPATH(F, Path, false);
+  if (OTHERS(F, &At, &Folder, Name)) return REFUSED(MESHSFILE);
   const bool Existing = At.Kind == SYS_REGULAR;
-  if (Existing && !SYSMAYWRITE(Name)) return FAILED();
+  if (Existing && !SYSMAYWRITE(File, Name)) return FAILED();
   // A rename could not replace it, nor a file made beside it be removed.
-  if (Existing && (At.Pinned || Folder.AppendOnly)) return OPENAT(Name);
+  if (Existing && (At.Pinned || Folder.AppendOnly)) return OPENAT(F, Name);
   if (Folder.AppendOnly) return REFUSED(APPENDONLY);
   // From the file's creation until it is known to be ours, a way out would
   // leave it behind: it waits until then.
   SYSHOLD();
-  const SysCreate Made = CREATEHIDDEN(Name);
-  if (Made == SYS_CREATED && Existing && !SYSTAKELIKE(Name)) {
+  char Hidden[PATH_BYTES + 8];
+  const SysCreate Made = MAKEHIDDEN(F, Name, false, Hidden);
+  if (Made == SYS_CREATED && Existing && !SYSTAKELIKE(File, Name)) {
     FAILED();
-    SYSCLOSE();
-    SYSREMOVE(&FileId);
+    SYSCLOSE(File);
+    SYSREMOVE(File, &F->Id);
     SYSFREE();
     return false;
   }
   if (Made == SYS_CREATED) {
-    std::memcpy(FileTarget, Name, std::strlen(Name) + 1);
-    FileReplaces = Existing;
-    FileUnfinished = true;
+    std::memcpy(F->Target, Name, std::strlen(Name) + 1);
+    F->Folder = Folder;
+    F->Replaces = Existing;
+    F->Open = true;
+    F->Unfinished = true;
   }
   SYSFREE();
   if (Made == SYS_CREATED) return true;
   // A folder we may not write, holding a file we may: the file is written.
-  if (Made == SYS_DENIED && Existing) return OPENAT(Name);
+  if (Made == SYS_DENIED && Existing) return OPENAT(F, Name);
   return FAILED();
 }
 
-// A file anew: nothing of one before (a process of the tests' may run many).
-static void FILEANEW() {
-  FileTarget[0] = 0;
-  FileEmptyFirst = false;
-  FileReplaces = false;
-  FileFinished = false;
+// A file anew: nothing of one before (a process of the tests' may run
+// many), its folder let go so that its path is read from the run's own.
+static void FILEANEW(OutputFile *F) {
+  SYSLEAVE(STREAMOF(F));
+  F->Open = F->Standard = F->Replaces = F->EmptyFirst = F->Keeps = F->Renames = false;
+  F->Named = F->Id = F->Earlier = SysFile{};
+  F->Unfinished = false;
+  F->Target[0] = 0;
+  F->Folder = SysFolder{};
+  FilesFinished = false;
 }
 
-bool PLATFORMCREATEFILE(const char *Path) {
-  FILEANEW();
+bool PLATFORMCREATEFILE(int File, const char *Path) {
+  OutputFile *F = FILEOF(File);
+  FILEANEW(F);
   const SysFile Named = SYSLOOKUP(Path);
   if (STANDARDINPUTS(&Named)) return REFUSED(OWNINPUT);
+  if (OTHERS(F, &Named, nullptr, nullptr)) return REFUSED(MESHSFILE);
   // Standard output's own file is written where it stands: opened afresh,
   // it would be emptied under the prompts, or fail (a socket).
   if (Named.Kind != SYS_MISSING && SYSISSTANDARD(1, &Named)) {
-    PLATFORMOPENSTDOUT();
+    PLATFORMOPENSTDOUT(File);
+    F->Named = Named;
     return true;
   }
+  F->Named = Named;
   // No file to replace by a rename (a device, a FIFO, a terminal, a folder,
   // or what cannot be asked, as too many links): the system opens it, or
   // says why it cannot.
-  if (Named.Kind != SYS_MISSING && Named.Kind != SYS_REGULAR) return OPENPATH(Path, false);
-  return WRITEBESIDE(Path, &Named);
+  if (Named.Kind != SYS_MISSING && Named.Kind != SYS_REGULAR) return OPENPATH(F, Path, false);
+  return WRITEBESIDE(F, Path, &Named);
 }
 
-void PLATFORMOPENSTDOUT() {
-  FILEANEW();
-  SYSUSESTDOUT();
+void PLATFORMOPENSTDOUT(int File) {
+  OutputFile *F = FILEOF(File);
+  FILEANEW(F);
+  SYSUSESTDOUT(File);
+  F->Open = F->Standard = true;
 }
 
 // The file in place, emptied now that the mesh reaches it, and ours from
 // here on: a failure removes it.
-static bool EMPTYFIRST() {
-  FileEmptyFirst = false;
+static bool EMPTYFIRST(OutputFile *F) {
+  F->EmptyFirst = false;
   SYSHOLD();
-  const bool Emptied = SYSEMPTY();
-  if (Emptied) FileUnfinished = true;
+  const bool Emptied = SYSEMPTY(STREAMOF(F));
+  if (Emptied) F->Unfinished = true;
   SYSFREE();
   return Emptied || FAILED();
 }
 
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_FILE && FileEmptyFirst && !EMPTYFIRST()) return false;
+  if ((Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) && FILEOF(Stream)->EmptyFirst &&
+      !EMPTYFIRST(FILEOF(Stream)))
+    return false;
   return SYSWRITE(Stream, Bytes, Len) || FAILED();
 }
 
-PlatformClosed PLATFORMCLOSEFILE() {
-  // Complete from here: a signal waits for the close and the rename, and
-  // once the file is finished for good, so that a run with its file in place
-  // never dies of one.
+// Whether a file written beside its name follows F's, to be put in place
+// after it.
+static bool RENAMEFOLLOWS(const OutputFile *F) {
+  for (const OutputFile *Next = F + 1; Next < Files + SYS_FILES; Next++)
+    if (Next->Renames) return true;
+  return false;
+}
+
+// The second name kept for F's earlier file removed, while it is still
+// that file's.
+static void DROPKEEP(OutputFile *F) {
+  if (!F->Keeps) return;
+  const SysFile There = SYSLOOKUPAT(STREAMOF(F), F->Keep);
+  if (SAMEFILE(&There, &F->Earlier)) SYSUNLINKAT(STREAMOF(F), F->Keep);
+  F->Keeps = false;
+}
+
+// F, put in place, taken back because another file could not follow it:
+// its earlier file renamed back over it, while the name is still F's (one
+// rename, so a reader finds one of the two whole), or a new name left to be
+// removed as unfinished. Where no second name could be kept, the new file
+// stays: a complete file rather than none.
+static void TAKEBACK(OutputFile *F) {
+  const int File = STREAMOF(F);
+  if (!F->Replaces) return;
+  F->Unfinished = false;
+  if (!F->Keeps) return;
+  // Another run's file that took the name meanwhile stays, as the last to
+  // finish.
+  const SysFile There = SYSLOOKUPAT(File, F->Target);
+  if (!SAMEFILE(&There, &F->Id)) {
+    DROPKEEP(F);
+    return;
+  }
+  // A rename back that fails leaves the earlier file under its second name,
+  // beside the new one: nothing lost.
+  if (SYSRENAMEAT(File, F->Keep, F->Target)) F->Keeps = false;
+}
+
+// Every file written beside its name put in its place, in order; false with
+// the one that failed in *Failed, every one put in place before it taken
+// back.
+static PlatformClosed PLACEALL(int *Failed) {
+  OutputFile *F = Files;
+  PlatformClosed Closed = PLATFORM_FINISHED;
+  for (; F < Files + SYS_FILES; F++) {
+    if (!F->Renames) continue;
+    const int File = STREAMOF(F);
+    // A name that the file system takes for one put in place already
+    // (another case of the same letters) would replace it.
+    bool Taken = false;
+    for (const OutputFile *Before = Files; Before < F; Before++) {
+      if (!Before->Renames) continue;
+      const SysFile There = SYSLOOKUPAT(File, F->Target);
+      Taken = Taken || SAMEFILE(&There, &Before->Id);
+    }
+    if (Taken) {
+      REFUSED(MESHSFILE);
+      Closed = F->Replaces ? PLATFORM_KEPT : PLATFORM_UNPLACED;
+      break;
+    }
+    // An earlier file that the next one's failure would have to bring back
+    // keeps a second name beside it meanwhile.
+    F->Keeps = F->Replaces && RENAMEFOLLOWS(F) && MAKEHIDDEN(F, F->Target, true, F->Keep) == SYS_CREATED;
+    if (F->Keeps) F->Earlier = SYSLOOKUPAT(File, F->Keep);
+    if (!SYSPUTINPLACE(File, F->Target, F->Replaces)) {
+      FAILED();
+      DROPKEEP(F);
+      Closed = F->Replaces ? PLATFORM_KEPT : PLATFORM_UNPLACED;
+      break;
+    }
+  }
+  if (Closed != PLATFORM_FINISHED) {
+    *Failed = STREAMOF(F);
+    for (OutputFile *Before = F; Before-- > Files;)
+      if (Before->Renames) TAKEBACK(Before);
+    return Closed;
+  }
+  for (OutputFile &Placed : Files)
+    if (Placed.Renames) DROPKEEP(&Placed);
+  return Closed;
+}
+
+PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
+  // Complete from here: a signal waits for the closes and the renames, and
+  // once the files are finished for good, so that a run with its files in
+  // place never dies of one.
   SYSHOLD();
   PlatformClosed Closed = PLATFORM_FINISHED;
-  if (!SYSCLOSE())
-    Closed = PLATFORM_UNWRITTEN;
-  else if (FileTarget[0] != 0 && !SYSPUTINPLACE(FileTarget, FileReplaces))
-    Closed = FileReplaces ? PLATFORM_KEPT : PLATFORM_UNPLACED;
+  *Failed = PLATFORM_FILE;
+  // Every file closed, whatever another's close says.
+  for (OutputFile &F : Files) {
+    F.Renames = F.Open && F.Target[0] != 0;
+    if (!F.Open) continue;
+    F.Open = false;
+    if (!SYSCLOSE(STREAMOF(&F)) && Closed == PLATFORM_FINISHED) {
+      FAILED();
+      Closed = PLATFORM_UNWRITTEN;
+      *Failed = STREAMOF(&F);
+    }
+  }
+  if (Closed == PLATFORM_FINISHED) Closed = PLACEALL(Failed);
   if (Closed != PLATFORM_FINISHED) {
-    FAILED();
     SYSFREE();
     return Closed;
   }
-  FileUnfinished = false;
-  FileFinished = true;
+  for (OutputFile &F : Files) F.Unfinished = false;
+  FilesFinished = true;
   return Closed;
 }
 
 void DISCARDHELD() {
-  if (!FileUnfinished) return;
-  FileUnfinished = false;
-  SYSCLOSE();
-  SYSREMOVE(&FileId);
+  for (OutputFile &F : Files) {
+    F.Open = false;
+    if (!F.Unfinished) continue;
+    F.Unfinished = false;
+    SYSCLOSE(STREAMOF(&F));
+    SYSREMOVE(STREAMOF(&F), &F.Id);
+  }
 }
 
 void PLATFORMDISCARDFILE() {
-  // Finished, the file is not ours to remove, and the hold is already ours.
-  if (FileFinished) return;
+  // Finished, the files are not ours to remove, and the hold is already ours.
+  if (FilesFinished) return;
   SYSHOLD();
   DISCARDHELD();
   SYSFREE();

@@ -7,13 +7,14 @@
 //
 // It owns the state that must be put back or cleaned up, and every way out
 // of the run: the terminal's (or console's) settings as found, the signal
-// or console-control handlers, and the one output file while it is
+// or console-control handlers, and the output files while they are
 // unfinished. Every way out (PLATFORMEXIT, PLATFORMINTERRUPT, PLATFORMABORT
 // and each signal that ends the process) gives the terminal back and
-// removes an unfinished output file.
+// removes every unfinished output file.
 //
 // Streams are named by number: PLATFORM_STDOUT and PLATFORM_STDERR are the
-// process's own, PLATFORM_FILE the output file once created. Keys are bytes:
+// process's own, PLATFORM_FILE the mesh's output file once created and
+// PLATFORM_HEADER the header's, written with it. Keys are bytes:
 // a terminal's as it sends them; a console's key events as the same bytes a
 // terminal would send (UTF-8 text, CR for Enter, ESC [ D for Left).
 #ifndef CONSOLE_PLATFORM_PLATFORM_H
@@ -21,7 +22,7 @@
 
 #include <cstddef>
 
-enum PlatformStream { PLATFORM_STDOUT = 1, PLATFORM_STDERR = 2, PLATFORM_FILE = 3 };
+enum PlatformStream { PLATFORM_STDOUT = 1, PLATFORM_STDERR = 2, PLATFORM_FILE = 3, PLATFORM_HEADER = 4 };
 
 // main's arguments in UTF-8, in place of the ones given: on Windows read
 // from the command line as UTF-16 (the C runtime's are in the ANSI code
@@ -77,11 +78,12 @@ int PLATFORMCOLUMNS(unsigned long CodePoint);
 // reason then stands in PLATFORMREASON()).
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 
-// Opens Path for the mesh as PLATFORM_FILE. A regular file, or a name with
-// no file yet, is written to a new hidden file beside it (".NAME.XXXXXX",
-// the name shortened where the folder could not hold it whole), made with
-// the rights a new file gets and given an earlier file's rights and owner;
-// PLATFORMCLOSEFILE renames it over the name. Links are followed as far as
+// Opens Path as File, PLATFORM_FILE (the mesh) or PLATFORM_HEADER (opened
+// after it). A regular file, or a name with no file yet, is written to a new
+// hidden file beside it (".NAME.XXXXXX", the name shortened where the folder
+// could not hold it whole), made with the rights a new file gets and given
+// an earlier file's rights and owner; PLATFORMCLOSEFILES renames it over the
+// name. Links are followed as far as
 // the system follows them and kept; the folder is held open, so that a path
 // renamed or removed meanwhile changes nothing. Where no rename can serve,
 // the name is written in place: a device, a FIFO or a terminal as it is (the
@@ -94,27 +96,36 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 // cannot be opened: the file system refuses it, the name is longer than its
 // folder can hold, it is an existing regular file that nobody may write, a
 // new name in a folder that may only be appended to, or standard input's
-// own pipe, FIFO or file. Until PLATFORMCLOSEFILE succeeds, the file being
-// written is unfinished: a failure or a signal removes it, if it is a
-// regular file, still the one made, and its folder lets it be removed (an
-// earlier file that was never emptied is left as it was).
-bool PLATFORMCREATEFILE(const char *Path);
-// Standard output as PLATFORM_FILE, written where it stands: a file from its
-// offset (appended to when opened so), a pipe, a socket or a terminal. It is
-// never reopened, emptied or removed, and closing it leaves it open.
-void PLATFORMOPENSTDOUT();
-// Closes PLATFORM_FILE and, written beside its name, renames it over the
-// name. From the close on, a signal waits; once the file is finished it
-// waits for good, and the run ends as the tool ends it (status 0), whatever
-// came meanwhile. Either way the file is closed. Otherwise the file is still
-// unfinished (the signal that waited ends the run):
-//   PLATFORM_UNWRITTEN  the close failed: the file may not hold every byte
-//   PLATFORM_UNPLACED   the rename failed; no file stood at the name
-//   PLATFORM_KEPT       the rename failed; the earlier file is left as it was
+// own pipe, FIFO or file, or the header names the mesh's file (the same
+// file, after links; standard output's own file when the mesh goes there;
+// the same name in the same folder). Until PLATFORMCLOSEFILES succeeds, the
+// file being written is unfinished: a failure or a signal removes it, if it
+// is a regular file, still the one made, and its folder lets it be removed
+// (an earlier file that was never emptied is left as it was).
+bool PLATFORMCREATEFILE(int File, const char *Path);
+// Standard output as File, written where it stands: a file from its offset
+// (appended to when opened so), a pipe, a socket or a terminal. It is never
+// reopened, emptied or removed, and closing it leaves it open.
+void PLATFORMOPENSTDOUT(int File);
+// Closes every open output file and, once all are closed, renames each one
+// written beside its name over the name, the mesh first: none takes its name
+// unless every one holds every byte. From the first close on, a signal
+// waits; once the files are finished it waits for good, and the run ends as
+// the tool ends it (status 0), whatever came meanwhile. Either way every file
+// is closed. Otherwise *Failed is the file that failed, and every file is
+// still unfinished (the signal that waited ends the run), the one put in
+// place already taken back: a new name is removed, and an earlier file it
+// replaced is put back by one rename, through a second name kept for it
+// beside it meanwhile (where the system has none, as FAT, the new file stays):
+//   PLATFORM_UNWRITTEN  a close failed: the file may not hold every byte
+//   PLATFORM_UNPLACED   its rename failed; no file stood at the name
+//   PLATFORM_KEPT       its rename failed; the earlier file is left as it was
+// A header found at its rename to be the mesh's file (a name that differs
+// only where the file system does not tell names apart, as by case) fails
+// so too.
 enum PlatformClosed { PLATFORM_FINISHED, PLATFORM_UNWRITTEN, PLATFORM_UNPLACED, PLATFORM_KEPT };
-PlatformClosed PLATFORMCLOSEFILE();
-// Removes the unfinished output file, if there is one. Safe in a signal
-// handler.
+PlatformClosed PLATFORMCLOSEFILES(int *Failed);
+// Removes every unfinished output file. Safe in a signal handler.
 void PLATFORMDISCARDFILE();
 
 // Why the last call above failed, in the system's words.

@@ -1,8 +1,8 @@
 // The platform on POSIX systems: termios for the terminal, signals for the
 // ways out, poll and read for keys, and the system calls of the common
-// rules (system.h): the folder held open as a descriptor, and openat,
-// write, renameat and unlinkat in it for the file; read and lseek for
-// standard input. Beyond POSIX.1-2008 it uses, where a build check finds
+// rules (system.h): for each output file, the folder held open as a
+// descriptor, and openat, write, renameat, linkat and unlinkat in it; read
+// and lseek for standard input. Beyond POSIX.1-2008 it uses, where a build check finds
 // them (none in SPHEREGEN_POSIX_BASELINE builds): ppoll (else pselect),
 // FIONREAD (else the keys already typed are read at the start),
 // F_SETPIPE_SZ (else a pipe keeps its size), and on Linux O_PATH to hold a
@@ -54,8 +54,7 @@ static unsigned char Early[4096];
 static int EarlyLen, EarlyPos;
 #endif
 
-// The output file, and why the last call failed.
-static int FileFd = -1;
+// Why the last call failed.
 static const char *Reason = "";
 
 static bool FAILED() {
@@ -455,8 +454,26 @@ static bool WRITEALL(int Fd, const char *Bytes, size_t Len) {
   return true;
 }
 
+// Each output file: its descriptor, the folder held open (-1: none) as
+// found when it was opened, the longest name that folder takes (0: no limit
+// told), and the file's name in it (empty when the file was opened by its
+// path: never removed). The descriptors stand apart, so that the rest is
+// zero at the start and takes no room in the program's data.
+struct PosixOutput {
+  struct stat FolderSt;
+  long NameMax;
+  char FileName[PATH_MAX];
+};
+static int FileFds[SYS_FILES] = {-1, -1};
+static int FolderFds[SYS_FILES] = {-1, -1};
+static PosixOutput Outputs[SYS_FILES];
+
+static PosixOutput *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static int &FD(int File) { return FileFds[File - PLATFORM_FILE]; }
+static int &FOLDER(int File) { return FolderFds[File - PLATFORM_FILE]; }
+
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  return WRITEALL(Stream == PLATFORM_FILE ? FileFd : Stream, Bytes, Len);
+  return WRITEALL(Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER ? FD(Stream) : Stream, Bytes, Len);
 }
 
 void PLATFORMDRAW(const char *Bytes, size_t Len) {
@@ -514,12 +531,6 @@ unsigned long long SYSSEED() {
          static_cast<unsigned long long>(Now.tv_nsec);
 }
 
-// The folder held open, as found when it was opened, and the output file's
-// name in it (empty when the file was opened by its path: never removed).
-static int FolderFd = -1;
-static struct stat FolderSt;
-static char FileName[PATH_MAX];
-
 // A folder is held only to search it and to make, rename and remove names in
 // it, which a folder we may not read allows.
 #if SPHEREGEN_HAVE_O_PATH
@@ -530,25 +541,27 @@ constexpr int FOLDER_ACCESS = O_SEARCH;
 constexpr int FOLDER_ACCESS = O_RDONLY;
 #endif
 
-static int ATFOLDER() { return FolderFd >= 0 ? FolderFd : AT_FDCWD; }
+static int ATFOLDER(int File) { return FOLDER(File) >= 0 ? FOLDER(File) : AT_FDCWD; }
 
-// What the file Name in the held folder ("" the folder itself, St what stat
-// says of it) tells beyond stat: whether it may only be appended to, or not
-// changed at all (then no name in it, or it, may be removed or replaced),
-// and whether a mount stands there. statx tells both at once where the file
-// system says; else the flags are asked of a descriptor that reads.
+// What the file Name in the folder Folder ("" the folder itself, St what
+// stat says of it) tells beyond stat: whether it may only be appended to,
+// or not changed at all (then no name in it, or it, may be removed or
+// replaced), and whether a mount stands there. statx tells both at once
+// where the file system says; else the flags are asked of a descriptor
+// that reads.
 struct Beyond {
   bool AppendOnly, Mounted;
 };
-static Beyond ASKBEYOND(const char *Name, const struct stat *St) {
+static Beyond ASKBEYOND(int Folder, const char *Name, const struct stat *St) {
   Beyond Told = {};
   // Not every system's way below asks them.
+  (void)Folder;
   (void)Name;
   (void)St;
 #if SPHEREGEN_HAVE_STATX
   struct statx X;
   const unsigned long long Fixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
-  if (statx(FolderFd, Name, Name[0] != 0 ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH, STATX_TYPE, &X) == 0) {
+  if (statx(Folder, Name, Name[0] != 0 ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH, STATX_TYPE, &X) == 0) {
     Told.Mounted = (X.stx_attributes_mask & X.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     if ((X.stx_attributes_mask & Fixed) == Fixed) {
       Told.AppendOnly = (X.stx_attributes & Fixed) != 0;
@@ -558,7 +571,7 @@ static Beyond ASKBEYOND(const char *Name, const struct stat *St) {
 #endif
 #if SPHEREGEN_HAVE_FS_IOC_GETFLAGS
   // One that cannot be opened so is taken as having none.
-  const int Fd = openat(FolderFd, Name[0] != 0 ? Name : ".", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  const int Fd = openat(Folder, Name[0] != 0 ? Name : ".", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   int Flags = 0;
   if (Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0) Told.AppendOnly = (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
   if (Fd >= 0) close(Fd);
@@ -568,25 +581,24 @@ static Beyond ASKBEYOND(const char *Name, const struct stat *St) {
   return Told;
 }
 
-// The longest name the held folder takes (-1: no limit told), asked once.
-static long FolderNameMax = -1;
-
-// What the held folder's file system tells of it: the longest name, and
-// whether its names stand for what the system makes of them (/proc, whose
-// links name a process's open files by what they once were).
-static bool ASKFOLDER() {
+// What the held folder's file system tells of it: the longest name (asked
+// once), and whether its names stand for what the system makes of them
+// (/proc, whose links name a process's open files by what they once were).
+static bool ASKFOLDER(int File) {
+  PosixOutput *O = OUTPUT(File);
 #if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
   struct statfs Fs;
-  const bool Known = fstatfs(FolderFd, &Fs) == 0;
-  FolderNameMax = Known ? static_cast<long>(Fs.f_namelen) : -1;
+  const bool Known = fstatfs(FOLDER(File), &Fs) == 0;
+  O->NameMax = Known ? static_cast<long>(Fs.f_namelen) : 0;
   return Known && Fs.f_type == PROC_SUPER_MAGIC;
 #else
-  FolderNameMax = fpathconf(FolderFd, _PC_NAME_MAX);
+  O->NameMax = fpathconf(FOLDER(File), _PC_NAME_MAX);
   return false;
 #endif
 }
 
-bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
+bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
+  PosixOutput *O = OUTPUT(File);
   const char *Slash = std::strrchr(Path, '/');
   const size_t Len = Slash ? static_cast<size_t>(Slash - Path) + 1 : 0;
   char Dir[PATH_MAX];
@@ -596,71 +608,83 @@ bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
   }
   std::memcpy(Dir, Len > 0 ? Path : ".", Len > 0 ? Len : 1);
   Dir[Len > 0 ? Len : 1] = 0;
-  const int Fd = HIGH(openat(ATFOLDER(), Dir, FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC));
+  const int Fd = HIGH(openat(ATFOLDER(File), Dir, FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC));
   struct stat St;
   if (Fd < 0 || fstat(Fd, &St) != 0) {
     FAILED();
     if (Fd >= 0) close(Fd);
     return false;
   }
-  if (FolderFd >= 0) close(FolderFd);
-  FolderFd = Fd;
-  FolderSt = St;
+  if (FOLDER(File) >= 0) close(FOLDER(File));
+  FOLDER(File) = Fd;
+  O->FolderSt = St;
   *NameAt = Len;
-  Folder->AppendOnly = ASKBEYOND("", &St).AppendOnly;
-  Folder->Virtual = ASKFOLDER();
+  Folder->AppendOnly = ASKBEYOND(Fd, "", &St).AppendOnly;
+  Folder->Virtual = ASKFOLDER(File);
+  Folder->Device = static_cast<unsigned long long>(St.st_dev);
+  Folder->Index = static_cast<unsigned long long>(St.st_ino);
   return true;
 }
 
-// Whether a rename over the regular file Name (St) in the held folder must
+void SYSLEAVE(int File) {
+  if (FOLDER(File) >= 0) close(FOLDER(File));
+  FOLDER(File) = -1;
+  OUTPUT(File)->NameMax = 0;
+}
+
+// Whether a rename over the regular file Name (St) in O's held folder must
 // fail, as can be told before trying.
-static bool PINNED(const char *Name, const struct stat *St) {
+static bool PINNED(int File, const char *Name, const struct stat *St) {
+  const PosixOutput *O = OUTPUT(File);
   // Another's file in a sticky folder not ours: only its owner, the
   // folder's, or a privileged user may replace it.
   const uid_t Me = geteuid();
-  if ((FolderSt.st_mode & S_ISVTX) && St->st_uid != Me && FolderSt.st_uid != Me && Me != 0) return true;
+  if ((O->FolderSt.st_mode & S_ISVTX) && St->st_uid != Me && O->FolderSt.st_uid != Me && Me != 0) return true;
   // A mount point: another file system's, or one of this one's mounted on
   // its own; or a file that may only be appended to.
-  if (St->st_dev != FolderSt.st_dev) return true;
-  const Beyond Told = ASKBEYOND(Name, St);
+  if (St->st_dev != O->FolderSt.st_dev) return true;
+  const Beyond Told = ASKBEYOND(FOLDER(File), Name, St);
   return Told.Mounted || Told.AppendOnly;
 }
 
-SysFile SYSLOOKUPAT(const char *Name) {
+SysFile SYSLOOKUPAT(int File, const char *Name) {
   struct stat St;
-  if (fstatat(FolderFd, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
-  SysFile File = WHO(&St);
-  File.Pinned = File.Kind == SYS_REGULAR && PINNED(Name, &St);
-  return File;
+  if (fstatat(FOLDER(File), Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
+  SysFile There = WHO(&St);
+  There.Pinned = There.Kind == SYS_REGULAR && PINNED(File, Name, &St);
+  return There;
 }
 
-bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
-  const ssize_t Len = readlinkat(FolderFd, Name, Text, Size - 1);
+bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
+  const int Folder = FOLDER(File);
+  const ssize_t Len = readlinkat(Folder, Name, Text, Size - 1);
   if (Len < 0 || static_cast<size_t>(Len) >= Size - 1) return false;
   Text[Len] = 0;
   // A link that leads elsewhere than its text (a name for an open file, as
   // /proc has them) is no link to follow by its text.
   struct stat Leads, Says;
-  const bool LeadsThere = fstatat(FolderFd, Name, &Leads, 0) == 0;
-  const bool SaysThere = fstatat(FolderFd, Text, &Says, 0) == 0;
+  const bool LeadsThere = fstatat(Folder, Name, &Leads, 0) == 0;
+  const bool SaysThere = fstatat(Folder, Text, &Says, 0) == 0;
   return LeadsThere == SaysThere && (!LeadsThere || (Leads.st_dev == Says.st_dev && Leads.st_ino == Says.st_ino));
 }
 
-bool SYSNAMEFITS(const char *, size_t Len) {
-  if (FolderNameMax <= 0 || Len <= static_cast<size_t>(FolderNameMax)) return true;
+bool SYSNAMEFITS(int File, const char *, size_t Len) {
+  const long Most = OUTPUT(File)->NameMax;
+  if (Most <= 0 || Len <= static_cast<size_t>(Most)) return true;
   errno = ENAMETOOLONG;
   return FAILED();
 }
 
-bool SYSMAYWRITE(const char *Name) {
+bool SYSMAYWRITE(int File, const char *Name) {
+  const int Folder = FOLDER(File);
   struct stat St;
-  if (fstatat(FolderFd, Name, &St, 0) != 0) return FAILED();
+  if (fstatat(Folder, Name, &St, 0) != 0) return FAILED();
   // Refused even to a user the system lets through (root).
   if (S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
     errno = EACCES;
     return FAILED();
   }
-  return faccessat(FolderFd, Name, W_OK, 0) == 0 || FAILED();
+  return faccessat(Folder, Name, W_OK, 0) == 0 || FAILED();
 }
 
 // A pipe's reader takes large writes in fewer wake-ups.
@@ -673,14 +697,15 @@ static void WIDENPIPE(int Fd) {
 #endif
 }
 
-static void KEEPNAME(const char *Name) {
+static void KEEPNAME(PosixOutput *O, const char *Name) {
   const size_t Len = std::strlen(Name);
-  if (Len < sizeof FileName) std::memcpy(FileName, Name, Len + 1);
+  if (Len < sizeof O->FileName) std::memcpy(O->FileName, Name, Len + 1);
 }
 
-SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
-  FileName[0] = 0;
-  const int Made0 = openat(FolderFd, Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
+  PosixOutput *O = OUTPUT(File);
+  O->FileName[0] = 0;
+  const int Made0 = openat(FOLDER(File), Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (Made0 < 0) {
     const int Error = errno;
     FAILED();
@@ -692,18 +717,18 @@ SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
   if (Fd < 0 || fstat(Fd, &St) != 0) {
     FAILED();
     if (Fd >= 0) close(Fd);
-    unlinkat(FolderFd, Name, 0);
+    unlinkat(FOLDER(File), Name, 0);
     return SYS_FAILED;
   }
-  FileFd = Fd;
-  KEEPNAME(Name);
+  FD(File) = Fd;
+  KEEPNAME(O, Name);
   *Made = WHO(&St);
   return SYS_CREATED;
 }
 
-// The file just opened as Fd, to be written in place: a read-only one
-// refused even to a user the system lets through (root).
-static bool OPENED(int Fd, SysFile *Opened) {
+// The file just opened as Fd, to be written in place as File: a read-only
+// one refused even to a user the system lets through (root).
+static bool OPENED(int File, int Fd, SysFile *Opened) {
   struct stat St;
   if (Fd < 0 || fstat(Fd, &St) != 0) {
     FAILED();
@@ -716,63 +741,84 @@ static bool OPENED(int Fd, SysFile *Opened) {
     return FAILED();
   }
   WIDENPIPE(Fd);
-  FileFd = Fd;
+  FD(File) = Fd;
   *Opened = WHO(&St);
   return true;
 }
 
-bool SYSOPENAT(const char *Name, SysFile *Opened) {
-  FileName[0] = 0;
-  if (!OPENED(HIGH(openat(FolderFd, Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened)) return false;
-  KEEPNAME(Name);
+bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
+  PosixOutput *O = OUTPUT(File);
+  O->FileName[0] = 0;
+  if (!OPENED(File, HIGH(openat(FOLDER(File), Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened))
+    return false;
+  KEEPNAME(O, Name);
   return true;
 }
 
-bool SYSOPENPATH(const char *Path, bool, SysFile *Opened, bool *Created) {
+bool SYSOPENPATH(int File, const char *Path, bool, SysFile *Opened, bool *Created) {
   // Every link here is followed by the common walk: a name with no file is
   // for the system to refuse.
-  FileName[0] = 0;
+  OUTPUT(File)->FileName[0] = 0;
   *Created = false;
-  return OPENED(HIGH(open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)), Opened);
+  return OPENED(File, HIGH(open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)), Opened);
 }
 
-void SYSUSESTDOUT() {
-  FileName[0] = 0;
-  FileFd = STDOUT_FILENO;
+void SYSUSESTDOUT(int File) {
+  OUTPUT(File)->FileName[0] = 0;
+  FD(File) = STDOUT_FILENO;
   WIDENPIPE(STDOUT_FILENO);
 }
 
-bool SYSTAKELIKE(const char *Earlier) {
+bool SYSTAKELIKE(int File, const char *Earlier) {
+  const int Fd = FD(File);
   struct stat St;
-  if (fstatat(FolderFd, Earlier, &St, 0) != 0) return FAILED();
+  if (fstatat(FOLDER(File), Earlier, &St, 0) != 0) return FAILED();
   // The owner where it can be given: a user may give only a group of their
   // own, and not always that.
-  if (fchown(FileFd, St.st_uid, St.st_gid) != 0 && fchown(FileFd, static_cast<uid_t>(-1), St.st_gid) != 0) errno = 0;
-  return fchmod(FileFd, St.st_mode & 07777) == 0 || FAILED();
+  if (fchown(Fd, St.st_uid, St.st_gid) != 0 && fchown(Fd, static_cast<uid_t>(-1), St.st_gid) != 0) errno = 0;
+  return fchmod(Fd, St.st_mode & 07777) == 0 || FAILED();
 }
 
-bool SYSEMPTY() { return ftruncate(FileFd, 0) == 0 || FAILED(); }
+bool SYSEMPTY(int File) { return ftruncate(FD(File), 0) == 0 || FAILED(); }
 
-bool SYSCLOSE() {
-  const int Fd = FileFd;
-  FileFd = -1;
+bool SYSCLOSE(int File) {
+  const int Fd = FD(File);
+  FD(File) = -1;
   if (Fd < 0 || Fd == STDOUT_FILENO) return true;
   return close(Fd) == 0 || FAILED();
 }
 
-bool SYSPUTINPLACE(const char *To, bool) {
-  if (renameat(FolderFd, FileName, FolderFd, To) != 0) return FAILED();
-  KEEPNAME(To);
+bool SYSPUTINPLACE(int File, const char *To, bool) {
+  PosixOutput *O = OUTPUT(File);
+  if (renameat(FOLDER(File), O->FileName, FOLDER(File), To) != 0) return FAILED();
+  KEEPNAME(O, To);
   return true;
 }
 
-void SYSREMOVE(const SysFile *Which) {
+void SYSREMOVE(int File, const SysFile *Which) {
   // Only the file we wrote: never one that has taken its name since.
+  const char *Name = OUTPUT(File)->FileName;
+  const int Folder = FOLDER(File);
   struct stat St;
-  if (FileName[0] == 0 || FolderFd < 0 || fstatat(FolderFd, FileName, &St, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (Name[0] == 0 || Folder < 0 || fstatat(Folder, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return;
   const SysFile There = WHO(&St);
-  if (There.Device == Which->Device && There.Index == Which->Index) unlinkat(FolderFd, FileName, 0);
+  if (There.Device == Which->Device && There.Index == Which->Index) unlinkat(Folder, Name, 0);
 }
+
+SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
+  const int Folder = FOLDER(File);
+  if (linkat(Folder, Name, Folder, Link, 0) == 0) return SYS_CREATED;
+  const int Error = errno;
+  FAILED();
+  return Error == EEXIST ? SYS_TAKEN : SYS_FAILED;
+}
+
+bool SYSRENAMEAT(int File, const char *Name, const char *To) {
+  const int Folder = FOLDER(File);
+  return renameat(Folder, Name, Folder, To) == 0 || FAILED();
+}
+
+bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(FOLDER(File), Name, 0) == 0 || FAILED(); }
 
 static sigset_t BeforeHold;
 

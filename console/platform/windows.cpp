@@ -1,10 +1,10 @@
 // The platform on Windows: the console's key events and screen buffer for
 // the keyboard and its echo, a console control handler for the ways out,
-// and the system calls of the common rules (system.h): the folder held
-// open by a handle and its path, CreateFileW, WriteFile and MoveFileExW in
-// it for the file (raw bytes, no text mode, so the CR LF the tool writes
-// reach the file as they are), ReadFile and SetFilePointerEx for standard
-// input. Paths come as UTF-8 and go to the system as UTF-16.
+// and the system calls of the common rules (system.h): for each output
+// file, the folder held open by a handle and its path, CreateFileW,
+// WriteFile, MoveFileExW and CreateHardLinkW in it (raw bytes, no text
+// mode, so the CR LF the tool writes reach the file as they are), ReadFile
+// and SetFilePointerEx for standard input. Paths come as UTF-8 and go to the system as UTF-16.
 //
 // Key events become the bytes a VT terminal sends: text as UTF-8 (a
 // surrogate pair as one 4-byte character), Enter CR (Ctrl-Enter too),
@@ -51,9 +51,8 @@ static HANDLE Echo = INVALID_HANDLE_VALUE;
 static DWORD FoundInMode, FoundEchoMode;
 static volatile LONG InModeSet, EchoModeSet;
 
-// The output file, and the hold: taken while the file is created, closed
-// or removed, so a control event never finds it half done.
-static HANDLE Output = INVALID_HANDLE_VALUE;
+// The hold: taken while an output file is created, closed or removed, so a
+// control event never finds it half done.
 static SRWLOCK Hold = SRWLOCK_INIT;
 // Set by the first way out taken; any later one waits for it to finish.
 static volatile LONG Leaving;
@@ -495,8 +494,30 @@ int PLATFORMWIDTH() {
   return 80;
 }
 
+constexpr int PATH_UNITS = 4096;
+
+// Each output file: its handle; the folder held open, by a handle that
+// keeps it from being renamed or removed while it is held and its path as
+// the system gives it, links resolved; the file's path in it, where it is
+// put in place or removed (empty: never); and the earlier file's
+// attributes, which the new file takes with its name. The handles stand
+// apart, so that the rest is zero at the start and takes no room in the
+// program's data.
+struct WindowsOutput {
+  WCHAR FolderPath[PATH_UNITS];
+  WCHAR FilePath[PATH_UNITS];
+  DWORD EarlierAttributes;
+};
+static HANDLE FileHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static HANDLE FolderHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static WindowsOutput Outputs[SYS_FILES];
+
+static WindowsOutput *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static HANDLE &FILEHANDLE(int File) { return FileHandles[File - PLATFORM_FILE]; }
+static HANDLE &FOLDERHANDLE(int File) { return FolderHandles[File - PLATFORM_FILE]; }
+
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_FILE) return WRITEALL(Output, Bytes, Len);
+  if (Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) return WRITEALL(FILEHANDLE(Stream), Bytes, Len);
   TAKEHANDLES();
   const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
   if (H == nullptr || H == INVALID_HANDLE_VALUE) return REFUSED(ERROR_INVALID_HANDLE);
@@ -505,8 +526,6 @@ bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
 }
 
 // ---- The file ----
-
-constexpr int PATH_UNITS = 4096;
 
 // A UTF-8 path as the system takes it. A name that is not UTF-8 is no name.
 static bool WIDE(const char *Path, WCHAR *Wide) {
@@ -586,24 +605,14 @@ unsigned long long SYSSEED() {
   return static_cast<unsigned long long>(GetCurrentProcessId()) << 32 ^ static_cast<unsigned long long>(Now.QuadPart);
 }
 
-// The folder held open: its path as the system gives it, links resolved,
-// and a handle that keeps it from being renamed or removed while it is
-// held. The output file's path in it, where it is put in place or removed
-// (empty: never), and the earlier file's attributes, which the new file
-// takes with its name.
-static WCHAR FolderPath[PATH_UNITS];
-static HANDLE FolderHandle = INVALID_HANDLE_VALUE;
-static WCHAR FilePath[PATH_UNITS];
-static DWORD EarlierAttributes;
-
-// Name in the held folder, as the system takes it.
-static bool HERE(const char *Name, WCHAR *Path) {
+// Name in O's held folder, as the system takes it.
+static bool HERE(const WindowsOutput *O, const char *Name, WCHAR *Path) {
   WCHAR Wide[PATH_UNITS];
   if (!WIDE(Name, Wide)) return false;
-  const int FolderLen = lstrlenW(FolderPath), NameLen = lstrlenW(Wide);
-  const bool Separated = FolderLen > 0 && FolderPath[FolderLen - 1] == L'\\';
+  const int FolderLen = lstrlenW(O->FolderPath), NameLen = lstrlenW(Wide);
+  const bool Separated = FolderLen > 0 && O->FolderPath[FolderLen - 1] == L'\\';
   if (FolderLen + 1 + NameLen >= PATH_UNITS) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
-  CopyMemory(Path, FolderPath, sizeof(WCHAR) * static_cast<size_t>(FolderLen));
+  CopyMemory(Path, O->FolderPath, sizeof(WCHAR) * static_cast<size_t>(FolderLen));
   int At = FolderLen;
   if (!Separated) Path[At++] = L'\\';
   CopyMemory(Path + At, Wide, sizeof(WCHAR) * static_cast<size_t>(NameLen + 1));
@@ -627,7 +636,8 @@ static bool FINALPATH(HANDLE H, WCHAR *Final) {
   return true;
 }
 
-bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
+bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
+  WindowsOutput *O = OUTPUT(File);
   // The last part starts after the last separator, or after a drive's colon.
   size_t Len = 0;
   for (size_t i = 0; Path[i] != 0; i++)
@@ -641,8 +651,8 @@ bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
   // A part that is not a whole path (from a root, or a drive) is read from
   // the held folder.
   const bool Whole = ISSEPARATOR(Wide[0]) || (Wide[0] != 0 && Wide[1] == L':');
-  if (!Whole && FolderPath[0] != 0) {
-    if (!HERE(Part, Joined)) return false;
+  if (!Whole && O->FolderPath[0] != 0) {
+    if (!HERE(O, Part, Joined)) return false;
   } else {
     CopyMemory(Joined, Wide, sizeof Wide);
   }
@@ -659,18 +669,26 @@ bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
   }
   WCHAR Final[PATH_UNITS];
   const WCHAR *Held = FINALPATH(H, Final) ? Final : Full;
-  if (FolderHandle != INVALID_HANDLE_VALUE) CloseHandle(FolderHandle);
-  FolderHandle = H;
-  CopyMemory(FolderPath, Held, sizeof(WCHAR) * static_cast<size_t>(lstrlenW(Held) + 1));
+  if (FOLDERHANDLE(File) != INVALID_HANDLE_VALUE) CloseHandle(FOLDERHANDLE(File));
+  FOLDERHANDLE(File) = H;
+  CopyMemory(O->FolderPath, Held, sizeof(WCHAR) * static_cast<size_t>(lstrlenW(Held) + 1));
   *NameAt = Len;
   Folder->AppendOnly = false;
   Folder->Virtual = false;
+  Folder->Device = Found.dwVolumeSerialNumber;
+  Folder->Index = static_cast<unsigned long long>(Found.nFileIndexHigh) << 32 | Found.nFileIndexLow;
   return true;
 }
 
-SysFile SYSLOOKUPAT(const char *Name) {
+void SYSLEAVE(int File) {
+  if (FOLDERHANDLE(File) != INVALID_HANDLE_VALUE) CloseHandle(FOLDERHANDLE(File));
+  FOLDERHANDLE(File) = INVALID_HANDLE_VALUE;
+  OUTPUT(File)->FolderPath[0] = 0;
+}
+
+SysFile SYSLOOKUPAT(int File, const char *Name) {
   WCHAR Path[PATH_UNITS];
-  if (!HERE(Name, Path)) return SysFile{};
+  if (!HERE(OUTPUT(File), Name, Path)) return SysFile{};
   SysFile Link = {};
   Link.Kind = SYS_LINK;
   const HANDLE H = PROBE(Path);
@@ -694,10 +712,10 @@ SysFile SYSLOOKUPAT(const char *Name) {
   return Elsewhere ? Link : WHO(&Info, Type);
 }
 
-bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
+bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
   // The end of the chain at once: where the system finds the file.
   WCHAR Path[PATH_UNITS], Final[PATH_UNITS];
-  if (!HERE(Name, Path)) return false;
+  if (!HERE(OUTPUT(File), Name, Path)) return false;
   const HANDLE H = PROBE(Path);
   if (H == INVALID_HANDLE_VALUE) return false;
   const bool Found = FINALPATH(H, Final);
@@ -705,16 +723,16 @@ bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
   return Found && NARROW(Final, Text, Size);
 }
 
-bool SYSNAMEFITS(const char *Name, size_t Len) {
+bool SYSNAMEFITS(int File, const char *Name, size_t Len) {
   const int Units = MultiByteToWideChar(CP_UTF8, 0, Name, static_cast<int>(Len), nullptr, 0);
   DWORD Most = 255;
-  GetVolumeInformationByHandleW(FolderHandle, nullptr, 0, nullptr, &Most, nullptr, nullptr, 0);
+  GetVolumeInformationByHandleW(FOLDERHANDLE(File), nullptr, 0, nullptr, &Most, nullptr, nullptr, 0);
   return static_cast<DWORD>(Units) <= Most || REFUSED(ERROR_FILENAME_EXCED_RANGE);
 }
 
-bool SYSMAYWRITE(const char *Name) {
+bool SYSMAYWRITE(int File, const char *Name) {
   WCHAR Path[PATH_UNITS];
-  if (!HERE(Name, Path)) return false;
+  if (!HERE(OUTPUT(File), Name, Path)) return false;
   // A read-only file is refused even where the system would let us through
   // (Wine, run by root).
   const DWORD Attributes = GetFileAttributesW(Path);
@@ -728,16 +746,17 @@ bool SYSMAYWRITE(const char *Name) {
   return true;
 }
 
-static void KEEPPATH(const WCHAR *Path) {
+static void KEEPPATH(WindowsOutput *O, const WCHAR *Path) {
   const int Len = lstrlenW(Path);
-  FilePath[0] = 0;
-  if (Len < PATH_UNITS) CopyMemory(FilePath, Path, sizeof(WCHAR) * static_cast<size_t>(Len + 1));
+  O->FilePath[0] = 0;
+  if (Len < PATH_UNITS) CopyMemory(O->FilePath, Path, sizeof(WCHAR) * static_cast<size_t>(Len + 1));
 }
 
-SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
+SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
+  WindowsOutput *O = OUTPUT(File);
   WCHAR Path[PATH_UNITS];
-  FilePath[0] = 0;
-  if (!HERE(Name, Path)) return SYS_FAILED;
+  O->FilePath[0] = 0;
+  if (!HERE(O, Name, Path)) return SYS_FAILED;
   const HANDLE H = OPENPATH(Path, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
   if (H == INVALID_HANDLE_VALUE) {
     const DWORD Error = GetLastError();
@@ -752,16 +771,16 @@ SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
     DeleteFileW(Path);
     return SYS_FAILED;
   }
-  Output = H;
-  KEEPPATH(Path);
-  EarlierAttributes = FILE_ATTRIBUTE_NORMAL;
+  FILEHANDLE(File) = H;
+  KEEPPATH(O, Path);
+  O->EarlierAttributes = FILE_ATTRIBUTE_NORMAL;
   *Made = WHO(&Info, FILE_TYPE_DISK);
   return SYS_CREATED;
 }
 
-// The file just opened as H, to be written in place: a read-only one
-// refused even where the system would let us through.
-static bool OPENED(HANDLE H, bool Created, SysFile *Opened) {
+// The file just opened as H, to be written in place as File: a read-only
+// one refused even where the system would let us through.
+static bool OPENED(int File, HANDLE H, bool Created, SysFile *Opened) {
   if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
   BY_HANDLE_FILE_INFORMATION Info = {};
   const DWORD Type = GetFileType(H);
@@ -774,22 +793,25 @@ static bool OPENED(HANDLE H, bool Created, SysFile *Opened) {
     CloseHandle(H);
     return REFUSED(ERROR_ACCESS_DENIED);
   }
-  Output = H;
+  FILEHANDLE(File) = H;
   *Opened = WHO(&Info, Type);
   return true;
 }
 
-bool SYSOPENAT(const char *Name, SysFile *Opened) {
+bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
+  WindowsOutput *O = OUTPUT(File);
   WCHAR Path[PATH_UNITS];
-  FilePath[0] = 0;
-  if (!HERE(Name, Path) || !OPENED(OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), false, Opened)) return false;
-  KEEPPATH(Path);
+  O->FilePath[0] = 0;
+  if (!HERE(O, Name, Path) || !OPENED(File, OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), false, Opened))
+    return false;
+  KEEPPATH(O, Path);
   return true;
 }
 
-bool SYSOPENPATH(const char *Path, bool Create, SysFile *Opened, bool *Created) {
+bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool *Created) {
+  WindowsOutput *O = OUTPUT(File);
   WCHAR Wide[PATH_UNITS];
-  FilePath[0] = 0;
+  O->FilePath[0] = 0;
   *Created = false;
   if (!WIDE(Path, Wide)) return false;
   HANDLE H = OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
@@ -798,25 +820,27 @@ bool SYSOPENPATH(const char *Path, bool Create, SysFile *Opened, bool *Created) 
     H = OPENPATH(Wide, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     *Created = H != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
   }
-  if (!OPENED(H, *Created, Opened)) return false;
+  if (!OPENED(File, H, *Created, Opened)) return false;
   // Made here, it is removed where the link led.
   WCHAR Final[PATH_UNITS];
-  if (*Created && FINALPATH(H, Final)) KEEPPATH(Final);
+  if (*Created && FINALPATH(H, Final)) KEEPPATH(O, Final);
   return true;
 }
 
-void SYSUSESTDOUT() {
+void SYSUSESTDOUT(int File) {
+  WindowsOutput *O = OUTPUT(File);
   TAKEHANDLES();
-  FilePath[0] = 0;
-  Output = Out;
+  O->FilePath[0] = 0;
+  FILEHANDLE(File) = Out;
 }
 
-bool SYSTAKELIKE(const char *Earlier) {
+bool SYSTAKELIKE(int File, const char *Earlier) {
+  WindowsOutput *O = OUTPUT(File);
   // What ReplaceFileW kept of the earlier file that matters: its attributes
   // (given as the file takes the name; hidden until then), the time it was
   // made, and its access rights.
   WCHAR Path[PATH_UNITS];
-  if (!HERE(Earlier, Path)) return false;
+  if (!HERE(O, Earlier, Path)) return false;
   const HANDLE H = PROBE(Path);
   FILE_BASIC_INFO Basic = {};
   const bool Known = H != INVALID_HANDLE_VALUE && GetFileInformationByHandleEx(H, FileBasicInfo, &Basic, sizeof Basic);
@@ -824,48 +848,75 @@ bool SYSTAKELIKE(const char *Earlier) {
   if (!Known) return REFUSED(GetLastError());
   const DWORD Kept = Basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-  EarlierAttributes = Kept != 0 ? Kept : FILE_ATTRIBUTE_NORMAL;
+  O->EarlierAttributes = Kept != 0 ? Kept : FILE_ATTRIBUTE_NORMAL;
   FILE_BASIC_INFO Made = {};
   Made.CreationTime = Basic.CreationTime;
-  SetFileInformationByHandle(Output, FileBasicInfo, &Made, sizeof Made);
+  SetFileInformationByHandle(FILEHANDLE(File), FileBasicInfo, &Made, sizeof Made);
   // And who may do what with it, where that can be read and given (the
   // file is ours, so its rights may be set): a file whose rights were
   // narrowed stays so.
   alignas(void *) static unsigned char Rights[16384];
   DWORD Needed = 0;
   if (GetFileSecurityW(Path, DACL_SECURITY_INFORMATION, Rights, sizeof Rights, &Needed))
-    SetFileSecurityW(FilePath, DACL_SECURITY_INFORMATION, Rights);
+    SetFileSecurityW(O->FilePath, DACL_SECURITY_INFORMATION, Rights);
   return true;
 }
 
-bool SYSEMPTY() { return SetEndOfFile(Output) != 0 || REFUSED(GetLastError()); }
+bool SYSEMPTY(int File) { return SetEndOfFile(FILEHANDLE(File)) != 0 || REFUSED(GetLastError()); }
 
-bool SYSCLOSE() {
-  const HANDLE H = Output;
-  Output = INVALID_HANDLE_VALUE;
+bool SYSCLOSE(int File) {
+  const HANDLE H = FILEHANDLE(File);
+  FILEHANDLE(File) = INVALID_HANDLE_VALUE;
   if (H == INVALID_HANDLE_VALUE || H == Out) return true;
   return CloseHandle(H) != 0 || REFUSED(GetLastError());
 }
 
-bool SYSPUTINPLACE(const char *To, bool) {
-  WCHAR Target[PATH_UNITS];
-  if (!HERE(To, Target)) return false;
-  // One rename, over an earlier file or another run's: a reader finds one
-  // whole file or the other, never none. A file open elsewhere for a moment
-  // (another run asking about it, a virus scanner; under Wine, any handle at
-  // all) refuses it for that moment: it is tried again for a while.
-  SetFileAttributesW(FilePath, EarlierAttributes);
+// One rename, over an earlier file or another run's: a reader finds one
+// whole file or the other, never none. A file open elsewhere for a moment
+// (another run asking about it, a virus scanner; under Wine, any handle at
+// all) refuses it for that moment: it is tried again for a while.
+static bool MOVEOVER(const WCHAR *From, const WCHAR *To) {
   for (DWORD Wait = 1;; Wait *= 2) {
-    if (MoveFileExW(FilePath, Target, MOVEFILE_REPLACE_EXISTING)) break;
+    if (MoveFileExW(From, To, MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD Error = GetLastError();
     if ((Error != ERROR_ACCESS_DENIED && Error != ERROR_SHARING_VIOLATION) || Wait > 512) return REFUSED(Error);
     Sleep(Wait);
   }
-  KEEPPATH(Target);
+}
+
+bool SYSPUTINPLACE(int File, const char *To, bool) {
+  WindowsOutput *O = OUTPUT(File);
+  WCHAR Target[PATH_UNITS];
+  if (!HERE(O, To, Target)) return false;
+  SetFileAttributesW(O->FilePath, O->EarlierAttributes);
+  if (!MOVEOVER(O->FilePath, Target)) return false;
+  KEEPPATH(O, Target);
   return true;
 }
 
-void SYSREMOVE(const SysFile *Which) {
+SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
+  const WindowsOutput *O = OUTPUT(File);
+  WCHAR From[PATH_UNITS], To[PATH_UNITS];
+  if (!HERE(O, Name, From) || !HERE(O, Link, To)) return SYS_FAILED;
+  if (CreateHardLinkW(To, From, nullptr)) return SYS_CREATED;
+  const DWORD Error = GetLastError();
+  SETREASON(Error);
+  return Error == ERROR_ALREADY_EXISTS || Error == ERROR_FILE_EXISTS ? SYS_TAKEN : SYS_FAILED;
+}
+
+bool SYSRENAMEAT(int File, const char *Name, const char *To) {
+  const WindowsOutput *O = OUTPUT(File);
+  WCHAR From[PATH_UNITS], Target[PATH_UNITS];
+  return HERE(O, Name, From) && HERE(O, To, Target) && MOVEOVER(From, Target);
+}
+
+bool SYSUNLINKAT(int File, const char *Name) {
+  WCHAR Path[PATH_UNITS];
+  return HERE(OUTPUT(File), Name, Path) && (DeleteFileW(Path) || REFUSED(GetLastError()));
+}
+
+void SYSREMOVE(int File, const SysFile *Which) {
+  const WCHAR *FilePath = OUTPUT(File)->FilePath;
   if (FilePath[0] == 0) return;
   const HANDLE H = CreateFileW(FilePath, DELETE | FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

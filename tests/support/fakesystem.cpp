@@ -151,55 +151,64 @@ unsigned long long SYSSEED() { return Fake.Seed; }
 
 // ---- The folder held open ----
 
-// The path of Name in the held folder.
-static std::string HERE(const char *Name) { return JOIN(Fake.Folder, Name); }
+static FakeOutput *OUTPUT(int File) { return &Fake.Outputs[File - PLATFORM_FILE]; }
 
-bool SYSENTER(const char *Path, size_t *NameAt, SysFolder *Folder) {
+// The path of Name in File's held folder.
+static std::string HERE(int File, const char *Name) { return JOIN(OUTPUT(File)->Folder, Name); }
+
+bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
+  FakeOutput *O = OUTPUT(File);
   const std::string Whole = Path;
   const size_t Slash = Whole.rfind('/');
   *NameAt = Slash == std::string::npos ? 0 : Slash + 1;
-  std::string Dir = Fake.Folder;
+  std::string Dir = O->Folder;
   if (Slash != std::string::npos) {
-    if (!FOLLOW(JOIN(Fake.Folder, Slash == 0 ? "/" : Whole.substr(0, Slash)), &Dir)) return false;
+    if (!FOLLOW(JOIN(O->Folder, Slash == 0 ? "/" : Whole.substr(0, Slash)), &Dir)) return false;
     const FakeEntry *E = FAKEENTRY(Dir);
     if (!ALWAYSFOLDER(Dir) && (!E || E->Kind != FAKE_DIRECTORY)) return FAILED(E ? "Not a directory" : NOENTRY);
   }
   const FakeEntry *E = FAKEENTRY(Dir);
-  Fake.Folder = Dir;
+  O->Folder = Dir;
   Folder->AppendOnly = E && E->AppendOnly;
   Folder->Virtual = false;
+  // A folder is who its path says (no "." or ".." is resolved).
+  Folder->Device = DEVICE;
+  Folder->Index = std::hash<std::string>{}(Dir);
   return true;
 }
 
-SysFile SYSLOOKUPAT(const char *Name) {
-  const FakeEntry *E = FAKEENTRY(HERE(Name));
+void SYSLEAVE(int File) { OUTPUT(File)->Folder.clear(); }
+
+SysFile SYSLOOKUPAT(int File, const char *Name) {
+  const FakeEntry *E = FAKEENTRY(HERE(File, Name));
   return E ? WHO(E) : SysFile{};
 }
 
-bool SYSREADLINK(const char *Name, char *Text, size_t Size) {
-  const FakeEntry *E = FAKEENTRY(HERE(Name));
+bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
+  const FakeEntry *E = FAKEENTRY(HERE(File, Name));
   if (!E || E->Kind != FAKE_LINK || E->Bytes.size() >= Size) return false;
   std::memcpy(Text, E->Bytes.c_str(), E->Bytes.size() + 1);
   return true;
 }
 
-bool SYSNAMEFITS(const char *, size_t Len) { return Len <= Fake.NameMax || FAILED("File name too long"); }
+bool SYSNAMEFITS(int, const char *, size_t Len) { return Len <= Fake.NameMax || FAILED("File name too long"); }
 
-bool SYSMAYWRITE(const char *Name) {
-  const FakeEntry *E = LOOKUP(HERE(Name));
+bool SYSMAYWRITE(int File, const char *Name) {
+  const FakeEntry *E = LOOKUP(HERE(File, Name));
   if (!E) return FAILED(NOENTRY);
   return !E->ReadOnly || FAILED(DENIED);
 }
 
-static void OPENED(const FakeEntry *E, const std::string &Removable) {
-  Fake.FileOpen = true;
-  Fake.FileIsStdout = false;
-  Fake.FileIndex = E->Index;
-  Fake.FilePath = Removable;
+static void OPENED(int File, const FakeEntry *E, const std::string &Removable) {
+  FakeOutput *O = OUTPUT(File);
+  O->Open = true;
+  O->IsStdout = false;
+  O->Index = E->Index;
+  O->Path = Removable;
 }
 
-SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
-  const std::string Path = HERE(Name);
+SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
+  const std::string Path = HERE(File, Name);
   bool Writable = false;
   if (!FOLDERTHERE(Path, &Writable)) {
     FAILED(NOENTRY);
@@ -215,23 +224,23 @@ SysCreate SYSCREATENEW(const char *Name, SysFile *Made) {
   }
   const FakeEntry *E = FAKEPUT(Path, "");
   Fake.Created.push_back(Path);
-  OPENED(E, Path);
+  OPENED(File, E, Path);
   *Made = WHO(E);
   return SYS_CREATED;
 }
 
-bool SYSOPENAT(const char *Name, SysFile *Opened) {
-  const std::string Path = HERE(Name);
+bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
+  const std::string Path = HERE(File, Name);
   const FakeEntry *E = FAKEENTRY(Path);
   if (!E) return FAILED(NOENTRY);
   if (E->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
   if (E->ReadOnly) return FAILED(DENIED);
-  OPENED(E, Path);
+  OPENED(File, E, Path);
   *Opened = WHO(E);
   return true;
 }
 
-bool SYSOPENPATH(const char *Path, bool Create, SysFile *Opened, bool *Created) {
+bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool *Created) {
   std::string To;
   *Created = false;
   if (!FOLLOW(Path, &To)) return false;
@@ -248,22 +257,23 @@ bool SYSOPENPATH(const char *Path, bool Create, SysFile *Opened, bool *Created) 
   if (!E) return FAILED(NOENTRY);
   if (E->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
   if (E->ReadOnly) return FAILED(DENIED);
-  OPENED(E, *Created ? To : "");
+  OPENED(File, E, *Created ? To : "");
   *Opened = WHO(E);
   return true;
 }
 
-void SYSUSESTDOUT() {
-  Fake.FileOpen = true;
-  Fake.FileIsStdout = true;
-  Fake.FilePath.clear();
+void SYSUSESTDOUT(int File) {
+  FakeOutput *O = OUTPUT(File);
+  O->Open = true;
+  O->IsStdout = true;
+  O->Path.clear();
 }
 
-bool SYSTAKELIKE(const char *Earlier) {
-  const FakeEntry *From = LOOKUP(HERE(Earlier));
-  FakeEntry *File = BYINDEX(Fake.FileIndex);
-  if (!From || !File) return FAILED(NOENTRY);
-  File->Mode = From->Mode;
+bool SYSTAKELIKE(int File, const char *Earlier) {
+  const FakeEntry *From = LOOKUP(HERE(File, Earlier));
+  FakeEntry *Made = BYINDEX(OUTPUT(File)->Index);
+  if (!From || !Made) return FAILED(NOENTRY);
+  Made->Mode = From->Mode;
   return true;
 }
 
@@ -312,9 +322,10 @@ bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
     if (Fake.Stderr == FAKE_TERMINAL && Fake.Keyboard) SHOW(Bytes, Len);
     return true;
   }
-  if (!Fake.FileOpen) return FAILED("Bad file descriptor");
-  if (Fake.FileIsStdout) return WRITESTDOUT(Bytes, Len);
-  FakeEntry *E = BYINDEX(Fake.FileIndex);
+  const FakeOutput *O = OUTPUT(Stream);
+  if (!O->Open) return FAILED("Bad file descriptor");
+  if (O->IsStdout) return WRITESTDOUT(Bytes, Len);
+  FakeEntry *E = BYINDEX(O->Index);
   if (!E) return FAILED("Stale file handle");
   const bool Put = APPEND(E, Bytes, Len);
   if (Fake.SignalAtFileBytes >= 0 && static_cast<long long>(E->Bytes.size()) >= Fake.SignalAtFileBytes && !Fake.Held) {
@@ -324,17 +335,19 @@ bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
   return Put;
 }
 
-bool SYSEMPTY() {
-  FakeEntry *E = BYINDEX(Fake.FileIndex);
-  if (!Fake.FileOpen || Fake.FileIsStdout || !E) return FAILED("Invalid argument");
+bool SYSEMPTY(int File) {
+  const FakeOutput *O = OUTPUT(File);
+  FakeEntry *E = BYINDEX(O->Index);
+  if (!O->Open || O->IsStdout || !E) return FAILED("Invalid argument");
   E->Bytes.clear();
   return true;
 }
 
-bool SYSCLOSE() {
-  const bool Fails = Fake.FileOpen && !Fake.FileIsStdout && !Fake.CloseFails.empty();
-  Fake.FileOpen = false;
-  Fake.FileIsStdout = false;
+bool SYSCLOSE(int File) {
+  FakeOutput *O = OUTPUT(File);
+  const bool Fails = O->Open && !O->IsStdout && !Fake.CloseFails.empty();
+  O->Open = false;
+  O->IsStdout = false;
   return !Fails || FAILED(Fake.CloseFails.c_str());
 }
 
@@ -345,7 +358,33 @@ static bool REMOVABLE(const std::string &Path) {
   return FOLDERTHERE(Path, &Writable) && Writable && !(F && F->AppendOnly);
 }
 
-bool SYSPUTINPLACE(const char *To, bool) {
+static void ERASE(const std::string &Path) {
+  Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
+                                  [&Path](const FakeEntry &E) { return E.Path == Path; }),
+                   Fake.Files.end());
+}
+
+// The entry at From takes the name To, over what stood there: one rename,
+// as the system's, and refused as the system refuses it.
+static bool RENAME(const std::string &From, const std::string &To) {
+  const auto &At = Fake.RenameFailsAt;
+  const int This = Fake.Renames++;
+  if (!Fake.RenameFails.empty() && (At.empty() || std::find(At.begin(), At.end(), This) != At.end()))
+    return FAILED(Fake.RenameFails.c_str());
+  const FakeEntry *Moved = FAKEENTRY(From);
+  bool Writable = false;
+  if (!Moved || !FOLDERTHERE(To, &Writable)) return FAILED(NOENTRY);
+  if (!REMOVABLE(To)) return FAILED(Writable ? "Operation not permitted" : DENIED);
+  const FakeEntry *There = FAKEENTRY(To);
+  if (There && There->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
+  if (There && There->Mounted) return FAILED("Device or resource busy");
+  if (From == To) return true;
+  ERASE(To);
+  FAKEENTRY(From)->Path = To;
+  return true;
+}
+
+bool SYSPUTINPLACE(int File, const char *To, bool) {
   // A signal that comes now waits for the hold to be let go.
   if (Fake.SignalAtRename) {
     Fake.SignalAtRename = false;
@@ -353,31 +392,52 @@ bool SYSPUTINPLACE(const char *To, bool) {
     if (!Fake.Held) WAYOUT(FAKE_SIGNALLED, 128 + 15);
     Fake.SignalPending = true;
   }
-  if (!Fake.RenameFails.empty()) return FAILED(Fake.RenameFails.c_str());
-  const std::string Target = HERE(To);
-  FakeEntry *Made = FAKEENTRY(Fake.FilePath);
-  bool Writable = false;
-  if (!Made || !FOLDERTHERE(Target, &Writable)) return FAILED(NOENTRY);
-  if (!REMOVABLE(Target)) return FAILED(Writable ? "Operation not permitted" : DENIED);
-  const FakeEntry *There = FAKEENTRY(Target);
-  if (There && There->Kind == FAKE_DIRECTORY) return FAILED(ISFOLDER);
-  if (There && There->Mounted) return FAILED("Device or resource busy");
-  const unsigned long long Index = Made->Index;
-  Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
-                                  [&Target](const FakeEntry &E) { return E.Path == Target; }),
-                   Fake.Files.end());
-  BYINDEX(Index)->Path = Target;
-  Fake.FilePath = Target;
+  FakeOutput *O = OUTPUT(File);
+  const std::string Target = HERE(File, To);
+  if (!RENAME(O->Path, Target)) return false;
+  O->Path = Target;
   return true;
 }
 
-void SYSREMOVE(const SysFile *Which) {
-  const std::string Path = Fake.FilePath;
+void SYSREMOVE(int File, const SysFile *Which) {
+  const std::string Path = OUTPUT(File)->Path;
   const FakeEntry *There = Path.empty() ? nullptr : FAKEENTRY(Path);
   if (!There || There->Index != Which->Index || There->Mounted || !REMOVABLE(Path)) return;
-  Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
-                                  [&Path](const FakeEntry &E) { return E.Path == Path; }),
-                   Fake.Files.end());
+  ERASE(Path);
+}
+
+SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
+  const std::string Path = HERE(File, Link);
+  const FakeEntry *Of = FAKEENTRY(HERE(File, Name));
+  if (!Of || Of->Kind != FAKE_REGULAR) {
+    FAILED(NOENTRY);
+    return SYS_FAILED;
+  }
+  if (!Fake.LinkFails.empty()) {
+    FAILED(Fake.LinkFails.c_str());
+    return SYS_FAILED;
+  }
+  if (FAKEENTRY(Path)) {
+    FAILED("File exists");
+    return SYS_TAKEN;
+  }
+  // Another entry of the same file: the same Index, and its bytes, which
+  // nothing writes through this name.
+  FakeEntry Second = *Of;
+  Second.Path = Path;
+  Fake.Files.push_back(Second);
+  return SYS_CREATED;
+}
+
+bool SYSRENAMEAT(int File, const char *Name, const char *To) {
+  return RENAME(HERE(File, Name), HERE(File, To));
+}
+
+bool SYSUNLINKAT(int File, const char *Name) {
+  const std::string Path = HERE(File, Name);
+  if (!FAKEENTRY(Path)) return FAILED(NOENTRY);
+  ERASE(Path);
+  return true;
 }
 
 void SYSHOLD() {

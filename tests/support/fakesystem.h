@@ -24,6 +24,10 @@
 // (Ctrl-Z at a number prompt) is counted in Stops, and the next key read is
 // the redraw of a continue.
 //
+// Two output files at once, each in a folder of its own (the mesh's and the
+// header's), and an earlier file kept under a second name while they are
+// put in place (a link, which a test may make fail, as on FAT).
+//
 // Left to the real systems, and to the tests that run the built program:
 // keys typed before the start (an Enter turned into LF), a FIFO's open that
 // waits for its reader, owners and groups, signals other
@@ -36,6 +40,7 @@
 #ifndef TESTS_FAKESYSTEM_H
 #define TESTS_FAKESYSTEM_H
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -87,6 +92,15 @@ struct FakeResize {
   int Width;
 };
 
+// One output file as the fake holds it.
+struct FakeOutput {
+  bool Open = false;            // the output file is open
+  bool IsStdout = false;        // and it is standard output
+  unsigned long long Index = 0;
+  std::string Folder;           // the folder held open, as a path
+  std::string Path;             // the output file's path, where it may be removed ("" never)
+};
+
 struct FakeSystem {
   // ---- Set before the run ----
   FakeStream Stdin = FAKE_PIPE;
@@ -101,12 +115,14 @@ struct FakeSystem {
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
   std::vector<size_t> Pauses;            // a pause before the byte at each offset of standard input
   bool JobControl = true;                // PLATFORMSTOP stops the run (else it does nothing)
-  bool SignalAtRename = false;           // a signal comes as the file is renamed into place (waits while held;
-                                         // else ends the run before the rename)
+  bool SignalAtRename = false;           // a signal comes as the first file is renamed into place (waits while
+                                         // held; else ends the run before the rename)
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
   long long SignalAtFileBytes = -1;      // a signal ends the run once the file being written holds that many
-  std::string RenameFails;               // the rename into place fails with this reason ("" none)
-  std::string CloseFails;                // the output file's close fails with this reason ("" none)
+  std::string RenameFails;               // a rename fails with this reason ("" none)
+  std::vector<int> RenameFailsAt;        // only these renames, counted from 0 in the run's order (none: every one)
+  std::string LinkFails;                 // no second name (hard link) can be made: this reason ("" none), as on FAT
+  std::string CloseFails;                // an output file's close fails with this reason ("" none)
   size_t NameMax = 255;                  // the longest name a folder holds, in bytes
   unsigned long long Seed = 1;           // the hidden names' seed
   std::vector<FakeEntry> Files;
@@ -122,6 +138,7 @@ struct FakeSystem {
   int Stops = 0;
   bool HeldTwice = false;   // a hold was taken while one was held (the rules never nest them)
   bool HeldAtEnd = false;   // the way out was taken with the hold held
+  int Renames = 0;          // renames tried
   std::vector<std::string> Created;  // the path of every file made new, in order
   FakeEnd End = FAKE_RUNNING;
   int Status = -1;
@@ -131,11 +148,7 @@ struct FakeSystem {
   bool Held = false;
   bool SignalPending = false;     // a signal that came while held: it ends the run when the hold is let go
   bool RedrawDue = false;
-  bool FileOpen = false;          // the output file is open
-  bool FileIsStdout = false;      // and it is standard output
-  unsigned long long FileIndex = 0;
-  std::string Folder;             // the folder held open, as a path
-  std::string FilePath;           // the output file's path, where it may be removed ("" never)
+  std::array<FakeOutput, 2> Outputs;  // the mesh's (PLATFORM_FILE) and the header's
   std::string Reason;
 };
 

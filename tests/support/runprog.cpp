@@ -132,7 +132,7 @@ RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir) {
   return RUN(Options);
 }
 
-int STARTSPHEREGEN(const std::string &Dir, const std::string &Input) {
+int STARTSPHEREGEN(const std::string &Dir, const std::string &Input, const std::vector<std::string> &Args) {
   int In[2];
   if (pipe(In) != 0 || write(In[1], Input.data(), Input.size()) != static_cast<ssize_t>(Input.size())) std::abort();
   close(In[1]);
@@ -143,7 +143,11 @@ int STARTSPHEREGEN(const std::string &Dir, const std::string &Input) {
     dup2(Null, 1);
     dup2(Null, 2);
     if (chdir(Dir.c_str()) != 0) _exit(126);
-    execl(SPHEREGEN_PATH, "spheregen", static_cast<char *>(nullptr));
+    // The program's name, the arguments, then a null pointer, as main is given them.
+    std::vector<char *> Argv(Args.size() + 2, nullptr);
+    Argv[0] = const_cast<char *>("spheregen");
+    for (size_t i = 0; i < Args.size(); i++) Argv[i + 1] = const_cast<char *>(Args[i].c_str());
+    execv(SPHEREGEN_PATH, Argv.data());
     _exit(127);
   }
   close(In[0]);

@@ -57,11 +57,11 @@ struct Scratch {
 // Runs the program in Dir with Input on standard input (closed after it).
 RunResult RUNSPHEREGEN(const std::string &Input, const std::string &Dir);
 
-// Starts the program in Dir, in the background: Input (at most a pipe's
-// size) on standard input, standard output and error to /dev/null. Returns
-// its pid; ENDED waits for it and gives its exit status, or 128 + the
-// signal that ended it.
-int STARTSPHEREGEN(const std::string &Dir, const std::string &Input);
+// Starts the program in Dir with Args, in the background: Input (at most a
+// pipe's size) on standard input, standard output and error to /dev/null.
+// Returns its pid; ENDED waits for it and gives its exit status, or 128 +
+// the signal that ended it.
+int STARTSPHEREGEN(const std::string &Dir, const std::string &Input, const std::vector<std::string> &Args = {});
 int ENDED(int Child);
 
 // The whole of a file, or "<missing>" when it does not exist.
