@@ -91,8 +91,8 @@ BENCHMARK_CAPTURE(BM_ToChars, Coordinates, COORDINATES());
 
 // Four rings of 4000 positions walked side by side, on one path.
 void BM_WalkLanes(benchmark::State &State, void (*Walk)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2])) {
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-  if (Walk == WALKLANESAVX2 && !HASAVX2()) State.SkipWithError("no AVX2 here");
+#if defined(SPHEREGEN_VECTOR_X86)
+  if (Walk == RINGWALK_AVX2 && !CPUHASAVX2()) State.SkipWithError("no AVX2 here");
 #endif
   Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   APPENDROTATIONY(Step, 3.141592653589793 / 2000);
@@ -106,19 +106,19 @@ void BM_WalkLanes(benchmark::State &State, void (*Walk)(const TurnAboutY &, doub
   }
   State.SetItemsProcessed(State.iterations() * 16000);
 }
-BENCHMARK_CAPTURE(BM_WalkLanes, Portable, WALKLANESPORTABLE);
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-BENCHMARK_CAPTURE(BM_WalkLanes, SSE2, WALKLANESSSE2);
-BENCHMARK_CAPTURE(BM_WalkLanes, AVX2, WALKLANESAVX2);
+BENCHMARK_CAPTURE(BM_WalkLanes, Portable, RINGWALK_PORTABLE);
+#if defined(SPHEREGEN_VECTOR_X86)
+BENCHMARK_CAPTURE(BM_WalkLanes, SSE2, RINGWALK_SSE2);
+BENCHMARK_CAPTURE(BM_WalkLanes, AVX2, RINGWALK_AVX2);
 #endif
-#if defined(SPHEREGEN_RINGWALK_NEON)
-BENCHMARK_CAPTURE(BM_WalkLanes, NEON, WALKLANESNEON);
+#if defined(SPHEREGEN_VECTOR_NEON)
+BENCHMARK_CAPTURE(BM_WalkLanes, NEON, RINGWALK_NEON);
 #endif
 
 // The coordinates of a ring split for writing, on one path.
 void BM_SplitDigits(benchmark::State &State, void (*Split)(const int32_t *, int, uint32_t *, uint32_t *, uint64_t *)) {
-#if defined(SPHEREGEN_DIGITS_SSE2)
-  if (Split == SPLITDIGITSAVX2 && !HASAVX2()) State.SkipWithError("no AVX2 here");
+#if defined(SPHEREGEN_VECTOR_X86)
+  if (Split == SPLITDIGITS_AVX2 && !CPUHASAVX2()) State.SkipWithError("no AVX2 here");
 #endif
   const std::vector<int32_t> Values = COORDINATES();
   const int N = static_cast<int>(Values.size());
@@ -130,13 +130,13 @@ void BM_SplitDigits(benchmark::State &State, void (*Split)(const int32_t *, int,
   }
   State.SetItemsProcessed(State.iterations() * N);
 }
-BENCHMARK_CAPTURE(BM_SplitDigits, Portable, SPLITDIGITSPORTABLE);
-#if defined(SPHEREGEN_DIGITS_SSE2)
-BENCHMARK_CAPTURE(BM_SplitDigits, SSE2, SPLITDIGITSSSE2);
-BENCHMARK_CAPTURE(BM_SplitDigits, AVX2, SPLITDIGITSAVX2);
+BENCHMARK_CAPTURE(BM_SplitDigits, Portable, SPLITDIGITS_PORTABLE);
+#if defined(SPHEREGEN_VECTOR_X86)
+BENCHMARK_CAPTURE(BM_SplitDigits, SSE2, SPLITDIGITS_SSE2);
+BENCHMARK_CAPTURE(BM_SplitDigits, AVX2, SPLITDIGITS_AVX2);
 #endif
-#if defined(SPHEREGEN_DIGITS_NEON)
-BENCHMARK_CAPTURE(BM_SplitDigits, NEON, SPLITDIGITSNEON);
+#if defined(SPHEREGEN_VECTOR_NEON)
+BENCHMARK_CAPTURE(BM_SplitDigits, NEON, SPLITDIGITS_NEON);
 #endif
 
 // The writers through the real stream, its buffer flushed to /dev/null.

@@ -54,7 +54,7 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
       Y[l] = BandVec->Y;
       Z[l] = BandVec->Z;
     }
-    WALKLANES(Turn, X, Z, BandsX2, Out);
+    RINGWALK(Turn, X, Z, BandsX2, Out);
     for (int l = 0; l < LANES && r + l < Rings; l++) PRINTRING(Out[l], BandsX2, Y[l]);
   }
 }

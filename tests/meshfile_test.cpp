@@ -195,12 +195,12 @@ TEST(Writers, FormatVertexLinesAsSnprintfDoesAsHeightsRepeatAndChange) {
 using SplitDigits = void (*)(const int32_t *, int, uint32_t *, uint32_t *, uint64_t *);
 std::vector<std::pair<const char *, SplitDigits>> SPLITPATHS() {
   std::vector<std::pair<const char *, SplitDigits>> Paths = {{"dispatched", SPLITDIGITS}};
-#if defined(SPHEREGEN_DIGITS_SSE2)
-  Paths.push_back({"SSE2", SPLITDIGITSSSE2});
-  if (HASAVX2()) Paths.push_back({"AVX2", SPLITDIGITSAVX2});
+#if defined(SPHEREGEN_VECTOR_X86)
+  Paths.push_back({"SSE2", SPLITDIGITS_SSE2});
+  if (CPUHASAVX2()) Paths.push_back({"AVX2", SPLITDIGITS_AVX2});
 #endif
-#if defined(SPHEREGEN_DIGITS_NEON)
-  Paths.push_back({"NEON", SPLITDIGITSNEON});
+#if defined(SPHEREGEN_VECTOR_NEON)
+  Paths.push_back({"NEON", SPLITDIGITS_NEON});
 #endif
   return Paths;
 }
@@ -216,7 +216,7 @@ TEST(Digits, SplitsMatchThePortableOnesOnEveryPath) {
   const int N = static_cast<int>(Values.size());
   std::vector<uint32_t> WantTop(N), WantLow(N), Top(N), Low(N);
   std::vector<uint64_t> WantAscii(N), Ascii(N);
-  SPLITDIGITSPORTABLE(Values.data(), N, WantTop.data(), WantLow.data(), WantAscii.data());
+  SPLITDIGITS_PORTABLE(Values.data(), N, WantTop.data(), WantLow.data(), WantAscii.data());
   for (int k = 0; k < N; k++) {
     const uint32_t Mag = Values[k] < 0 ? 0u - static_cast<uint32_t>(Values[k]) : static_cast<uint32_t>(Values[k]);
     ASSERT_EQ(WantTop[k], Mag / 100000000) << Values[k];
@@ -314,13 +314,13 @@ TEST(Writers, FormatTheListsAsSnprintfDoesThroughEveryWrap) {
 // Each vector walk this build has that the processor can run, by name.
 using WalkLanes = void (*)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2]);
 std::vector<std::pair<const char *, WalkLanes>> WALKPATHS() {
-  std::vector<std::pair<const char *, WalkLanes>> Paths = {{"dispatched", WALKLANES}};
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-  Paths.push_back({"SSE2", WALKLANESSSE2});
-  if (HASAVX2()) Paths.push_back({"AVX2", WALKLANESAVX2});
+  std::vector<std::pair<const char *, WalkLanes>> Paths = {{"dispatched", RINGWALK}};
+#if defined(SPHEREGEN_VECTOR_X86)
+  Paths.push_back({"SSE2", RINGWALK_SSE2});
+  if (CPUHASAVX2()) Paths.push_back({"AVX2", RINGWALK_AVX2});
 #endif
-#if defined(SPHEREGEN_RINGWALK_NEON)
-  Paths.push_back({"NEON", WALKLANESNEON});
+#if defined(SPHEREGEN_VECTOR_NEON)
+  Paths.push_back({"NEON", RINGWALK_NEON});
 #endif
   return Paths;
 }
@@ -346,7 +346,7 @@ TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
         GZ[l] = WZ[l] = Start[l][1];
       }
       Walk(T, GX, GZ, Count, G);
-      WALKLANESPORTABLE(T, WX, WZ, Count, W);
+      RINGWALK_PORTABLE(T, WX, WZ, Count, W);
       for (int l = 0; l < 4; l++) {
         Point3 P = {Start[l][0], 5.0, Start[l][1], 1.0};
         for (int j = 0; j < Count; j++) {
