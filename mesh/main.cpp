@@ -1,9 +1,6 @@
-#include <cstring>
-
-#include "complain.h"
 #include "driver.h"
 #include "options.h"
-#include "platform/platform.h"
+#include "session.h"
 
 static const char Usage[] = R"(Usage: spheregen [OPTION]...
 
@@ -65,16 +62,11 @@ Copyright (c) 2026 the spheregen developers
 Released under the MIT License: see the LICENSE file that comes with it.
 )";
 
-[[noreturn]] static void ANSWER(const char *Text) {
-  if (PLATFORMWRITE(PLATFORM_STDOUT, Text, std::strlen(Text))) PLATFORMEXIT(0);
-  FAILRUN(1, "writing standard output", nullptr, 0, PLATFORMREASON());
-}
-
 int main(int argc, char **argv) {
-  PLATFORMARGUMENTS(&argc, &argv);
+  CONSOLEARGUMENTS(&argc, &argv);
   Options Given;
   READOPTIONS(argc, argv, &Given);
-  if (Given.Help) ANSWER(Usage);
-  if (Given.Version) ANSWER(Version);
+  if (Given.Help) CONSOLEANSWER(Usage);
+  if (Given.Version) CONSOLEANSWER(Version);
   SPHEREGEN(&Given);
 }

@@ -1,14 +1,12 @@
 #include "meshheader.h"
 
-#include "platform/platform.h"
-
 // Room for the longest header (a description of comment ends, prefixes of
 // the longest) in one write.
 static char HeaderBuf[4096];
 OutStream HeaderFile;
 
 bool OPENHEADERFILE(const char *Path) {
-  return OSOPENFILE(&HeaderFile, PLATFORM_HEADER, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
+  return OSOPENHEADER(&HeaderFile, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
 }
 
 void CLOSEMESHANDHEADER() {
