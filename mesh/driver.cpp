@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "captext.h"
 #include "complain.h"
 #include "conline.h"
 #include "lattice.h"
@@ -11,6 +12,8 @@
 #include "numin.h"
 #include "outstream.h"
 #include "session.h"
+
+static constexpr auto kNameLongerThanCap = CAPTEXT("the name is longer than ", " bytes");
 
 static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber) {
   // A prompt answered with no number ends the run before any file is touched.
@@ -72,7 +75,7 @@ void SPHEREGEN(const Options *Given) {
     Name = CONLINETEXT(OutputFilename);
     NameLen = CONLINELENGTH(OutputFilename);
     // The cut name would make a file the user never named.
-    if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
+    if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, kNameLongerThanCap.Text);
     // A NUL would end the name early, and another file would be made. The
     // typed line is read itself: a NUL can stand only in that.
     if (std::memchr(CONLINETEXT(OutputFilename), 0, CONLINELENGTH(OutputFilename)))

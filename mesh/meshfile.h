@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "conline.h"
 #include "outstream.h"
 #include "xform.h"
 
@@ -57,7 +58,7 @@ extern OutStream OutputFile;
 // MESH_PREFIX_MAX bytes, "" for none. The rest as above; all false is the
 // file's own form, which holds until MESHFORM is called. Set before the file
 // is opened; Prefix lives as long as the run.
-constexpr size_t MESH_PREFIX_MAX = 126;
+constexpr size_t MESH_PREFIX_MAX = kConlineCap;
 struct MeshForm {
   const char *Prefix;
   bool Const;
@@ -84,7 +85,7 @@ void MESHPUTS(const char *Text);
 // What the file's first lines tell: the description (Len bytes, at most
 // MESH_DESCRIPTION_MAX, what a typed line keeps and -d takes; the rest is
 // left out), the answers and the two counts, as they are written.
-constexpr size_t MESH_DESCRIPTION_MAX = 126;
+constexpr size_t MESH_DESCRIPTION_MAX = kConlineCap;
 struct MeshIntro {
   const char *Description;
   size_t DescriptionLen;

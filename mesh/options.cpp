@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "captext.h"
 #include "complain.h"
 
 // The longest description or prefix taken: what the typed line keeps.
-constexpr size_t TEXT_MAX = 126;
+constexpr size_t TEXT_MAX = kConlineCap;
+static constexpr auto kLongerThanCap = CAPTEXT("longer than ", " bytes");
 
 // Why a band count outside 2 to 127 is refused: at 128 the face count is
 // 32768, past the 16-bit counts of the file, and below 2 there is no mesh.
@@ -92,7 +94,7 @@ static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *V
     Given->Output = Value;
     break;
   case 'd':
-    if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, "longer than 126 bytes");
+    if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, kLongerThanCap.Text);
     Given->Description = Value;
     break;
   case 'H':
@@ -102,7 +104,7 @@ static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *V
     Given->Header = Value;
     break;
   default:
-    if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, "longer than 126 bytes");
+    if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, kLongerThanCap.Text);
     if (!ISIDENTIFIER(Value))
       BADVALUE(Shown, Value, "not a C identifier (letters, digits and _, not starting with a digit)");
     Given->Prefix = Value;
