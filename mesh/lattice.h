@@ -1,8 +1,8 @@
 // The sphere's lattice: the state of the run that the vertex lattice and the
 // face lattice share, and the two steps themselves.
 //
-// Radius, Bands and BandsX2 (= Bands shifted left by one: vertices per ring
-// and faces per band) are the driver's, passed down. Every count, index,
+// Radius, Bands and BandsX2 (LATTICEBANDSX2, below) are the driver's,
+// passed down. Every count, index,
 // loop counter and face number is a 16-bit signed integer, and all of their
 // arithmetic wraps modulo 65536; every loop bound is worked out again, in 16
 // bits, at each test, and a bound of 0 or less runs its loop no times.
@@ -17,10 +17,17 @@
 
 #include <cstdint>
 
+#include "int16.h"
 #include "xform.h"
 
-// The wrap of a 16-bit integer, by explicit conversion (never by overflow).
-constexpr int16_t W16(int Value) { return static_cast<int16_t>(static_cast<uint16_t>(Value)); }
+// The lattice's sizes, each worked out here alone, from Bands:
+//   BANDSX2    Bands shifted left by one: vertices per ring, faces per band
+//   NUMFACES   BandsX2 * Bands, the file's NUM_FACES
+//   NUMVERTS   (Bands - 1) * BandsX2 + 2, the file's NUM_VERTS; the bottom
+//              pole is vertex NUMVERTS - 1
+constexpr int16_t LATTICEBANDSX2(int16_t Bands) { return W16(Bands * 2); }
+constexpr int16_t LATTICENUMFACES(int16_t Bands) { return W16(LATTICEBANDSX2(Bands) * Bands); }
+constexpr int16_t LATTICENUMVERTS(int16_t Bands) { return W16(W16(Bands - 1) * LATTICEBANDSX2(Bands) + 2); }
 
 // The step rotations: the turn about Y from one position of a ring to the
 // next, and about Z from one ring to the next.

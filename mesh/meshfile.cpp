@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "digits.h"
+#include "int16.h"
 #include "splitdigits.h"
-#include "lattice.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
 static char MeshBuf[1 << 18];
