@@ -54,19 +54,19 @@ static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdou
   const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = Given->Header != nullptr};
   MESHFORM(&Form);
   if (MeshOnStdout) {
-    OPENMESHSTDOUT();
-  } else if (!OPENMESHFILE(Name)) {
+    MESHOPENSTDOUT();
+  } else if (!MESHOPEN(Name)) {
     FAILRUN(1, "cannot create", Name, std::strlen(Name), OSREASON());
   }
   // Both open before either is written: a header that cannot be made makes
   // nothing of the mesh either.
-  if (Given->Header && !OPENHEADERFILE(Given->Header))
+  if (Given->Header && !HEADEROPEN(Given->Header))
     FAILRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), OSREASON());
 }
 
 // What the file's first lines tell: the description typed, or given.
-static MeshIntro INTROOF(const Options *Given, const unsigned char Description[CONLINE_SIZE], int16_t Radius,
-                         int16_t Bands) {
+static MeshIntro RUNINTRO(const Options *Given, const unsigned char Description[CONLINE_SIZE], int16_t Radius,
+                          int16_t Bands) {
   MeshIntro Intro;
   if (Given->Description) {
     Intro.Description = Given->Description;
@@ -86,22 +86,22 @@ static MeshIntro INTROOF(const Options *Given, const unsigned char Description[C
 // before the mesh's vertex lines (Bands 0) leaves a header written in place
 // untouched too.
 static void WRITEOUTPUTS(const Options *Given, const MeshIntro *Intro) {
-  PRINTMESHSOURCE(Intro);
+  DRIVERPRINTSOURCE(Intro);
   if (Given->Header) {
-    PRINTMESHHEADER(&HeaderFile, Intro);
-    CLOSEMESHANDHEADER();
+    HEADERPRINT(&HeaderFile, Intro);
+    HEADERCLOSEBOTH();
   } else {
-    CLOSEMESHFILE();
+    MESHCLOSE();
   }
 }
 
-void PRINTMESHSOURCE(const MeshIntro *Intro) {
+void DRIVERPRINTSOURCE(const MeshIntro *Intro) {
   const int16_t BandsX2 = LATTICEBANDSX2(Intro->Bands);
-  PRINTMESHHEAD(Intro);
-  PRINTOPENER(MESH_VERTS);
-  VERTEXLATTICE(Intro->Radius, Intro->Bands, BandsX2);
+  MESHPRINTHEAD(Intro);
+  MESHPRINTOPENER(kMeshVerts);
+  LATTICEVERTICES(Intro->Radius, Intro->Bands, BandsX2);
   MESHPUTS("};\n\n");
-  FACELATTICE(Intro->Bands, BandsX2);
+  LATTICEFACES(Intro->Bands, BandsX2);
 }
 
 void SPHEREGEN(const Options *Given) {
@@ -129,7 +129,7 @@ void SPHEREGEN(const Options *Given) {
   if (AskName || AskDescription) DIALOGUEPUTS("\n");
 
   OPENOUTPUTS(Given, OUTPUTNAME(Given, OutputFilename, NameWhole), MeshOnStdout);
-  const MeshIntro Intro = INTROOF(Given, Description, Radius, Bands);
+  const MeshIntro Intro = RUNINTRO(Given, Description, Radius, Bands);
   WRITEOUTPUTS(Given, &Intro);
   PROCESSEXIT(0);
 }

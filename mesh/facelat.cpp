@@ -21,7 +21,7 @@ static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
   if (PerBand == 0) return FaceNum;
   const int16_t First[5] = {FaceNum, 0, 2, 1, 0};
   const int16_t Step[5] = {1, 0, 1, 1, 0};
-  PRINTFACERUN(PerBand - 1, 3, First, Step);
+  MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = W16(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, 0, 1, BandsX2);
   return W16(FaceNum + 1);
@@ -37,7 +37,7 @@ static int16_t BANDFACES(int16_t FaceNum, int16_t j, int16_t BandsX2) {
   const int16_t First[5] = {FaceNum, TopBandStartIndex, W16(TopBandStartIndex + 1), W16(BottomBandStartIndex + 1),
                             BottomBandStartIndex};
   const int16_t Step[5] = {1, 1, 1, 1, 1};
-  PRINTFACERUN(PerBand - 1, 4, First, Step);
+  MESHPRINTFACERUN(PerBand - 1, 4, First, Step);
   FaceNum = W16(FaceNum + PerBand - 1);
   const int16_t Last = W16(PerBand - 1);
   PRINT4INDEXES(FaceNum, W16(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
@@ -53,26 +53,26 @@ static void BOTTOMCAPFACES(int16_t FaceNum, int16_t Bands, int16_t BandsX2) {
   if (PerBand == 0) return;
   const int16_t First[5] = {FaceNum, LastBandStartIndex, W16(LastBandStartIndex + 1), LastIndex, 0};
   const int16_t Step[5] = {1, 1, 1, 0, 0};
-  PRINTFACERUN(PerBand - 1, 3, First, Step);
+  MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = W16(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, W16(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
 }
 
 static void FACELISTS(int16_t Bands, int16_t BandsX2) {
   MESHPUTS("\n");
-  PRINTOPENER(MESH_VERTNUMLIST);
-  PRINTFACENAMES(0, LOOPTIMES(LATTICENUMFACES(Bands)));
+  MESHPRINTOPENER(kMeshVertNumList);
+  MESHPRINTFACENAMES(0, LOOPTIMES(LATTICENUMFACES(Bands)));
   MESHPUTS("};\n");
 
   MESHPUTS("\n");
-  PRINTOPENER(MESH_VERTSINFACE);
-  PRINTFACESIZES(3, LOOPTIMES(BandsX2));
-  PRINTFACESIZES(4, LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
-  PRINTFACESIZES(3, LOOPTIMES(BandsX2));
+  MESHPRINTOPENER(kMeshVertsInFace);
+  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
+  MESHPRINTFACESIZES(4, LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
+  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
   MESHPUTS("};\n");
 }
 
-void FACELATTICE(int16_t Bands, int16_t BandsX2) {
+void LATTICEFACES(int16_t Bands, int16_t BandsX2) {
   int16_t FaceNum = TOPCAPFACES(0, BandsX2);
   for (int16_t j = 0; j < W16(Bands - 2); j = W16(j + 1)) FaceNum = BANDFACES(FaceNum, j, BandsX2);
   BOTTOMCAPFACES(FaceNum, Bands, BandsX2);

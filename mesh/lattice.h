@@ -37,16 +37,16 @@ extern Xform ZXform;
 // Sets the two step rotations by pi / Bands, each from the identity, as
 // every run starts them. Bands 0 stops the run with the floating-point
 // error.
-void VERTEXSTEPS(int16_t Bands);
+void LATTICESTEPS(int16_t Bands);
 
 // Writes every vertex line with the steps as they stand: the top pole, each
 // ring walked by repeated rotation, the bottom pole.
-void VERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2);
+void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2);
 
-// The vertex lattice of a run: VERTEXSTEPS, then VERTEXLINES.
-void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2);
+// The vertex lattice of a run: LATTICESTEPS, then LATTICEVERTEXLINES.
+void LATTICEVERTICES(int16_t Radius, int16_t Bands, int16_t BandsX2);
 
 // Writes every face line, then the face name list and the face size list.
-void FACELATTICE(int16_t Bands, int16_t BandsX2);
+void LATTICEFACES(int16_t Bands, int16_t BandsX2);
 
 #endif

@@ -3,7 +3,7 @@
 #include "options.h"
 #include "session.h"
 
-static constexpr auto Usage = CAPTEXT(R"(Usage: spheregen [OPTION]...
+static constexpr auto kUsage = CAPTEXT(R"(Usage: spheregen [OPTION]...
 
 Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
 Each answer not given as an option is asked, in this order:
@@ -58,7 +58,7 @@ Exit status:
 The whole manual: man spheregen
 )");
 
-static const char Version[] = "spheregen " SPHEREGEN_VERSION R"(
+static const char kVersion[] = "spheregen " SPHEREGEN_VERSION R"(
 Copyright (c) 2026 the spheregen developers
 Released under the MIT License: see the LICENSE file that comes with it.
 )";
@@ -66,8 +66,8 @@ Released under the MIT License: see the LICENSE file that comes with it.
 int main(int argc, char **argv) {
   CONSOLEARGUMENTS(&argc, &argv);
   Options Given;
-  READOPTIONS(argc, argv, &Given);
-  if (Given.Help) CONSOLEANSWER(Usage.Text);
-  if (Given.Version) CONSOLEANSWER(Version);
+  OPTIONSREAD(argc, argv, &Given);
+  if (Given.Help) CONSOLEANSWER(kUsage.Text);
+  if (Given.Version) CONSOLEANSWER(kVersion);
   SPHEREGEN(&Given);
 }

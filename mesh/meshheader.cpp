@@ -5,16 +5,16 @@
 static char HeaderBuf[4096];
 OutStream HeaderFile;
 
-bool OPENHEADERFILE(const char *Path) {
+bool HEADEROPEN(const char *Path) {
   return OSOPENHEADER(&HeaderFile, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
 }
 
-void CLOSEMESHANDHEADER() {
+void HEADERCLOSEBOTH() {
   OutStream *const Both[] = {&OutputFile, &HeaderFile};
   OSCLOSEFILES(Both, 2);
 }
 
-void PRINTMESHHEADER(OutStream *Stream, const MeshIntro *Intro) {
+void HEADERPRINT(OutStream *Stream, const MeshIntro *Intro) {
   MESHPUTINTRO(Stream, Intro);
   OSPUTS(Stream, "#ifndef ");
   MESHPUTNAME(Stream, "SPHEREGEN_H");

@@ -2,7 +2,7 @@
 // lane steps its point by the turn about Y with the turn's four non-zero
 // entries, X' = A * X + B * Z and Z' = C * X + D * Z, each product and the
 // sum rounded to double in that order, and keeps the fixed-point X and Z of
-// every position (FIXED1616). Every path computes exactly these
+// every position (MESHFIXED1616). Every path computes exactly these
 // operations on every lane, so the bits are those of the plain loop:
 //   - on x86-64, AVX2 with four lanes a register where the processor has
 //     it and the rings are not small, else SSE2 with two; the conversion
@@ -32,8 +32,8 @@ struct TurnAboutY {
 inline void RINGWALK_PORTABLE(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
   for (int j = 0; j < Count; j++) {
     for (int l = 0; l < 4; l++) {
-      Out[l][j][0] = FIXED1616(X[l]);
-      Out[l][j][1] = FIXED1616(Z[l]);
+      Out[l][j][0] = MESHFIXED1616(X[l]);
+      Out[l][j][1] = MESHFIXED1616(Z[l]);
       const double NextX = T.A * X[l] + T.B * Z[l];
       const double NextZ = T.C * X[l] + T.D * Z[l];
       X[l] = NextX;
@@ -43,7 +43,7 @@ inline void RINGWALK_PORTABLE(const TurnAboutY &T, double X[4], double Z[4], int
 }
 
 #if defined(SPHEREGEN_VECTOR_X86)
-// FIXED1616 of two values, in the low two 32-bit lanes; false when either
+// MESHFIXED1616 of two values, in the low two 32-bit lanes; false when either
 // lies outside 32 bits, where the register holds 0x80000000 instead of the
 // low 32 bits (and the value may have been 0x80000000 too: it is made again).
 inline bool RINGWALKFIXEDPAIR(__m128d V, __m128i *Fixed) {
@@ -68,10 +68,10 @@ inline void RINGWALKSTOREPAIR(__m128d X, __m128d Z, int32_t *Out0, int32_t *Out1
   double XS[2], ZS[2];
   _mm_storeu_pd(XS, X);
   _mm_storeu_pd(ZS, Z);
-  Out0[0] = FIXED1616(XS[0]);
-  Out0[1] = FIXED1616(ZS[0]);
-  Out1[0] = FIXED1616(XS[1]);
-  Out1[1] = FIXED1616(ZS[1]);
+  Out0[0] = MESHFIXED1616(XS[0]);
+  Out0[1] = MESHFIXED1616(ZS[0]);
+  Out1[0] = MESHFIXED1616(XS[1]);
+  Out1[1] = MESHFIXED1616(ZS[1]);
 }
 #endif
 
@@ -116,8 +116,8 @@ SPHEREGEN_TARGET_AVX2 inline void RINGWALK_AVX2(const TurnAboutY &T, double X[4]
       _mm256_storeu_pd(XS, VX);
       _mm256_storeu_pd(ZS, VZ);
       for (int l = 0; l < 4; l++) {
-        Out[l][j][0] = FIXED1616(XS[l]);
-        Out[l][j][1] = FIXED1616(ZS[l]);
+        Out[l][j][0] = MESHFIXED1616(XS[l]);
+        Out[l][j][1] = MESHFIXED1616(ZS[l]);
       }
     }
     const __m256d NX = _mm256_add_pd(_mm256_mul_pd(A, VX), _mm256_mul_pd(B, VZ));

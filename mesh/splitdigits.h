@@ -1,7 +1,7 @@
 // The coordinates of the vertex lines split for writing, many at once: for
 // each 32-bit value V, Top = |V| / 10^8 (0 to 21), Low = |V| % 10^8, and the
 // ASCII text of Low's eight digits, leading zeros kept, as the 8 bytes to
-// store (EIGHTDIGITS of digits.h, plus '0' in every byte, in memory order).
+// store (DIGITSEIGHT of digits.h, plus '0' in every byte, in memory order).
 // The paths give the same words:
 //   - on x86-64, AVX2 eight values a register where the processor has it
 //     and the sphere is not small, else SSE2 four a register;
@@ -25,8 +25,8 @@ inline void SPLITDIGITS_PORTABLE(const int32_t *Value, int Count, uint32_t *Top,
     const uint32_t N = Value[k] < 0 ? 0u - static_cast<uint32_t>(Value[k]) : static_cast<uint32_t>(Value[k]);
     Top[k] = N / 100000000;
     Low[k] = N - Top[k] * 100000000;
-    uint64_t Word = EIGHTDIGITS(Low[k]) + 0x3030303030303030;
-    if constexpr (std::endian::native == std::endian::big) Word = BYTESWAP64(Word);
+    uint64_t Word = DIGITSEIGHT(Low[k]) + 0x3030303030303030;
+    if constexpr (std::endian::native == std::endian::big) Word = DIGITSBYTESWAP64(Word);
     Ascii[k] = Word;
   }
 }
