@@ -27,12 +27,11 @@ constexpr auto CAPTEXT(const char (&...Pieces)[Sizes]) {
   const size_t Len[] = {(Sizes - 1)...};
   size_t At = 0;
   for (size_t p = 0; p < Count; p++) {
-    if (p > 0) {
-      int N = kConlineCap;
-      for (size_t d = Digits; d > 0; d--, N /= 10) Joined.Text[At + d - 1] = static_cast<char>('0' + N % 10);
-      At += Digits;
-    }
     for (size_t i = 0; i < Len[p]; i++) Joined.Text[At++] = Piece[p][i];
+    if (p + 1 == Count) break;
+    int N = kConlineCap;
+    for (size_t d = Digits; d > 0; d--, N /= 10) Joined.Text[At + d - 1] = static_cast<char>('0' + N % 10);
+    At += Digits;
   }
   return Joined;
 }
