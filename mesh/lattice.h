@@ -2,10 +2,10 @@
 // face lattice share, and the two steps themselves.
 //
 // Radius, Bands and BandsX2 (LATTICEBANDSX2, below) are the driver's,
-// passed down. Every count, index,
-// loop counter and face number is a 16-bit signed integer, and all of their
-// arithmetic wraps modulo 65536; every loop bound is worked out again, in 16
-// bits, at each test, and a bound of 0 or less runs its loop no times.
+// passed down. Every count, index, loop counter and face number is a 16-bit
+// signed integer, and all of their arithmetic wraps modulo 65536 (int16.h);
+// every loop bound is worked out again, in 16 bits, at each test, and a
+// bound of 0 or less runs its loop no times.
 //
 // Vertex numbering: 0 is the top pole; ring r (1 <= r < Bands) holds
 // 1 + (r - 1) * BandsX2 + k for its positions k = 0 .. BandsX2 - 1; the bottom
@@ -20,11 +20,12 @@
 #include "int16.h"
 #include "xform.h"
 
-// The lattice's sizes, each worked out here alone, from Bands:
-//   BANDSX2    Bands shifted left by one: vertices per ring, faces per band
-//   NUMFACES   BandsX2 * Bands, the file's NUM_FACES
-//   NUMVERTS   (Bands - 1) * BandsX2 + 2, the file's NUM_VERTS; the bottom
-//              pole is vertex NUMVERTS - 1
+// The lattice's sizes from Bands, each formula written here alone:
+//   LATTICEBANDSX2   Bands shifted left by one: vertices per ring, faces
+//                    per band
+//   LATTICENUMFACES  BandsX2 * Bands, the file's NUM_FACES
+//   LATTICENUMVERTS  (Bands - 1) * BandsX2 + 2, the file's NUM_VERTS; the
+//                    bottom pole is vertex LATTICENUMVERTS - 1
 constexpr int16_t LATTICEBANDSX2(int16_t Bands) { return W16(Bands * 2); }
 constexpr int16_t LATTICENUMFACES(int16_t Bands) { return W16(LATTICEBANDSX2(Bands) * Bands); }
 constexpr int16_t LATTICENUMVERTS(int16_t Bands) { return W16(W16(Bands - 1) * LATTICEBANDSX2(Bands) + 2); }
