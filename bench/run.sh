@@ -15,12 +15,12 @@
 #      (goal: no slower than BASE).
 #   5. Time per byte for Bands 127, 500, 2000 and 5000 (cost linear in bytes).
 #   6. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
-#      (45 GB of output; goal: under 8 MiB for every one).
+#      (49.6 GB of output; goal: under 8 MiB for every one).
 #   7. The forms: Radius 30000, Bands 2000 to /dev/null with --const, --lf,
 #      both, and both with a prefix, each beside the run without them, the
 #      two interleaved; the median ratio of the pairs (goal: at most 1.10).
 #   8. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
-# Takes about three minutes (a third of it the 45 GB of 6). Not run by CI.
+# Takes about three minutes (a third of it the 49.6 GB of 6). Not run by CI.
 #
 #   bench/run.sh [RUNS]     RUNS: timed runs a case (default 7, at least 5)
 #   CPU=N bench/run.sh      runs every timed command on core N (default: the

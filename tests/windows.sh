@@ -116,6 +116,14 @@ pipecase() {
   local why=$1 input=$2 setup=$3 check=$4 args=${5:-} want got
   want=$(runpipe "$linux" "$input" "$setup" "$check" "$args")
   got=$(runpipe "$exe" "$input" "$setup" "$check" "$args")
+  # Under load Wine has once ended a run with status 1 and not a byte on
+  # either stream, which the program never does (every failure says why):
+  # such a run is Wine's, and is tried once more.
+  if [ "$got" != "$want" ] && grep -qx 'err ' <<<"$got" &&
+    grep -q '^out e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 ' <<<"$got"; then
+    echo "windows: pipe: $why: Wine gave nothing at all; once more"
+    got=$(runpipe "$exe" "$input" "$setup" "$check" "$args")
+  fi
   checked=$((checked + 1))
   if [ "$got" != "$want" ]; then
     fail "$why: Windows gives"$'\n'"$got"$'\n'"where Linux gives"$'\n'"$want"
