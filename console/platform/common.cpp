@@ -292,7 +292,7 @@ static Place FINDNAME(int File, const char *Path, char *Name, SysFolder *Folder,
 // hold that name whole, the part taken from Name is shortened, never inside
 // a character.
 static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hidden) {
-  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const int File = STREAMOF(F);
   size_t Part = std::strlen(Name);
   unsigned long long Mix = SYSSEED();
@@ -304,7 +304,7 @@ static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hi
       Hidden[Part + 1] = '.';
       for (size_t i = Part + 2; i < Part + 8; i++) {
         Mix = Mix * 6364136223846793005u + 1442695040888963407u;
-        Hidden[i] = Letters[(Mix >> 33) % (sizeof Letters - 1)];
+        Hidden[i] = kLetters[(Mix >> 33) % (sizeof kLetters - 1)];
       }
       Hidden[Part + 8] = 0;
       if (Part == 0 || SYSNAMEFITS(File, Hidden, Part + 8)) break;

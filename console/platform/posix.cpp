@@ -67,7 +67,7 @@ const char *SYSREASON() { return Reason; }
 // Every catchable signal whose default ends the process: each gives the
 // terminal back and removes an unfinished file first. A crash signal runs
 // its handler on a stack of its own, so a stack overflow is caught too.
-static const int Signals[] = {
+static const int kSignals[] = {
     SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
     SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
@@ -248,7 +248,7 @@ static void STARTSIGNALS() {
   Stack.ss_size = sizeof AltStack;
   sigaltstack(&Stack, nullptr);
   sigemptyset(&Handled);
-  for (int Signal : Signals)
+  for (int Signal : kSignals)
     if (!IGNOREDATSTART(Signal)) sigaddset(&Handled, Signal);
 #ifdef SIGRTMIN
   for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; Signal++)

@@ -21,8 +21,8 @@ constexpr int UTF8SEQLEN(unsigned char Byte) {
 
 // The code point of the whole sequence of Len bytes (1 to 4) at Text.
 constexpr unsigned long UTF8DECODE(const unsigned char *Text, int Len) {
-  constexpr unsigned char LeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  unsigned long Point = Text[0] & LeadBits[Len];
+  constexpr unsigned char kLeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  unsigned long Point = Text[0] & kLeadBits[Len];
   for (int i = 1; i < Len; i++) Point = Point << 6 | (Text[i] & 0x3Fu);
   return Point;
 }
@@ -35,9 +35,9 @@ constexpr int UTF8ENCODE(unsigned long Code, unsigned char *At) {
     return 1;
   }
   const int Len = Code < 0x800 ? 2 : Code < 0x10000 ? 3 : 4;
-  constexpr unsigned char Lead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+  constexpr unsigned char kLeadByte[5] = {0, 0, 0xC0, 0xE0, 0xF0};
   for (int i = Len - 1; i > 0; i--, Code >>= 6) At[i] = static_cast<unsigned char>(0x80 | (Code & 0x3F));
-  At[0] = static_cast<unsigned char>(Lead[Len] | Code);
+  At[0] = static_cast<unsigned char>(kLeadByte[Len] | Code);
   return Len;
 }
 

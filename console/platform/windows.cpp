@@ -214,7 +214,7 @@ struct ExtendedKey {
   unsigned char Number;  // 0 for a letter key
   char Final;
 };
-static const ExtendedKey ExtendedKeys[] = {
+static const ExtendedKey kExtendedKeys[] = {
     {VK_UP, 0, 'A'},      {VK_DOWN, 0, 'B'},   {VK_RIGHT, 0, 'C'},  {VK_LEFT, 0, 'D'},  {VK_CLEAR, 0, 'E'},
     {VK_END, 0, 'F'},     {VK_HOME, 0, 'H'},   {VK_INSERT, 2, '~'}, {VK_DELETE, 3, '~'}, {VK_PRIOR, 5, '~'},
     {VK_NEXT, 6, '~'},    {VK_F1, 11, '~'},    {VK_F2, 12, '~'},    {VK_F3, 13, '~'},   {VK_F4, 14, '~'},
@@ -232,7 +232,7 @@ static int PUTNUMBER(unsigned N, unsigned char *At) {
 }
 
 static int EXTENDEDBYTES(const KEY_EVENT_RECORD *K, unsigned char *At) {
-  for (const ExtendedKey &E : ExtendedKeys) {
+  for (const ExtendedKey &E : kExtendedKeys) {
     if (E.Vk != K->wVirtualKeyCode) continue;
     const DWORD State = K->dwControlKeyState;
     const unsigned Modifiers = ((State & SHIFT_PRESSED) ? 1u : 0u) +
@@ -441,14 +441,14 @@ void SYSDRAW(const char *Bytes, size_t Len) {
 // Two columns for a wide character (the East Asian and emoji ranges a
 // console draws in two cells), none for a combining mark (as the system's
 // character types have it), one for every other.
-static const unsigned long WideRanges[][2] = {
+static const unsigned long kWideRanges[][2] = {
     {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
     {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
     {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
 int SYSCOLUMNS(unsigned long CodePoint) {
-  if (std::any_of(std::begin(WideRanges), std::end(WideRanges),
+  if (std::any_of(std::begin(kWideRanges), std::end(kWideRanges),
                   [CodePoint](const unsigned long(&R)[2]) { return CodePoint >= R[0] && CodePoint <= R[1]; }))
     return 2;
   WORD Type = 0;
