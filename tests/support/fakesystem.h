@@ -19,8 +19,9 @@
 //                    path, with a longest name
 //
 // The system's words for a failure are the C library's (strerror), as
-// posix.cpp's are. The system lets the run write every file it finds, as it
-// lets root: a read-only file is refused by the common rules alone.
+// posix.cpp's are. It lets the run write a read-only file, as the real
+// system lets root, so that the common rules alone refuse it; a folder that
+// may not be written it refuses, as the real system does to any other user.
 //
 // The process's end is recorded instead of taken: SYSEND, and a signal at a
 // chosen point of the file (its handler's work done first, as posix.cpp's),
