@@ -37,7 +37,7 @@ std::vector<Point3> RING() {
 std::vector<int32_t> COORDINATES() {
   std::vector<int32_t> Values;
   for (const Point3 &P : RING())
-    for (double V : {P.X, P.Y, P.Z}) Values.push_back(FIXED1616(V));
+    for (double V : {P.X, P.Y, P.Z}) Values.push_back(MESHFIXED1616(V));
   return Values;
 }
 
@@ -58,7 +58,7 @@ void BM_Fixed1616(benchmark::State &State) {
   for (const Point3 &P : RING())
     for (double V : {P.X, P.Y, P.Z}) Values.push_back(V);
   for (auto _ : State)
-    for (double V : Values) benchmark::DoNotOptimize(FIXED1616(V));
+    for (double V : Values) benchmark::DoNotOptimize(MESHFIXED1616(V));
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Values.size()));
 }
 BENCHMARK(BM_Fixed1616);
@@ -68,7 +68,7 @@ void BM_PutDec(benchmark::State &State, const std::vector<int32_t> &Values) {
   static char Buf[12000 * 12 + 16];
   for (auto _ : State) {
     char *At = Buf;
-    for (int32_t V : Values) At = PUTDEC(At, V);
+    for (int32_t V : Values) At = DIGITSPUTDEC(At, V);
     benchmark::DoNotOptimize(At);
     benchmark::ClobberMemory();
   }
@@ -76,7 +76,7 @@ void BM_PutDec(benchmark::State &State, const std::vector<int32_t> &Values) {
 }
 BENCHMARK_CAPTURE(BM_PutDec, Coordinates, COORDINATES());
 
-// The same with std::to_chars, the writer PUTDEC replaced, for comparison.
+// The same with std::to_chars, the writer DIGITSPUTDEC replaced, for comparison.
 void BM_ToChars(benchmark::State &State, const std::vector<int32_t> &Values) {
   static char Buf[12000 * 12 + 16];
   for (auto _ : State) {
@@ -91,8 +91,8 @@ BENCHMARK_CAPTURE(BM_ToChars, Coordinates, COORDINATES());
 
 // Four rings of 4000 positions walked side by side, on one path.
 void BM_WalkLanes(benchmark::State &State, void (*Walk)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2])) {
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-  if (Walk == WALKLANESAVX2 && !HASAVX2()) State.SkipWithError("no AVX2 here");
+#if defined(SPHEREGEN_VECTOR_X86)
+  if (Walk == RINGWALK_AVX2 && !CPUHASAVX2()) State.SkipWithError("no AVX2 here");
 #endif
   Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   APPENDROTATIONY(Step, 3.141592653589793 / 2000);
@@ -106,19 +106,19 @@ void BM_WalkLanes(benchmark::State &State, void (*Walk)(const TurnAboutY &, doub
   }
   State.SetItemsProcessed(State.iterations() * 16000);
 }
-BENCHMARK_CAPTURE(BM_WalkLanes, Portable, WALKLANESPORTABLE);
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-BENCHMARK_CAPTURE(BM_WalkLanes, SSE2, WALKLANESSSE2);
-BENCHMARK_CAPTURE(BM_WalkLanes, AVX2, WALKLANESAVX2);
+BENCHMARK_CAPTURE(BM_WalkLanes, Portable, RINGWALK_PORTABLE);
+#if defined(SPHEREGEN_VECTOR_X86)
+BENCHMARK_CAPTURE(BM_WalkLanes, SSE2, RINGWALK_SSE2);
+BENCHMARK_CAPTURE(BM_WalkLanes, AVX2, RINGWALK_AVX2);
 #endif
-#if defined(SPHEREGEN_RINGWALK_NEON)
-BENCHMARK_CAPTURE(BM_WalkLanes, NEON, WALKLANESNEON);
+#if defined(SPHEREGEN_VECTOR_NEON)
+BENCHMARK_CAPTURE(BM_WalkLanes, NEON, RINGWALK_NEON);
 #endif
 
 // The coordinates of a ring split for writing, on one path.
 void BM_SplitDigits(benchmark::State &State, void (*Split)(const int32_t *, int, uint32_t *, uint32_t *, uint64_t *)) {
-#if defined(SPHEREGEN_DIGITS_SSE2)
-  if (Split == SPLITDIGITSAVX2 && !HASAVX2()) State.SkipWithError("no AVX2 here");
+#if defined(SPHEREGEN_VECTOR_X86)
+  if (Split == SPLITDIGITS_AVX2 && !CPUHASAVX2()) State.SkipWithError("no AVX2 here");
 #endif
   const std::vector<int32_t> Values = COORDINATES();
   const int N = static_cast<int>(Values.size());
@@ -130,22 +130,22 @@ void BM_SplitDigits(benchmark::State &State, void (*Split)(const int32_t *, int,
   }
   State.SetItemsProcessed(State.iterations() * N);
 }
-BENCHMARK_CAPTURE(BM_SplitDigits, Portable, SPLITDIGITSPORTABLE);
-#if defined(SPHEREGEN_DIGITS_SSE2)
-BENCHMARK_CAPTURE(BM_SplitDigits, SSE2, SPLITDIGITSSSE2);
-BENCHMARK_CAPTURE(BM_SplitDigits, AVX2, SPLITDIGITSAVX2);
+BENCHMARK_CAPTURE(BM_SplitDigits, Portable, SPLITDIGITS_PORTABLE);
+#if defined(SPHEREGEN_VECTOR_X86)
+BENCHMARK_CAPTURE(BM_SplitDigits, SSE2, SPLITDIGITS_SSE2);
+BENCHMARK_CAPTURE(BM_SplitDigits, AVX2, SPLITDIGITS_AVX2);
 #endif
-#if defined(SPHEREGEN_DIGITS_NEON)
-BENCHMARK_CAPTURE(BM_SplitDigits, NEON, SPLITDIGITSNEON);
+#if defined(SPHEREGEN_VECTOR_NEON)
+BENCHMARK_CAPTURE(BM_SplitDigits, NEON, SPLITDIGITS_NEON);
 #endif
 
 // The writers through the real stream, its buffer flushed to /dev/null.
 void BM_WriteVertexLines(benchmark::State &State) {
   const std::vector<Point3> Ring = RING();
-  if (!OPENMESHFILE("/dev/null")) State.SkipWithError("cannot open /dev/null");
+  if (!MESHOPEN("/dev/null")) State.SkipWithError("cannot open /dev/null");
   for (auto _ : State)
     for (const Point3 &P : Ring) PRINTVERTEX(&P);
-  CLOSEMESHFILE();
+  MESHCLOSE();
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Ring.size()));
 }
 BENCHMARK(BM_WriteVertexLines);
@@ -153,16 +153,17 @@ BENCHMARK(BM_WriteVertexLines);
 // A ring's lines as the vertex lattice writes them, from its fixed-point X and Z.
 void BM_WriteRing(benchmark::State &State) {
   std::vector<std::array<int32_t, 2>> XZ;
-  for (const Point3 &P : RING()) XZ.push_back({FIXED1616(P.X), FIXED1616(P.Z)});
-  if (!OPENMESHFILE("/dev/null")) State.SkipWithError("cannot open /dev/null");
-  for (auto _ : State) PRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), 29999.5);
-  CLOSEMESHFILE();
+  for (const Point3 &P : RING()) XZ.push_back({MESHFIXED1616(P.X), MESHFIXED1616(P.Z)});
+  if (!MESHOPEN("/dev/null")) State.SkipWithError("cannot open /dev/null");
+  for (auto _ : State)
+    MESHPRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), 29999.5);
+  MESHCLOSE();
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(XZ.size()));
 }
 BENCHMARK(BM_WriteRing);
 
 void BM_WriteFaceLines(benchmark::State &State) {
-  if (!OPENMESHFILE("/dev/null")) State.SkipWithError("cannot open /dev/null");
+  if (!MESHOPEN("/dev/null")) State.SkipWithError("cannot open /dev/null");
   int16_t FaceNum = 0;
   for (auto _ : State)
     for (int i = 0; i < 4000; i++) {
@@ -172,22 +173,22 @@ void BM_WriteFaceLines(benchmark::State &State) {
                     static_cast<int16_t>(Top + 4000));
       FaceNum = static_cast<int16_t>(FaceNum + 1);
     }
-  CLOSEMESHFILE();
+  MESHCLOSE();
   State.SetItemsProcessed(State.iterations() * 4000);
 }
 BENCHMARK(BM_WriteFaceLines);
 
 // The same band as one run, as the face lattice writes it.
 void BM_WriteFaceRun(benchmark::State &State) {
-  if (!OPENMESHFILE("/dev/null")) State.SkipWithError("cannot open /dev/null");
+  if (!MESHOPEN("/dev/null")) State.SkipWithError("cannot open /dev/null");
   int16_t FaceNum = 0;
   const int16_t Step[5] = {1, 1, 1, 1, 1};
   for (auto _ : State) {
     const int16_t First[5] = {FaceNum, 20001, 20002, 24002, 24001};
-    PRINTFACERUN(4000, 4, First, Step);
+    MESHPRINTFACERUN(4000, 4, First, Step);
     FaceNum = static_cast<int16_t>(FaceNum + 4000);
   }
-  CLOSEMESHFILE();
+  MESHCLOSE();
   State.SetItemsProcessed(State.iterations() * 4000);
 }
 BENCHMARK(BM_WriteFaceRun);

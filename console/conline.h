@@ -11,8 +11,14 @@
 
 #include "lineedit.h"
 
-constexpr int CONLINE_SIZE = 130;
-constexpr unsigned char CONLINE_MAXLEN = 127;
+// The most bytes a line keeps: the one cap of every text the tool takes in
+// a typed line's place too (a description or a prefix given as an option),
+// from which each limit and each text that tells it is written.
+constexpr int kConlineCap = 126;
+constexpr unsigned char CONLINE_MAXLEN = kConlineCap + 1;
+// Bytes 0 and 1, the most byte 0 allows, then the NUL.
+constexpr int CONLINE_SIZE = 2 + CONLINE_MAXLEN + 1;
+static_assert(CONLINE_SIZE == 130);
 
 // Reads one console line into Line (CONLINE_SIZE bytes), as above: Enter or
 // the end of input ends it, unechoed; Backspace and Left erase; other

@@ -31,14 +31,18 @@ static void FILESTREAM(OutStream *Stream, int File, const char *Path, char *Buf,
   Stream->Path = Path;
 }
 
-bool OSOPENFILE(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+static bool OPENFILESTREAM(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf) {
   if (!PLATFORMCREATEFILE(File, Path)) return false;
   FILESTREAM(Stream, File, Path, Buf, Cap, CrLf);
   return true;
 }
 
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
-  return OSOPENFILE(Stream, PLATFORM_FILE, Path, Buf, Cap, CrLf);
+  return OPENFILESTREAM(Stream, PLATFORM_FILE, Path, Buf, Cap, CrLf);
+}
+
+bool OSOPENHEADER(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+  return OPENFILESTREAM(Stream, PLATFORM_HEADER, Path, Buf, Cap, CrLf);
 }
 
 void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {

@@ -34,14 +34,14 @@ struct OutStream {
 extern OutStream StdOut;
 
 // Opens Path as a checked stream through Buf: the platform's output file
-// File (PLATFORM_FILE when not given, or PLATFORM_HEADER), made new or
+// (PLATFORM_FILE, or PLATFORM_HEADER for OSOPENHEADER), made new or
 // replacing an earlier one once closed (platform/platform.h). False, with
 // nothing created or changed, when it cannot be opened: the file system
 // refuses it, it is an existing regular file that nobody may write (refused
 // even to a user the system would let through), or the header names the
 // mesh's file. Path lives as long as the stream.
 bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
-bool OSOPENFILE(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf);
+bool OSOPENHEADER(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
 
 // Standard output as a checked stream through Buf, written where it stands
 // and never emptied or removed; a failure is told as "writing standard

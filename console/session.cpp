@@ -2,10 +2,18 @@
 
 #include <cstring>
 
+#include "complain.h"
 #include "outstream.h"
 #include "platform/platform.h"
 #include "screen.h"
 #include "start.h"
+
+void CONSOLEARGUMENTS(int *Argc, char ***Argv) { PLATFORMARGUMENTS(Argc, Argv); }
+
+void CONSOLEANSWER(const char *Text) {
+  if (PLATFORMWRITE(PLATFORM_STDOUT, Text, std::strlen(Text))) PLATFORMEXIT(0);
+  FAILRUN(1, "writing standard output", nullptr, 0, PLATFORMREASON());
+}
 
 void CONSOLESTART(bool Ask, bool MeshOnStdout) {
   PLATFORMSTART(Ask);

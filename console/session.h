@@ -5,6 +5,16 @@
 #ifndef CONSOLE_SESSION_H
 #define CONSOLE_SESSION_H
 
+// main's arguments as the tool reads them, in UTF-8 on every system, in
+// place of the ones given.
+void CONSOLEARGUMENTS(int *Argc, char ***Argv);
+
+// An answer that is the whole run (--help, --version): Text written to
+// standard output, before anything is started, and the run ended with 0;
+// a failed write ends it as a failed write does, with status 1 and
+// "writing standard output: REASON" on standard error.
+[[noreturn]] void CONSOLEANSWER(const char *Text);
+
 // Before the first prompt: the platform started, then every part of the
 // console afresh, from what it found (start.h). With nothing to Ask,
 // standard input is left alone (a terminal not taken), and the dialogue's

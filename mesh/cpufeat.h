@@ -1,17 +1,35 @@
-// What the x86-64 processor running the program can do beyond SSE2, asked
-// the first time a vector path is chosen, for the code paths chosen at run
-// time. TARGETAVX2 marks a function built for AVX2 alone (GCC and Clang need
-// it to use AVX2 instructions in one function; MSVC uses them anywhere).
+// The vector paths a build has, and the one choice among them at run time,
+// for the ring walk (ringwalk.h) and the coordinates' split (splitdigits.h):
+//   SPHEREGEN_VECTOR_X86   x86-64: SSE2, and AVX2 where the processor has
+//                          it, asked the first time a task large enough to
+//                          repay the asking comes (CPUWANTAVX2)
+//   SPHEREGEN_VECTOR_NEON  64-bit little-endian Arm
+//   neither                elsewhere, or with SPHEREGEN_PORTABLE defined
+//                          (the build's SPHEREGEN_SIMD off)
+// SPHEREGEN_CPU_DISPATCH(Work, NAME, arguments...) calls the path this
+// build and processor take, for a task of Work values: NAME_AVX2 or
+// NAME_SSE2, NAME_NEON, or NAME_PORTABLE. SPHEREGEN_TARGET_AVX2 marks a
+// function built for AVX2 alone (GCC and Clang need it to use AVX2
+// instructions in one function; MSVC uses them anywhere).
 #ifndef MESH_CPUFEAT_H
 #define MESH_CPUFEAT_H
 
+#if !defined(SPHEREGEN_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
+#define SPHEREGEN_VECTOR_X86 1
+#elif !defined(SPHEREGEN_PORTABLE) && ((defined(__aarch64__) && !defined(__AARCH64EB__)) || defined(_M_ARM64))
+#define SPHEREGEN_VECTOR_NEON 1
+#include <arm_neon.h>
+#endif
+
+#if defined(SPHEREGEN_VECTOR_X86)
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #include <immintrin.h>
-#define TARGETAVX2
+#define SPHEREGEN_TARGET_AVX2
 #else
 #include <cpuid.h>
-#define TARGETAVX2 __attribute__((target("avx2")))
+#include <immintrin.h>
+#define SPHEREGEN_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
 
 // 0 until asked, then 1 without AVX2, 2 with. A plain variable, not a
@@ -22,7 +40,7 @@ inline int Avx2State = 0;
 
 // The processor has AVX2 and the system saves its registers: OSXSAVE and
 // AVX in leaf 1, the XMM and YMM state enabled in XCR0, AVX2 in leaf 7.
-inline bool ASKAVX2() {
+inline bool CPUASKAVX2() {
   unsigned Regs[4];
 #if defined(_MSC_VER) && !defined(__clang__)
   int R[4];
@@ -48,15 +66,23 @@ inline bool ASKAVX2() {
   return (Xcr0 & 6) == 6 && (Regs[1] & (1u << 5)) != 0;
 }
 
-inline bool HASAVX2() {
-  if (Avx2State == 0) Avx2State = ASKAVX2() ? 2 : 1;
+inline bool CPUHASAVX2() {
+  if (Avx2State == 0) Avx2State = CPUASKAVX2() ? 2 : 1;
   return Avx2State == 2;
 }
 
 // Whether a vector path should take AVX2 for Work values: asked only for a
 // task large enough to repay the asking (a few microseconds, more than AVX2
 // saves on a small sphere), and then used for everything after.
-constexpr int AVX2_WORTH = 512;
-inline bool WANTAVX2(int Work) { return Work >= AVX2_WORTH ? HASAVX2() : Avx2State == 2; }
+constexpr int kCpuAvx2Worth = 512;
+inline bool CPUWANTAVX2(int Work) { return Work >= kCpuAvx2Worth ? CPUHASAVX2() : Avx2State == 2; }
+
+#define SPHEREGEN_CPU_DISPATCH(Work, Name, ...) \
+  (CPUWANTAVX2(Work) ? Name##_AVX2(__VA_ARGS__) : Name##_SSE2(__VA_ARGS__))
+#elif defined(SPHEREGEN_VECTOR_NEON)
+#define SPHEREGEN_CPU_DISPATCH(Work, Name, ...) Name##_NEON(__VA_ARGS__)
+#else
+#define SPHEREGEN_CPU_DISPATCH(Work, Name, ...) Name##_PORTABLE(__VA_ARGS__)
+#endif
 
 #endif

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "captext.h"
 #include "complain.h"
 #include "conline.h"
 #include "lattice.h"
@@ -12,18 +13,95 @@
 #include "outstream.h"
 #include "session.h"
 
-static void READANSWER(int16_t *Value, const char *Ended, const char *NotANumber) {
-  // A prompt answered with no number ends the run before any file is touched.
+static constexpr auto kNameLongerThanCap = CAPTEXT("the name is longer than ", " bytes");
+
+// Asks for a number; a prompt answered with no number ends the run before
+// any file is touched.
+static void ASKNUMBER(const char *Prompt, int16_t *Value, const char *Ended, const char *NotANumber) {
+  DIALOGUEPUTS(Prompt);
   if (!READNUMBER(Value)) FAILRUN(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
-void PRINTMESHSOURCE(const MeshIntro *Intro) {
-  const int16_t BandsX2 = W16(Intro->Bands * 2);
-  PRINTMESHHEAD(Intro);
-  PRINTOPENER(MESH_VERTS);
-  VERTEXLATTICE(Intro->Radius, Intro->Bands, BandsX2);
+// Asks for a console line; false when it was longer than the line keeps.
+static bool ASKLINE(const char *Prompt, unsigned char Line[CONLINE_SIZE]) {
+  DIALOGUEPUTS(Prompt);
+  return READCONLINE(Line);
+}
+
+// The file's name: the option's, or the one typed, refused where it is not
+// the name the user typed.
+static const char *OUTPUTNAME(const Options *Given, const unsigned char OutputFilename[CONLINE_SIZE],
+                              bool NameWhole) {
+  if (Given->Output) return Given->Output;
+  const char *Name = CONLINETEXT(OutputFilename);
+  const size_t NameLen = CONLINELENGTH(OutputFilename);
+  // The cut name would make a file the user never named.
+  if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, kNameLongerThanCap.Text);
+  // A NUL would end the name early, and another file would be made. The
+  // typed line is read itself: a NUL can stand only in that.
+  if (std::memchr(Name, 0, NameLen)) FAILRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
+  return Name;
+}
+
+// The file named Name, or standard output, and the header of -H, in the
+// form the options give.
+static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdout) {
+  // Every prompt out before the file is opened: the file may be standard
+  // output itself (/dev/stdout), and nothing may land on the mesh after.
+  OSFLUSH(&StdOut);
+  // The form first: it sets the streams' line ends. With a header, the
+  // source is compiled on its own and its three arrays read through it.
+  const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = Given->Header != nullptr};
+  MESHFORM(&Form);
+  if (MeshOnStdout) {
+    MESHOPENSTDOUT();
+  } else if (!MESHOPEN(Name)) {
+    FAILRUN(1, "cannot create", Name, std::strlen(Name), OSREASON());
+  }
+  // Both open before either is written: a header that cannot be made makes
+  // nothing of the mesh either.
+  if (Given->Header && !HEADEROPEN(Given->Header))
+    FAILRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), OSREASON());
+}
+
+// What the file's first lines tell: the description typed, or given.
+static MeshIntro RUNINTRO(const Options *Given, const unsigned char Description[CONLINE_SIZE], int16_t Radius,
+                          int16_t Bands) {
+  MeshIntro Intro;
+  if (Given->Description) {
+    Intro.Description = Given->Description;
+    Intro.DescriptionLen = std::strlen(Given->Description);
+  } else {
+    Intro.Description = CONLINETEXT(Description);
+    Intro.DescriptionLen = CONLINELENGTH(Description);
+  }
+  Intro.Radius = Radius;
+  Intro.Bands = Bands;
+  Intro.NumFaces = LATTICENUMFACES(Bands);
+  Intro.NumVerts = LATTICENUMVERTS(Bands);
+  return Intro;
+}
+
+// The files written and closed, the header after the mesh, so that a stop
+// before the mesh's vertex lines (Bands 0) leaves a header written in place
+// untouched too.
+static void WRITEOUTPUTS(const Options *Given, const MeshIntro *Intro) {
+  DRIVERPRINTSOURCE(Intro);
+  if (Given->Header) {
+    HEADERPRINT(&HeaderFile, Intro);
+    HEADERCLOSEBOTH();
+  } else {
+    MESHCLOSE();
+  }
+}
+
+void DRIVERPRINTSOURCE(const MeshIntro *Intro) {
+  const int16_t BandsX2 = LATTICEBANDSX2(Intro->Bands);
+  MESHPRINTHEAD(Intro);
+  MESHPRINTOPENER(kMeshVerts);
+  LATTICEVERTICES(Intro->Radius, Intro->Bands, BandsX2);
   MESHPUTS("};\n\n");
-  FACELATTICE(Intro->Bands, BandsX2);
+  LATTICEFACES(Intro->Bands, BandsX2);
 }
 
 void SPHEREGEN(const Options *Given) {
@@ -39,81 +117,19 @@ void SPHEREGEN(const Options *Given) {
   // With the mesh on standard output, the dialogue goes to standard error,
   // so that the mesh reaches its reader alone.
   CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription, MeshOnStdout);
-
-  if (!Given->RadiusGiven) {
-    DIALOGUEPUTS("Radius: ");
-    READANSWER(&Radius, "Radius: input ended", "Radius: not a number");
-  }
-  if (!Given->BandsGiven) {
-    DIALOGUEPUTS("Bands: ");
-    READANSWER(&Bands, "Bands: input ended", "Bands: not a number");
-  }
-  bool NameWhole = true;
-  if (AskName) {
-    DIALOGUEPUTS("Output file: ");
-    NameWhole = READCONLINE(OutputFilename);
-  }
-  if (AskDescription) {
-    // Enter is not echoed, so the next line starts here.
-    DIALOGUEPUTS(AskName ? "\nBrief description: " : "Brief description: ");
-    // A longer description is cut, and kept.
-    READCONLINE(Description);
-  }
+  if (!Given->RadiusGiven) ASKNUMBER("Radius: ", &Radius, "Radius: input ended", "Radius: not a number");
+  if (!Given->BandsGiven) ASKNUMBER("Bands: ", &Bands, "Bands: input ended", "Bands: not a number");
+  const bool NameWhole = !AskName || ASKLINE("Output file: ", OutputFilename);
+  // Enter is not echoed, so the next line starts here. A longer description
+  // is cut, and kept.
+  if (AskDescription) ASKLINE(AskName ? "\nBrief description: " : "Brief description: ", Description);
   // The terminal is the user's again while the file is written: Ctrl-C then
   // interrupts as anywhere else.
   DIALOGUEOVER();
   if (AskName || AskDescription) DIALOGUEPUTS("\n");
 
-  const int16_t BandsX2 = W16(Bands * 2);
-
-  const char *Name = Given->Output;
-  size_t NameLen = Name ? std::strlen(Name) : 0;
-  if (AskName) {
-    Name = CONLINETEXT(OutputFilename);
-    NameLen = CONLINELENGTH(OutputFilename);
-    // The cut name would make a file the user never named.
-    if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, "the name is longer than 126 bytes");
-    // A NUL would end the name early, and another file would be made. The
-    // typed line is read itself: a NUL can stand only in that.
-    if (std::memchr(CONLINETEXT(OutputFilename), 0, CONLINELENGTH(OutputFilename)))
-      FAILRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
-  }
-  // Every prompt out before the file is opened: the file may be standard
-  // output itself (/dev/stdout), and nothing may land on the mesh after.
-  OSFLUSH(&StdOut);
-  // The form first: it sets the streams' line ends. With a header, the
-  // source is compiled on its own and its three arrays read through it.
-  const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = Given->Header != nullptr};
-  MESHFORM(&Form);
-  if (MeshOnStdout) {
-    OPENMESHSTDOUT();
-  } else if (!OPENMESHFILE(Name)) {
-    FAILRUN(1, "cannot create", Name, NameLen, OSREASON());
-  }
-  // Both open before either is written: a header that cannot be made makes
-  // nothing of the mesh either.
-  if (Given->Header && !OPENHEADERFILE(Given->Header))
-    FAILRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), OSREASON());
-  MeshIntro Intro;
-  if (AskDescription) {
-    Intro.Description = CONLINETEXT(Description);
-    Intro.DescriptionLen = CONLINELENGTH(Description);
-  } else {
-    Intro.Description = Given->Description;
-    Intro.DescriptionLen = std::strlen(Given->Description);
-  }
-  Intro.Radius = Radius;
-  Intro.Bands = Bands;
-  Intro.NumFaces = W16(BandsX2 * Bands);
-  Intro.NumVerts = W16(W16(Bands - 1) * BandsX2 + 2);
-  PRINTMESHSOURCE(&Intro);
-  // The header after the mesh, so that a stop before the mesh's vertex lines
-  // (Bands 0) leaves a header written in place untouched too.
-  if (Given->Header) {
-    PRINTMESHHEADER(&HeaderFile, &Intro);
-    CLOSEMESHANDHEADER();
-  } else {
-    CLOSEMESHFILE();
-  }
+  OPENOUTPUTS(Given, OUTPUTNAME(Given, OutputFilename, NameWhole), MeshOnStdout);
+  const MeshIntro Intro = RUNINTRO(Given, Description, Radius, Bands);
+  WRITEOUTPUTS(Given, &Intro);
   PROCESSEXIT(0);
 }

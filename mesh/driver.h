@@ -25,6 +25,6 @@
 // The whole file, through OutputFile as opened and in the form set: the
 // first lines that Intro gives, the vertex array around the vertex lattice,
 // then the face lattice. Intro's Radius and Bands are the run's.
-void PRINTMESHSOURCE(const MeshIntro *Intro);
+void DRIVERPRINTSOURCE(const MeshIntro *Intro);
 
 #endif

@@ -6,64 +6,75 @@
 // Along a band every number of a face line is one more than on the line
 // before, or the same, except on the band's last face, which closes the ring
 // on its first position; so each band is written as one run of lines and its
-// last face on its own.
+// last face on its own. Each writer of faces takes the number of its first
+// face and returns the number after its last.
 #include "lattice.h"
 #include "meshfile.h"
 
 // How many times a loop "for (k = 0; k < Bound; k++)" runs: the counter
 // never passes a 16-bit bound, so it never wraps.
-static int TIMES(int16_t Bound) { return Bound > 0 ? Bound : 0; }
+static int LOOPTIMES(int16_t Bound) { return Bound > 0 ? Bound : 0; }
 
-void FACELATTICE(int16_t Bands, int16_t BandsX2) {
-  int16_t FaceNum = 0;
-  const int PerBand = TIMES(BandsX2);
+// Face i of the top cap: (0, NEXTPOS(i) + 1, i + 1).
+static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
+  const int PerBand = LOOPTIMES(BandsX2);
+  if (PerBand == 0) return FaceNum;
+  const int16_t First[5] = {FaceNum, 0, 2, 1, 0};
+  const int16_t Step[5] = {1, 0, 1, 1, 0};
+  MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
+  FaceNum = W16(FaceNum + PerBand - 1);
+  PRINT3INDEXES(FaceNum, 0, 1, BandsX2);
+  return W16(FaceNum + 1);
+}
 
-  // Face i of the top cap: (0, NEXTPOS(i) + 1, i + 1).
-  if (PerBand > 0) {
-    const int16_t First[5] = {FaceNum, 0, 2, 1, 0};
-    const int16_t Step[5] = {1, 0, 1, 1, 0};
-    PRINTFACERUN(PerBand - 1, 3, First, Step);
-    FaceNum = W16(FaceNum + PerBand - 1);
-    PRINT3INDEXES(FaceNum, 0, 1, BandsX2);
-    FaceNum = W16(FaceNum + 1);
-  }
+// Face i of band j: (Top + i, Top + NEXTPOS(i), Bottom + NEXTPOS(i),
+// Bottom + i), Top and Bottom the first vertices of its two rings.
+static int16_t BANDFACES(int16_t FaceNum, int16_t j, int16_t BandsX2) {
+  const int16_t TopBandStartIndex = W16(j * BandsX2 + 1);
+  const int16_t BottomBandStartIndex = W16(W16(j + 1) * BandsX2 + 1);
+  const int PerBand = LOOPTIMES(BandsX2);
+  if (PerBand == 0) return FaceNum;
+  const int16_t First[5] = {FaceNum, TopBandStartIndex, W16(TopBandStartIndex + 1), W16(BottomBandStartIndex + 1),
+                            BottomBandStartIndex};
+  const int16_t Step[5] = {1, 1, 1, 1, 1};
+  MESHPRINTFACERUN(PerBand - 1, 4, First, Step);
+  FaceNum = W16(FaceNum + PerBand - 1);
+  const int16_t Last = W16(PerBand - 1);
+  PRINT4INDEXES(FaceNum, W16(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
+                W16(BottomBandStartIndex + Last));
+  return W16(FaceNum + 1);
+}
 
-  for (int16_t j = 0; j < W16(Bands - 2); j = W16(j + 1)) {
-    const int16_t TopBandStartIndex = W16(j * BandsX2 + 1);
-    const int16_t BottomBandStartIndex = W16(W16(j + 1) * BandsX2 + 1);
-    if (PerBand == 0) continue;
-    // Face i: (Top + i, Top + NEXTPOS(i), Bottom + NEXTPOS(i), Bottom + i).
-    const int16_t First[5] = {FaceNum, TopBandStartIndex, W16(TopBandStartIndex + 1), W16(BottomBandStartIndex + 1),
-                              BottomBandStartIndex};
-    const int16_t Step[5] = {1, 1, 1, 1, 1};
-    PRINTFACERUN(PerBand - 1, 4, First, Step);
-    FaceNum = W16(FaceNum + PerBand - 1);
-    const int16_t Last = W16(PerBand - 1);
-    PRINT4INDEXES(FaceNum, W16(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
-                  W16(BottomBandStartIndex + Last));
-    FaceNum = W16(FaceNum + 1);
-  }
-
-  const int16_t LastIndex = W16(W16(Bands - 1) * BandsX2 + 1);
+// Face i of the bottom cap: (Last + i, Last + NEXTPOS(i), LastIndex).
+static void BOTTOMCAPFACES(int16_t FaceNum, int16_t Bands, int16_t BandsX2) {
+  const int16_t LastIndex = W16(LATTICENUMVERTS(Bands) - 1);
   const int16_t LastBandStartIndex = W16(W16(Bands - 2) * BandsX2 + 1);
-  // Face i of the bottom cap: (Last + i, Last + NEXTPOS(i), LastIndex).
-  if (PerBand > 0) {
-    const int16_t First[5] = {FaceNum, LastBandStartIndex, W16(LastBandStartIndex + 1), LastIndex, 0};
-    const int16_t Step[5] = {1, 1, 1, 0, 0};
-    PRINTFACERUN(PerBand - 1, 3, First, Step);
-    FaceNum = W16(FaceNum + PerBand - 1);
-    PRINT3INDEXES(FaceNum, W16(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
-  }
+  const int PerBand = LOOPTIMES(BandsX2);
+  if (PerBand == 0) return;
+  const int16_t First[5] = {FaceNum, LastBandStartIndex, W16(LastBandStartIndex + 1), LastIndex, 0};
+  const int16_t Step[5] = {1, 1, 1, 0, 0};
+  MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
+  FaceNum = W16(FaceNum + PerBand - 1);
+  PRINT3INDEXES(FaceNum, W16(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
+}
 
+static void FACELISTS(int16_t Bands, int16_t BandsX2) {
   MESHPUTS("\n");
-  PRINTOPENER(MESH_VERTNUMLIST);
-  PRINTFACENAMES(0, TIMES(W16(Bands * BandsX2)));
+  MESHPRINTOPENER(kMeshVertNumList);
+  MESHPRINTFACENAMES(0, LOOPTIMES(LATTICENUMFACES(Bands)));
   MESHPUTS("};\n");
 
   MESHPUTS("\n");
-  PRINTOPENER(MESH_VERTSINFACE);
-  PRINTFACESIZES(3, PerBand);
-  PRINTFACESIZES(4, TIMES(W16(W16(Bands - 2) * BandsX2)));
-  PRINTFACESIZES(3, PerBand);
+  MESHPRINTOPENER(kMeshVertsInFace);
+  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
+  MESHPRINTFACESIZES(4, LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
+  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
   MESHPUTS("};\n");
+}
+
+void LATTICEFACES(int16_t Bands, int16_t BandsX2) {
+  int16_t FaceNum = TOPCAPFACES(0, BandsX2);
+  for (int16_t j = 0; j < W16(Bands - 2); j = W16(j + 1)) FaceNum = BANDFACES(FaceNum, j, BandsX2);
+  BOTTOMCAPFACES(FaceNum, Bands, BandsX2);
+  FACELISTS(Bands, BandsX2);
 }

@@ -1,11 +1,11 @@
 // The sphere's lattice: the state of the run that the vertex lattice and the
 // face lattice share, and the two steps themselves.
 //
-// Radius, Bands and BandsX2 (= Bands shifted left by one: vertices per ring
-// and faces per band) are the driver's, passed down. Every count, index,
-// loop counter and face number is a 16-bit signed integer, and all of their
-// arithmetic wraps modulo 65536; every loop bound is worked out again, in 16
-// bits, at each test, and a bound of 0 or less runs its loop no times.
+// Radius, Bands and BandsX2 (LATTICEBANDSX2, below) are the driver's,
+// passed down. Every count, index, loop counter and face number is a 16-bit
+// signed integer, and all of their arithmetic wraps modulo 65536 (int16.h);
+// every loop bound is worked out again, in 16 bits, at each test, and a
+// bound of 0 or less runs its loop no times.
 //
 // Vertex numbering: 0 is the top pole; ring r (1 <= r < Bands) holds
 // 1 + (r - 1) * BandsX2 + k for its positions k = 0 .. BandsX2 - 1; the bottom
@@ -17,10 +17,18 @@
 
 #include <cstdint>
 
+#include "int16.h"
 #include "xform.h"
 
-// The wrap of a 16-bit integer, by explicit conversion (never by overflow).
-constexpr int16_t W16(int Value) { return static_cast<int16_t>(static_cast<uint16_t>(Value)); }
+// The lattice's sizes from Bands, each formula written here alone:
+//   LATTICEBANDSX2   Bands shifted left by one: vertices per ring, faces
+//                    per band
+//   LATTICENUMFACES  BandsX2 * Bands, the file's NUM_FACES
+//   LATTICENUMVERTS  (Bands - 1) * BandsX2 + 2, the file's NUM_VERTS; the
+//                    bottom pole is vertex LATTICENUMVERTS - 1
+constexpr int16_t LATTICEBANDSX2(int16_t Bands) { return W16(Bands * 2); }
+constexpr int16_t LATTICENUMFACES(int16_t Bands) { return W16(LATTICEBANDSX2(Bands) * Bands); }
+constexpr int16_t LATTICENUMVERTS(int16_t Bands) { return W16(W16(Bands - 1) * LATTICEBANDSX2(Bands) + 2); }
 
 // The step rotations: the turn about Y from one position of a ring to the
 // next, and about Z from one ring to the next.
@@ -30,16 +38,16 @@ extern Xform ZXform;
 // Sets the two step rotations by pi / Bands, each from the identity, as
 // every run starts them. Bands 0 stops the run with the floating-point
 // error.
-void VERTEXSTEPS(int16_t Bands);
+void LATTICESTEPS(int16_t Bands);
 
 // Writes every vertex line with the steps as they stand: the top pole, each
 // ring walked by repeated rotation, the bottom pole.
-void VERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2);
+void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2);
 
-// The vertex lattice of a run: VERTEXSTEPS, then VERTEXLINES.
-void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2);
+// The vertex lattice of a run: LATTICESTEPS, then LATTICEVERTEXLINES.
+void LATTICEVERTICES(int16_t Radius, int16_t Bands, int16_t BandsX2);
 
 // Writes every face line, then the face name list and the face size list.
-void FACELATTICE(int16_t Bands, int16_t BandsX2);
+void LATTICEFACES(int16_t Bands, int16_t BandsX2);
 
 #endif

@@ -1,11 +1,9 @@
-#include <cstring>
-
-#include "complain.h"
+#include "captext.h"
 #include "driver.h"
 #include "options.h"
-#include "platform/platform.h"
+#include "session.h"
 
-static const char Usage[] = R"(Usage: spheregen [OPTION]...
+static constexpr auto kUsage = CAPTEXT(R"(Usage: spheregen [OPTION]...
 
 Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
 Each answer not given as an option is asked, in this order:
@@ -31,7 +29,7 @@ Other options:
 A value follows its option or is joined to it (-r 100, -r100, --radius=100);
 a long option may be shortened (--rad). As an option, N is a decimal integer,
 from -32768 to 32767 for the radius and from 2 to 127 for the bands (more
-overflow the file's 16-bit counts); TEXT and PREFIX are at most 126 bytes,
+overflow the file's 16-bit counts); TEXT and PREFIX are at most )", R"( bytes,
 PREFIX letters, digits and _, not starting with a digit; FILE is any path
 (the header's not -).
 A wrong value is a usage error: nothing is asked or touched. With all four
@@ -39,7 +37,7 @@ answers given nothing is asked. With -o - standard output carries the mesh
 alone: the prompts and "Error" go to standard error.
 
 Typed at a prompt, numbers wrap at 16 bits, and a file name or description
-keeps at most 126 bytes: a longer name is refused, a longer description cut.
+keeps at most )", R"( bytes: a longer name is refused, a longer description cut.
 
 Keys at a terminal: Enter ends an answer; Backspace (DEL or Ctrl-H) removes
 the last character, and so does Left in a name or description; Ctrl-D on an
@@ -58,23 +56,18 @@ Exit status:
   3  Bands 0 typed at the prompt: a floating-point error
 
 The whole manual: man spheregen
-)";
+)");
 
-static const char Version[] = "spheregen " SPHEREGEN_VERSION R"(
+static const char kVersion[] = "spheregen " SPHEREGEN_VERSION R"(
 Copyright (c) 2026 the spheregen developers
 Released under the MIT License: see the LICENSE file that comes with it.
 )";
 
-[[noreturn]] static void ANSWER(const char *Text) {
-  if (PLATFORMWRITE(PLATFORM_STDOUT, Text, std::strlen(Text))) PLATFORMEXIT(0);
-  FAILRUN(1, "writing standard output", nullptr, 0, PLATFORMREASON());
-}
-
 int main(int argc, char **argv) {
-  PLATFORMARGUMENTS(&argc, &argv);
+  CONSOLEARGUMENTS(&argc, &argv);
   Options Given;
-  READOPTIONS(argc, argv, &Given);
-  if (Given.Help) ANSWER(Usage);
-  if (Given.Version) ANSWER(Version);
+  OPTIONSREAD(argc, argv, &Given);
+  if (Given.Help) CONSOLEANSWER(kUsage.Text);
+  if (Given.Version) CONSOLEANSWER(kVersion);
   SPHEREGEN(&Given);
 }

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "digits.h"
+#include "int16.h"
 #include "splitdigits.h"
-#include "lattice.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
 static char MeshBuf[1 << 18];
@@ -20,9 +20,9 @@ OutStream OutputFile;
 // a face line, each padded to four bytes (a writer copies all four and moves
 // on by the length).
 static MeshForm Form = {"", false, false, false};
-static char NamePrefix[MESH_PREFIX_MAX + 1];
+static char NamePrefix[kMeshPrefixMax + 1];
 static size_t PrefixLen;
-static char FaceHead[22 + MESH_PREFIX_MAX] = "static int Face";
+static char FaceHead[22 + kMeshPrefixMax] = "static int Face";
 static size_t FaceHeadLen = 15;
 static size_t NameHeadAt = 11;
 static char LineEnd[2] = {'\r', '\n'};
@@ -49,23 +49,21 @@ void MESHFORM(const MeshForm *Given) {
 
 bool MESHCRLF() { return !Form.Lf; }
 
-bool OPENMESHFILE(const char *Path) {
+bool MESHOPEN(const char *Path) {
   return OSOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, !Form.Lf);
 }
 
-void OPENMESHSTDOUT() { OSOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, !Form.Lf); }
+void MESHOPENSTDOUT() { OSOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, !Form.Lf); }
 
 void MESHPUTNAME(OutStream *Stream, const char *Name) {
   OSWRITE(Stream, NamePrefix, PrefixLen);
   OSPUTS(Stream, Name);
 }
 
-void MESHPUTS(const char *Text, size_t Len) { OSWRITE(&OutputFile, Text, Len); }
 void MESHPUTS(const char *Text) { OSPUTS(&OutputFile, Text); }
 
-// The room the longest line a writer formats in place takes (not LINE_MAX,
-// which <climits> may define).
-constexpr size_t LINE_ROOM = 96;
+// The room the longest line a writer formats in place takes.
+constexpr size_t kLineRoom = 96;
 
 static char *PUTTEXT(char *At, const char *Text, size_t Len) {
   std::memcpy(At, Text, Len);
@@ -77,7 +75,7 @@ static void PRINTD(OutStream *Stream, const char *Template, int Value) {
   const char *Mark = std::strstr(Template, "%d");
   OSWRITE(Stream, Template, static_cast<size_t>(Mark - Template));
   char Digits[11];
-  OSWRITE(Stream, Digits, static_cast<size_t>(PUTDEC(Digits, Value) - Digits));
+  OSWRITE(Stream, Digits, static_cast<size_t>(DIGITSPUTDEC(Digits, Value) - Digits));
   OSPUTS(Stream, Mark + 2);
 }
 
@@ -101,12 +99,12 @@ static size_t SPLICEAT(const unsigned char *Text, size_t Len, size_t At) {
 // Code after a "*/" in the description would compile into the program that
 // includes the file.
 static void PUTDESCRIPTION(OutStream *Stream, const char *Text, size_t Len) {
-  if (Len > MESH_DESCRIPTION_MAX) Len = MESH_DESCRIPTION_MAX;
-  unsigned char Kept[MESH_DESCRIPTION_MAX];
+  if (Len > kMeshDescriptionMax) Len = kMeshDescriptionMax;
+  unsigned char Kept[kMeshDescriptionMax];
   size_t KeptLen = 0;
   for (size_t i = 0; i < Len; i++)
     if (Text[i] != 0) Kept[KeptLen++] = static_cast<unsigned char>(Text[i]);
-  char Out[2 * MESH_DESCRIPTION_MAX];
+  char Out[2 * kMeshDescriptionMax];
   size_t OutLen = 0;
   for (size_t i = 0; i < KeptLen; i++) {
     Out[OutLen++] = static_cast<char>(Kept[i]);
@@ -139,10 +137,10 @@ void MESHPUTCOUNTS(OutStream *Stream, const MeshIntro *Intro) {
 // int <P>VertsInFace[]", every "const " with Const alone.
 static void PUTDECLARATOR(OutStream *Stream, MeshArray Which) {
   if (Form.Const) OSPUTS(Stream, "const ");
-  if (Which == MESH_VERTS) {
+  if (Which == kMeshVerts) {
     OSPUTS(Stream, "Point3 ");
     MESHPUTNAME(Stream, "Verts");
-  } else if (Which == MESH_VERTNUMLIST) {
+  } else if (Which == kMeshVertNumList) {
     OSPUTS(Stream, Form.Const ? "int *const " : "int *");
     MESHPUTNAME(Stream, "VertNumList");
   } else {
@@ -156,7 +154,7 @@ void MESHPUTEXTERNS(OutStream *Stream) {
   // For a C++ program the names keep C's linkage, so that the file compiled
   // as C serves it, and the file compiled as C++ serves a C program.
   OSPUTS(Stream, "#ifdef __cplusplus\nextern \"C\" {\n#endif\n");
-  for (MeshArray Which : {MESH_VERTS, MESH_VERTNUMLIST, MESH_VERTSINFACE}) {
+  for (MeshArray Which : {kMeshVerts, kMeshVertNumList, kMeshVertsInFace}) {
     OSPUTS(Stream, "extern ");
     PUTDECLARATOR(Stream, Which);
     OSPUTS(Stream, ";\n");
@@ -164,7 +162,7 @@ void MESHPUTEXTERNS(OutStream *Stream) {
   OSPUTS(Stream, "#ifdef __cplusplus\n}\n#endif\n");
 }
 
-void PRINTMESHHEAD(const MeshIntro *Intro) {
+void MESHPRINTHEAD(const MeshIntro *Intro) {
   MESHPUTINTRO(&OutputFile, Intro);
   MESHPUTCOUNTS(&OutputFile, Intro);
   MESHPUTS("\n");
@@ -174,15 +172,15 @@ void PRINTMESHHEAD(const MeshIntro *Intro) {
   }
 }
 
-void PRINTOPENER(MeshArray Which) {
+void MESHPRINTOPENER(MeshArray Which) {
   // Verts has always had external linkage; the lists, without the header,
   // belong to the file that includes them.
-  if (Which != MESH_VERTS && !Form.External) MESHPUTS("static ");
+  if (Which != kMeshVerts && !Form.External) MESHPUTS("static ");
   PUTDECLARATOR(&OutputFile, Which);
   MESHPUTS(" = {\n");
 }
 
-void CLOSEMESHFILE() { OSCLOSE(&OutputFile); }
+void MESHCLOSE() { OSCLOSE(&OutputFile); }
 
 // Every vertex of a ring has the height of the one before, bit for bit (the
 // step turns about the vertical axis), so Y is converted once a ring: the
@@ -195,20 +193,20 @@ static size_t LastYLen;
 void PRINTVERTEX(const Point3 *Vec) {
   // All converted before any is written, so that the conversions overlap
   // instead of each waiting for the digits before it.
-  const int32_t X = FIXED1616(Vec->X);
-  const int32_t Z = FIXED1616(Vec->Z);
+  const int32_t X = MESHFIXED1616(Vec->X);
+  const int32_t Z = MESHFIXED1616(Vec->Z);
   if (Vec->Y != LastY) {
     LastY = Vec->Y;
-    LastYLen = static_cast<size_t>(PUTDEC(LastYText, FIXED1616(Vec->Y)) - LastYText);
+    LastYLen = static_cast<size_t>(DIGITSPUTDEC(LastYText, MESHFIXED1616(Vec->Y)) - LastYText);
   }
-  char *At = OSRESERVE(&OutputFile, LINE_ROOM);
+  char *At = OSRESERVE(&OutputFile, kLineRoom);
   *At++ = '{';
-  At = PUTDEC(At, X);
+  At = DIGITSPUTDEC(At, X);
   At = PUTTEXT(At, ", ", 2);
   std::memcpy(At, LastYText, 11);
   At += LastYLen;
   At = PUTTEXT(At, ", ", 2);
-  At = PUTDEC(At, Z);
+  At = DIGITSPUTDEC(At, Z);
   std::memcpy(At, VertexClose, 4);
   OSCOMMIT(&OutputFile, At + 2 + LineEndLen);
 }
@@ -218,13 +216,13 @@ void PRINTVERTEX(const Point3 *Vec) {
 // their leading zeros. Each branch is taken or not in long runs along a
 // ring. Returns the length, worked out from the value alone, so that where
 // the next text goes waits on nothing but where this one went.
-ALWAYSINLINE static size_t PUTCOORD(char *At, int32_t Value, uint32_t Top, uint32_t Low, uint64_t Ascii) {
+SPHEREGEN_ALWAYS_INLINE static size_t PUTCOORD(char *At, int32_t Value, uint32_t Top, uint32_t Low, uint64_t Ascii) {
   const size_t Neg = Value < 0;
   *At = '-';
   char *Digits = At + Neg;
   if (Top != 0) {
     const size_t Two = Top >= 10;
-    std::memcpy(Digits, &DigitPairs[size_t{2} * Top + (1 - Two)], 2);
+    std::memcpy(Digits, &kDigitPairs[size_t{2} * Top + (1 - Two)], 2);
     std::memcpy(Digits + 1 + Two, &Ascii, 8);
     return Neg + 9 + Two;
   }
@@ -245,28 +243,28 @@ ALWAYSINLINE static size_t PUTCOORD(char *At, int32_t Value, uint32_t Top, uint3
 }
 
 // Lines a ring writer splits the coordinates of at once.
-constexpr int RING_LINES = 64;
+constexpr int kRingLines = 64;
 
-void PRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
+void MESHPRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   // ", Y, " is the same on every line of the ring: one 16-byte copy.
   char Mid[32] = {};
   char *M = PUTTEXT(Mid, ", ", 2);
-  M = PUTDEC(M, FIXED1616(Y));
+  M = DIGITSPUTDEC(M, MESHFIXED1616(Y));
   M = PUTTEXT(M, ", ", 2);
   const size_t MidLen = static_cast<size_t>(M - Mid);
   // Held in locals, so that the loop keeps them in registers.
   uint32_t Close;
   std::memcpy(&Close, VertexClose, 4);
   const size_t Fixed = 3 + LineEndLen + MidLen;
-  for (int k = 0; k < Count; k += RING_LINES) {
-    const int Lines = Count - k < RING_LINES ? Count - k : RING_LINES;
+  for (int k = 0; k < Count; k += kRingLines) {
+    const int Lines = Count - k < kRingLines ? Count - k : kRingLines;
     // X and Z of each line, in turn. The split's arrays are static, so that
     // nothing fills them before the split does.
     const int32_t *Values = &XZ[k][0];
-    static uint32_t Top[2 * RING_LINES], Low[2 * RING_LINES];
-    static uint64_t Ascii[2 * RING_LINES];
+    static uint32_t Top[2 * kRingLines], Low[2 * kRingLines];
+    static uint64_t Ascii[2 * kRingLines];
     SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RING_LINES) * LINE_ROOM);
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRingLines) * kLineRoom);
     for (int n = 0; n < 2 * Lines; n += 2) {
       *At = '{';
       const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
@@ -295,14 +293,14 @@ alignas(8) static DecText Dec16[65536];
 // Entries are made a block at a time for runs, one at a time for lone lines;
 // once every block is made (after 16 bands of a large sphere), a run checks
 // nothing.
-constexpr int DEC_BLOCK = 256;
-constexpr int DEC_BLOCKS = 65536 / DEC_BLOCK;
-static bool Dec16Made[DEC_BLOCKS];
+constexpr int kDecBlock = 256;
+constexpr int kDecBlocks = 65536 / kDecBlock;
+static bool Dec16Made[kDecBlocks];
 static int Dec16BlocksMade;
 
 static void MAKEDEC16(DecText *D, int16_t Value) {
   char Text[16];
-  char *End = PUTDEC(Text, Value);
+  char *End = DIGITSPUTDEC(Text, Value);
   *End = ',';
   D->Len = static_cast<uint8_t>(End - Text);
   std::memcpy(D->Text, Text, sizeof D->Text);
@@ -316,14 +314,14 @@ static const DecText *DEC16(int16_t Value) {
 
 // Makes the entries of Count values from First up, wrapping in 16 bits.
 static void MAKEDEC16RUN(int16_t First, int Count) {
-  if (Dec16BlocksMade == DEC_BLOCKS) return;
-  const int Low = static_cast<uint16_t>(First) / DEC_BLOCK;
-  const int High = (static_cast<uint16_t>(First) + Count - 1) / DEC_BLOCK;
+  if (Dec16BlocksMade == kDecBlocks) return;
+  const int Low = static_cast<uint16_t>(First) / kDecBlock;
+  const int High = (static_cast<uint16_t>(First) + Count - 1) / kDecBlock;
   for (int b = Low; b <= High; b++) {
-    const int Block = b % DEC_BLOCKS;
+    const int Block = b % kDecBlocks;
     if (Dec16Made[Block]) continue;
-    for (int k = 0; k < DEC_BLOCK; k++) {
-      const int U = Block * DEC_BLOCK + k;
+    for (int k = 0; k < kDecBlock; k++) {
+      const int U = Block * kDecBlock + k;
       if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], W16(U));
     }
     Dec16Made[Block] = true;
@@ -361,7 +359,7 @@ static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_ROOM + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
@@ -370,7 +368,7 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, LINE_ROOM + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3) + 1;
@@ -380,7 +378,7 @@ void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t 
 }
 
 // Lines a run reserves room for at once.
-constexpr int RUN_LINES = 64;
+constexpr int kRunLines = 64;
 
 // Count lines of one layout: every number as long as on the first line, so
 // each at a fixed place in the line; the entries all made. Each number's
@@ -414,8 +412,8 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   }
   int Done = 0;
   while (Done < Count) {
-    const int Lines = Count - Done < RUN_LINES ? Count - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Head0 == 0 ? LINE_ROOM + PrefixLen : LINE_ROOM));
+    const int Lines = Count - Done < kRunLines ? Count - Done : kRunLines;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Head0 == 0 ? kLineRoom + PrefixLen : kLineRoom));
     for (int n = Done; n < Done + Lines; n++) {
       if constexpr (Head0 == 15) {
         PUTTEXT(At, "static int Face ", 16);
@@ -452,7 +450,7 @@ static void PUTFACESHAPE(int Corners, const int16_t First[5], const int16_t Step
   }
 }
 
-void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]) {
+void MESHPRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]) {
   int16_t Now[5] = {First[0], First[1], First[2], First[3], First[4]};
   while (Count > 0) {
     // The longest stretch that keeps every number's length and wraps none.
@@ -486,8 +484,8 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
   std::memcpy(&End, LineEnd, 2);
   int Done = 0;
   while (Done < Lines) {
-    const int Part = Lines - Done < RUN_LINES ? Lines - Done : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * (Prefixed ? LINE_ROOM + PrefixLen : LINE_ROOM));
+    const int Part = Lines - Done < kRunLines ? Lines - Done : kRunLines;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Prefixed ? kLineRoom + PrefixLen : kLineRoom));
     for (int k = 0; k < Part; k++) {
       if constexpr (Prefixed) {
         PUTTEXT(At, FaceHead + NameHeadAt, Head);
@@ -503,7 +501,7 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
   }
 }
 
-void PRINTFACENAMES(int16_t FaceNum, int Count) {
+void MESHPRINTFACENAMES(int16_t FaceNum, int Count) {
   while (Count > 0) {
     const int Same = SAMELENGTH(FaceNum);
     const int Lines = Same < Count ? Same : Count;
@@ -519,7 +517,7 @@ void PRINTFACENAMES(int16_t FaceNum, int Count) {
   }
 }
 
-void PRINTFACESIZES(int16_t Size, int Count) {
+void MESHPRINTFACESIZES(int16_t Size, int Count) {
   // One line's text, then copies of it.
   char Line[16] = {};
   const DecText *D = DEC16(Size);
@@ -527,8 +525,8 @@ void PRINTFACESIZES(int16_t Size, int Count) {
   PUTTEXT(Line + D->Len + 1, LineEnd, 2);
   const size_t LineLen = D->Len + 1 + LineEndLen;
   while (Count > 0) {
-    const int Lines = Count < RUN_LINES ? Count : RUN_LINES;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(RUN_LINES) * LINE_ROOM);
+    const int Lines = Count < kRunLines ? Count : kRunLines;
+    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * kLineRoom);
     for (int k = 0; k < Lines; k++) {
       std::memcpy(At, Line, 16);
       At += LineLen;

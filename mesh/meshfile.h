@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "conline.h"
 #include "outstream.h"
 #include "xform.h"
 
@@ -54,10 +55,10 @@ extern OutStream OutputFile;
 // How the file is written, as Given. Prefix goes directly before every name the file
 // declares or defines: NUM_FACES, NUM_VERTS, Verts, each Face<N> (in its face
 // line and in the face name list), VertNumList and VertsInFace; at most
-// MESH_PREFIX_MAX bytes, "" for none. The rest as above; all false is the
+// kMeshPrefixMax bytes, "" for none. The rest as above; all false is the
 // file's own form, which holds until MESHFORM is called. Set before the file
 // is opened; Prefix lives as long as the run.
-constexpr size_t MESH_PREFIX_MAX = 126;
+constexpr size_t kMeshPrefixMax = kConlineCap;
 struct MeshForm {
   const char *Prefix;
   bool Const;
@@ -72,19 +73,18 @@ bool MESHCRLF();
 
 // Opens the file, to be made or to replace an earlier one once closed;
 // false when it cannot be opened.
-bool OPENMESHFILE(const char *Path);
+bool MESHOPEN(const char *Path);
 
 // Standard output as the file, written where it stands.
-void OPENMESHSTDOUT();
+void MESHOPENSTDOUT();
 
 // Writes text, every LF as the form's line end.
-void MESHPUTS(const char *Text, size_t Len);
 void MESHPUTS(const char *Text);
 
 // What the file's first lines tell: the description (Len bytes, at most
-// MESH_DESCRIPTION_MAX, what a typed line keeps and -d takes; the rest is
+// kMeshDescriptionMax, what a typed line keeps and -d takes; the rest is
 // left out), the answers and the two counts, as they are written.
-constexpr size_t MESH_DESCRIPTION_MAX = 126;
+constexpr size_t kMeshDescriptionMax = kConlineCap;
 struct MeshIntro {
   const char *Description;
   size_t DescriptionLen;
@@ -97,12 +97,12 @@ struct MeshIntro {
 // The first lines up to the vertex array's opener: the two comment lines,
 // the two count lines and the empty line after them, then in the External
 // form the declarations and another empty line.
-void PRINTMESHHEAD(const MeshIntro *Intro);
+void MESHPRINTHEAD(const MeshIntro *Intro);
 
 // The opener of one of the three arrays whose names the header declares,
 // "<storage and type> <P><Name>[] = {\n", as the form has it.
-enum MeshArray { MESH_VERTS, MESH_VERTNUMLIST, MESH_VERTSINFACE };
-void PRINTOPENER(MeshArray Which);
+enum MeshArray { kMeshVerts, kMeshVertNumList, kMeshVertsInFace };
+void MESHPRINTOPENER(MeshArray Which);
 
 // The pieces the header shares with the file, to any stream, in the form
 // set (its line ends are the stream's own).
@@ -134,7 +134,7 @@ void MESHPUTEXTERNS(OutStream *Stream);
 void MESHPUTNAME(OutStream *Stream, const char *Name);
 
 // Flushes and closes the file; a failure ends the run with "Error".
-void CLOSEMESHFILE();
+void MESHCLOSE();
 
 // The 16.16 fixed-point value of a coordinate v: trunc(v * 65536 + 0.5),
 // truncated toward zero from the exact sum (never from the sum rounded to a
@@ -142,7 +142,7 @@ void CLOSEMESHFILE();
 // and 0.49999999999999994 / 65536 gives 0. For |v| below 2^36, which every
 // coordinate of a sphere of 16-bit radius is.
 // Inline, so that a walk converting many values keeps it in its loop.
-inline int32_t FIXED1616(double V) {
+inline int32_t MESHFIXED1616(double V) {
   // The product is exact; the sum, added in double, may not be, but for
   // scaled values below 2^52 in size its truncation is that of the exact sum
   // everywhere but in [0, 0.5). Below -0.5 the sum is exact (0.5 is a
@@ -162,7 +162,7 @@ void PRINTVERTEX(const Point3 *Vec);
 
 // Count vertex lines "{X, Y, Z},\n" of one ring: X and Z the fixed-point
 // values XZ[k][0] and XZ[k][1], Y the conversion of the ring's height.
-void PRINTRING(const int32_t (*XZ)[2], int Count, double Y);
+void MESHPRINTRING(const int32_t (*XZ)[2], int Count, double Y);
 
 // "static int Face<FaceNum>[] = {V1,V2,V3};\n"
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3);
@@ -175,13 +175,13 @@ void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t 
 // number that has Step 1 one more (in 16 bits) than on the line before, every
 // one that has Step 0 the same. The same lines as PRINT3INDEXES or
 // PRINT4INDEXES called Count times.
-void PRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]);
+void MESHPRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]);
 
 // Count lines "Face<FaceNum>,\n" of the face name list, from FaceNum up (in
 // 16 bits).
-void PRINTFACENAMES(int16_t FaceNum, int Count);
+void MESHPRINTFACENAMES(int16_t FaceNum, int Count);
 
 // Count lines "<Size>,\n" of the face size list.
-void PRINTFACESIZES(int16_t Size, int Count);
+void MESHPRINTFACESIZES(int16_t Size, int Count);
 
 #endif

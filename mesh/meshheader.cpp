@@ -1,22 +1,20 @@
 #include "meshheader.h"
 
-#include "platform/platform.h"
-
 // Room for the longest header (a description of comment ends, prefixes of
 // the longest) in one write.
 static char HeaderBuf[4096];
 OutStream HeaderFile;
 
-bool OPENHEADERFILE(const char *Path) {
-  return OSOPENFILE(&HeaderFile, PLATFORM_HEADER, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
+bool HEADEROPEN(const char *Path) {
+  return OSOPENHEADER(&HeaderFile, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
 }
 
-void CLOSEMESHANDHEADER() {
+void HEADERCLOSEBOTH() {
   OutStream *const Both[] = {&OutputFile, &HeaderFile};
   OSCLOSEFILES(Both, 2);
 }
 
-void PRINTMESHHEADER(OutStream *Stream, const MeshIntro *Intro) {
+void HEADERPRINT(OutStream *Stream, const MeshIntro *Intro) {
   MESHPUTINTRO(Stream, Intro);
   OSPUTS(Stream, "#ifndef ");
   MESHPUTNAME(Stream, "SPHEREGEN_H");

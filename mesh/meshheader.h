@@ -38,18 +38,18 @@
 
 // Writes the header to Stream, whose line ends are its own (MESHCRLF tells
 // the source file's).
-void PRINTMESHHEADER(OutStream *Stream, const MeshIntro *Intro);
+void HEADERPRINT(OutStream *Stream, const MeshIntro *Intro);
 
 // The header's own file, written with the mesh file (OutputFile) by the same
 // rules, whole or not at all, in the form's line ends. Opened after the mesh
 // file; false when it cannot be opened, or names the mesh's own file.
 extern OutStream HeaderFile;
-bool OPENHEADERFILE(const char *Path);
+bool HEADEROPEN(const char *Path);
 
 // Flushes both and closes them together: each takes its name only once both
 // are complete and closed, and a failure of either ends the run with
 // "Error", neither file new (see platform.h for where a system cannot keep
 // that).
-void CLOSEMESHANDHEADER();
+void HEADERCLOSEBOTH();
 
 #endif

@@ -2,14 +2,16 @@
 
 #include <cstring>
 
+#include "captext.h"
 #include "complain.h"
 
 // The longest description or prefix taken: what the typed line keeps.
-constexpr size_t TEXT_MAX = 126;
+constexpr size_t kTextMax = kConlineCap;
+static constexpr auto kLongerThanCap = CAPTEXT("longer than ", " bytes");
 
 // Why a band count outside 2 to 127 is refused: at 128 the face count is
 // 32768, past the 16-bit counts of the file, and below 2 there is no mesh.
-static const char BANDS_RANGE[] = "out of the range 2 to 127: more overflow the file's 16-bit counts, fewer make no mesh";
+static const char kBandsRange[] = "out of the range 2 to 127: more overflow the file's 16-bit counts, fewer make no mesh";
 
 // The options, by short letter (0: none) and long name.
 struct OptionName {
@@ -17,12 +19,12 @@ struct OptionName {
   char Letter;
   bool TakesValue;
 };
-static const OptionName Known[] = {
+static const OptionName kKnown[] = {
     {"radius", 'r', true}, {"bands", 'b', true}, {"output", 'o', true}, {"description", 'd', true},
     {"prefix", 'p', true}, {"header", 'H', true}, {"const", 0, false}, {"lf", 0, false},
     {"help", 'h', false},  {"version", 0, false},
 };
-constexpr int KNOWN = sizeof Known / sizeof Known[0];
+constexpr int kKnownCount = sizeof kKnown / sizeof kKnown[0];
 
 [[noreturn]] static void USAGEERROR(const char *What, const char *Reason) { FAILUSAGE(What, nullptr, 0, Reason); }
 
@@ -50,7 +52,7 @@ static const char *SHOWN(const OptionName *Option, bool Short) {
 
 // A whole decimal integer, one sign allowed, of any number of digits, from
 // Min to Max; OutOfRange says why when it is not.
-static int16_t NUMBER(const char *Shown, const char *Text, long Min, long Max, const char *OutOfRange) {
+static int16_t NUMBERVALUE(const char *Shown, const char *Text, long Min, long Max, const char *OutOfRange) {
   const char *At = Text;
   const bool Negative = *At == '-';
   if (*At == '+' || *At == '-') At++;
@@ -79,20 +81,20 @@ static bool ISIDENTIFIER(const char *Text) {
 static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *Value, Options *Given) {
   switch (Option->Letter) {
   case 'r':
-    Given->Radius = NUMBER(Shown, Value, -32768, 32767, "out of the range -32768 to 32767");
+    Given->Radius = NUMBERVALUE(Shown, Value, -32768, 32767, "out of the range -32768 to 32767");
     Given->RadiusGiven = true;
     break;
   case 'b':
     // Typed at the prompt, any count runs through the 16-bit formulas; given
     // here, only those whose file is a mesh that compiles are taken.
-    Given->Bands = NUMBER(Shown, Value, 2, 127, BANDS_RANGE);
+    Given->Bands = NUMBERVALUE(Shown, Value, 2, 127, kBandsRange);
     Given->BandsGiven = true;
     break;
   case 'o':
     Given->Output = Value;
     break;
   case 'd':
-    if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, "longer than 126 bytes");
+    if (std::strlen(Value) > kTextMax) USAGEERROR(Shown, kLongerThanCap.Text);
     Given->Description = Value;
     break;
   case 'H':
@@ -102,7 +104,7 @@ static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *V
     Given->Header = Value;
     break;
   default:
-    if (std::strlen(Value) > TEXT_MAX) USAGEERROR(Shown, "longer than 126 bytes");
+    if (std::strlen(Value) > kTextMax) USAGEERROR(Shown, kLongerThanCap.Text);
     if (!ISIDENTIFIER(Value))
       BADVALUE(Shown, Value, "not a C identifier (letters, digits and _, not starting with a digit)");
     Given->Prefix = Value;
@@ -114,11 +116,11 @@ static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *V
 // start that fits no other; nullptr when none does.
 static const OptionName *LONGOPTION(const char *Name, size_t Len) {
   const OptionName *Found = nullptr;
-  for (int i = 0; i < KNOWN; i++) {
-    if (std::strncmp(Known[i].Long, Name, Len) != 0) continue;
-    if (Known[i].Long[Len] == 0) return &Known[i];
+  for (int i = 0; i < kKnownCount; i++) {
+    if (std::strncmp(kKnown[i].Long, Name, Len) != 0) continue;
+    if (kKnown[i].Long[Len] == 0) return &kKnown[i];
     if (Found) return nullptr;
-    Found = &Known[i];
+    Found = &kKnown[i];
   }
   return Found;
 }
@@ -129,23 +131,23 @@ static void REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len) 
   static char Names[128];
   size_t At = 0;
   int Left = 0;
-  for (int i = 0; i < KNOWN; i++) Left += std::strncmp(Known[i].Long, Name, Len) == 0;
+  for (int i = 0; i < kKnownCount; i++) Left += std::strncmp(kKnown[i].Long, Name, Len) == 0;
   if (Left < 2) return;
-  for (int i = 0; i < KNOWN; i++) {
-    if (std::strncmp(Known[i].Long, Name, Len) != 0) continue;
+  for (int i = 0; i < kKnownCount; i++) {
+    if (std::strncmp(kKnown[i].Long, Name, Len) != 0) continue;
     const char *Between = --Left == 0 ? " or --" : At == 0 ? "--" : ", --";
     std::memcpy(Names + At, Between, std::strlen(Between));
     At += std::strlen(Between);
-    std::memcpy(Names + At, Known[i].Long, std::strlen(Known[i].Long));
-    At += std::strlen(Known[i].Long);
+    std::memcpy(Names + At, kKnown[i].Long, std::strlen(kKnown[i].Long));
+    At += std::strlen(kKnown[i].Long);
   }
   Names[At] = 0;
   FAILUSAGE("ambiguous argument", Argument, std::strlen(Argument), Names);
 }
 
 static const OptionName *SHORTOPTION(char Letter) {
-  for (int i = 0; i < KNOWN; i++)
-    if (Known[i].Letter != 0 && Known[i].Letter == Letter) return &Known[i];
+  for (int i = 0; i < kKnownCount; i++)
+    if (kKnown[i].Letter != 0 && kKnown[i].Letter == Letter) return &kKnown[i];
   return nullptr;
 }
 
@@ -195,7 +197,7 @@ static const OptionName *ANSWERASKED(int Argc, char **Argv) {
   return nullptr;
 }
 
-void READOPTIONS(int Argc, char **Argv, Options *Given) {
+void OPTIONSREAD(int Argc, char **Argv, Options *Given) {
   *Given = Options{};
   Given->Prefix = "";
   if (const OptionName *Answer = ANSWERASKED(Argc, Argv)) {

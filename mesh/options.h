@@ -52,6 +52,6 @@ struct Options {
 
 // Reads main's arguments (Argv[0] the program's name; the strings live as
 // long as the run) into Given. A usage error ends the run there.
-void READOPTIONS(int Argc, char **Argv, Options *Given);
+void OPTIONSREAD(int Argc, char **Argv, Options *Given);
 
 #endif

@@ -2,32 +2,24 @@
 // lane steps its point by the turn about Y with the turn's four non-zero
 // entries, X' = A * X + B * Z and Z' = C * X + D * Z, each product and the
 // sum rounded to double in that order, and keeps the fixed-point X and Z of
-// every position (FIXED1616). Every path computes exactly these operations
-// on every lane, so the bits are those of the plain loop:
+// every position (MESHFIXED1616). Every path computes exactly these
+// operations on every lane, so the bits are those of the plain loop:
 //   - on x86-64, AVX2 with four lanes a register where the processor has
-//     it and the rings are not small (WANTAVX2), else SSE2 with two; the
-//     conversion truncates to 32 bits in the register, and lanes with a
-//     value outside 32 bits (only +32768.0, of radius -32768) are converted
-//     again one by one;
+//     it and the rings are not small, else SSE2 with two; the conversion
+//     truncates to 32 bits in the register, and lanes with a value outside
+//     32 bits (only +32768.0, of radius -32768) are converted again one by
+//     one;
 //   - NEON on 64-bit Arm, two lanes a register, truncating to 64 bits;
 //   - elsewhere, or with SPHEREGEN_PORTABLE, the plain loop.
-// WALKLANESPORTABLE is the last, on every build, for comparison.
+// RINGWALK takes the path of the build and processor (cpufeat.h);
+// RINGWALK_PORTABLE is on every build, for comparison.
 #ifndef MESH_RINGWALK_H
 #define MESH_RINGWALK_H
 
 #include <cstdint>
 
-#include "meshfile.h"
-
-#if !defined(SPHEREGEN_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
-#define SPHEREGEN_RINGWALK_SSE2 1
-#include <immintrin.h>
-
 #include "cpufeat.h"
-#elif !defined(SPHEREGEN_PORTABLE) && ((defined(__aarch64__) && !defined(__AARCH64EB__)) || defined(_M_ARM64))
-#define SPHEREGEN_RINGWALK_NEON 1
-#include <arm_neon.h>
-#endif
+#include "meshfile.h"
 
 // The step's entries: the first and third rows' X and Z.
 struct TurnAboutY {
@@ -37,11 +29,11 @@ struct TurnAboutY {
 // Count positions of four rings from (X[l], Z[l]); lane l's fixed-point X
 // and Z of position j go to Out[l][j]. X and Z are left at the point after
 // the last.
-inline void WALKLANESPORTABLE(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
+inline void RINGWALK_PORTABLE(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
   for (int j = 0; j < Count; j++) {
     for (int l = 0; l < 4; l++) {
-      Out[l][j][0] = FIXED1616(X[l]);
-      Out[l][j][1] = FIXED1616(Z[l]);
+      Out[l][j][0] = MESHFIXED1616(X[l]);
+      Out[l][j][1] = MESHFIXED1616(Z[l]);
       const double NextX = T.A * X[l] + T.B * Z[l];
       const double NextZ = T.C * X[l] + T.D * Z[l];
       X[l] = NextX;
@@ -50,11 +42,11 @@ inline void WALKLANESPORTABLE(const TurnAboutY &T, double X[4], double Z[4], int
   }
 }
 
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-// FIXED1616 of two values, in the low two 32-bit lanes; false when either
+#if defined(SPHEREGEN_VECTOR_X86)
+// MESHFIXED1616 of two values, in the low two 32-bit lanes; false when either
 // lies outside 32 bits, where the register holds 0x80000000 instead of the
 // low 32 bits (and the value may have been 0x80000000 too: it is made again).
-inline bool FIXED1616X2(__m128d V, __m128i *Fixed) {
+inline bool RINGWALKFIXEDPAIR(__m128d V, __m128i *Fixed) {
   const __m128d Scaled = _mm_mul_pd(V, _mm_set1_pd(65536.0));
   const __m128i Trunc = _mm_cvttpd_epi32(_mm_add_pd(Scaled, _mm_set1_pd(0.5)));
   // In [0, 0.5) the value is 0 whatever the rounded sum gives.
@@ -64,9 +56,9 @@ inline bool FIXED1616X2(__m128d V, __m128i *Fixed) {
   return (_mm_movemask_epi8(_mm_cmpeq_epi32(*Fixed, _mm_set1_epi32(INT32_MIN))) & 0xFF) == 0;
 }
 
-inline void PUTLANEPAIR(__m128d X, __m128d Z, int32_t *Out0, int32_t *Out1) {
+inline void RINGWALKSTOREPAIR(__m128d X, __m128d Z, int32_t *Out0, int32_t *Out1) {
   __m128i FX, FZ;
-  if (FIXED1616X2(X, &FX) && FIXED1616X2(Z, &FZ)) {
+  if (RINGWALKFIXEDPAIR(X, &FX) && RINGWALKFIXEDPAIR(Z, &FZ)) {
     // X0 Z0 X1 Z1: each lane's pair as one 8-byte store.
     const __m128i Pairs = _mm_unpacklo_epi32(FX, FZ);
     _mm_storel_epi64(reinterpret_cast<__m128i *>(Out0), Pairs);
@@ -76,15 +68,15 @@ inline void PUTLANEPAIR(__m128d X, __m128d Z, int32_t *Out0, int32_t *Out1) {
   double XS[2], ZS[2];
   _mm_storeu_pd(XS, X);
   _mm_storeu_pd(ZS, Z);
-  Out0[0] = FIXED1616(XS[0]);
-  Out0[1] = FIXED1616(ZS[0]);
-  Out1[0] = FIXED1616(XS[1]);
-  Out1[1] = FIXED1616(ZS[1]);
+  Out0[0] = MESHFIXED1616(XS[0]);
+  Out0[1] = MESHFIXED1616(ZS[0]);
+  Out1[0] = MESHFIXED1616(XS[1]);
+  Out1[1] = MESHFIXED1616(ZS[1]);
 }
 #endif
 
-#if defined(SPHEREGEN_RINGWALK_NEON)
-inline int32x2_t FIXED1616X2(float64x2_t V) {
+#if defined(SPHEREGEN_VECTOR_NEON)
+inline int32x2_t RINGWALKFIXEDPAIR(float64x2_t V) {
   const float64x2_t Scaled = vmulq_n_f64(V, 65536.0);
   const int64x2_t Trunc = vcvtq_s64_f64(vaddq_f64(Scaled, vdupq_n_f64(0.5)));
   const uint64x2_t Zero = vandq_u64(vcgezq_f64(Scaled), vcltq_f64(Scaled, vdupq_n_f64(0.5)));
@@ -92,11 +84,12 @@ inline int32x2_t FIXED1616X2(float64x2_t V) {
 }
 #endif
 
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-// AVX2, four lanes a register, where the processor has it (HASAVX2): the
+#if defined(SPHEREGEN_VECTOR_X86)
+// AVX2, four lanes a register, where the processor has it (CPUHASAVX2): the
 // function alone is built for it, so that the program still runs on any
 // x86-64.
-TARGETAVX2 inline void WALKLANESAVX2(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
+SPHEREGEN_TARGET_AVX2 inline void RINGWALK_AVX2(const TurnAboutY &T, double X[4], double Z[4], int Count,
+                                                int32_t (*const Out[4])[2]) {
   const __m256d A = _mm256_set1_pd(T.A), B = _mm256_set1_pd(T.B), C = _mm256_set1_pd(T.C), D = _mm256_set1_pd(T.D);
   const __m256d Scale = _mm256_set1_pd(65536.0), Half = _mm256_set1_pd(0.5), Nought = _mm256_setzero_pd();
   __m256d VX = _mm256_loadu_pd(X), VZ = _mm256_loadu_pd(Z);
@@ -123,8 +116,8 @@ TARGETAVX2 inline void WALKLANESAVX2(const TurnAboutY &T, double X[4], double Z[
       _mm256_storeu_pd(XS, VX);
       _mm256_storeu_pd(ZS, VZ);
       for (int l = 0; l < 4; l++) {
-        Out[l][j][0] = FIXED1616(XS[l]);
-        Out[l][j][1] = FIXED1616(ZS[l]);
+        Out[l][j][0] = MESHFIXED1616(XS[l]);
+        Out[l][j][1] = MESHFIXED1616(ZS[l]);
       }
     }
     const __m256d NX = _mm256_add_pd(_mm256_mul_pd(A, VX), _mm256_mul_pd(B, VZ));
@@ -137,14 +130,14 @@ TARGETAVX2 inline void WALKLANESAVX2(const TurnAboutY &T, double X[4], double Z[
 }
 #endif
 
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-inline void WALKLANESSSE2(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
+#if defined(SPHEREGEN_VECTOR_X86)
+inline void RINGWALK_SSE2(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
   const __m128d A = _mm_set1_pd(T.A), B = _mm_set1_pd(T.B), C = _mm_set1_pd(T.C), D = _mm_set1_pd(T.D);
   __m128d X01 = _mm_loadu_pd(X), X23 = _mm_loadu_pd(X + 2);
   __m128d Z01 = _mm_loadu_pd(Z), Z23 = _mm_loadu_pd(Z + 2);
   for (int j = 0; j < Count; j++) {
-    PUTLANEPAIR(X01, Z01, Out[0][j], Out[1][j]);
-    PUTLANEPAIR(X23, Z23, Out[2][j], Out[3][j]);
+    RINGWALKSTOREPAIR(X01, Z01, Out[0][j], Out[1][j]);
+    RINGWALKSTOREPAIR(X23, Z23, Out[2][j], Out[3][j]);
     const __m128d NextX01 = _mm_add_pd(_mm_mul_pd(A, X01), _mm_mul_pd(B, Z01));
     const __m128d NextZ01 = _mm_add_pd(_mm_mul_pd(C, X01), _mm_mul_pd(D, Z01));
     const __m128d NextX23 = _mm_add_pd(_mm_mul_pd(A, X23), _mm_mul_pd(B, Z23));
@@ -161,15 +154,15 @@ inline void WALKLANESSSE2(const TurnAboutY &T, double X[4], double Z[4], int Cou
 }
 #endif
 
-#if defined(SPHEREGEN_RINGWALK_NEON)
-inline void WALKLANESNEON(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
+#if defined(SPHEREGEN_VECTOR_NEON)
+inline void RINGWALK_NEON(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
   float64x2_t X01 = vld1q_f64(X), X23 = vld1q_f64(X + 2);
   float64x2_t Z01 = vld1q_f64(Z), Z23 = vld1q_f64(Z + 2);
   for (int j = 0; j < Count; j++) {
-    const int32x4_t Pairs01 = vcombine_s32(vzip1_s32(FIXED1616X2(X01), FIXED1616X2(Z01)),
-                                           vzip2_s32(FIXED1616X2(X01), FIXED1616X2(Z01)));
-    const int32x4_t Pairs23 = vcombine_s32(vzip1_s32(FIXED1616X2(X23), FIXED1616X2(Z23)),
-                                           vzip2_s32(FIXED1616X2(X23), FIXED1616X2(Z23)));
+    const int32x4_t Pairs01 = vcombine_s32(vzip1_s32(RINGWALKFIXEDPAIR(X01), RINGWALKFIXEDPAIR(Z01)),
+                                           vzip2_s32(RINGWALKFIXEDPAIR(X01), RINGWALKFIXEDPAIR(Z01)));
+    const int32x4_t Pairs23 = vcombine_s32(vzip1_s32(RINGWALKFIXEDPAIR(X23), RINGWALKFIXEDPAIR(Z23)),
+                                           vzip2_s32(RINGWALKFIXEDPAIR(X23), RINGWALKFIXEDPAIR(Z23)));
     vst1_s32(Out[0][j], vget_low_s32(Pairs01));
     vst1_s32(Out[1][j], vget_high_s32(Pairs01));
     vst1_s32(Out[2][j], vget_low_s32(Pairs23));
@@ -192,29 +185,8 @@ inline void WALKLANESNEON(const TurnAboutY &T, double X[4], double Z[4], int Cou
 #endif
 
 // The path this build and processor take.
-inline void WALKLANES(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-  if (WANTAVX2(4 * Count)) {
-    WALKLANESAVX2(T, X, Z, Count, Out);
-  } else {
-    WALKLANESSSE2(T, X, Z, Count, Out);
-  }
-#elif defined(SPHEREGEN_RINGWALK_NEON)
-  WALKLANESNEON(T, X, Z, Count, Out);
-#else
-  WALKLANESPORTABLE(T, X, Z, Count, Out);
-#endif
-}
-
-// The name of the path this build takes, for the tests and the benchmark.
-inline const char *RINGWALKPATH() {
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-  return HASAVX2() ? "AVX2" : "SSE2";
-#elif defined(SPHEREGEN_RINGWALK_NEON)
-  return "NEON";
-#else
-  return "portable";
-#endif
+inline void RINGWALK(const TurnAboutY &T, double X[4], double Z[4], int Count, int32_t (*const Out[4])[2]) {
+  SPHEREGEN_CPU_DISPATCH(4 * Count, RINGWALK, T, X, Z, Count, Out);
 }
 
 #endif

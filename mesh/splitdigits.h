@@ -1,14 +1,15 @@
 // The coordinates of the vertex lines split for writing, many at once: for
 // each 32-bit value V, Top = |V| / 10^8 (0 to 21), Low = |V| % 10^8, and the
 // ASCII text of Low's eight digits, leading zeros kept, as the 8 bytes to
-// store (EIGHTDIGITS of digits.h, plus '0' in every byte, in memory order).
+// store (DIGITSEIGHT of digits.h, plus '0' in every byte, in memory order).
 // The paths give the same words:
 //   - on x86-64, AVX2 eight values a register where the processor has it
-//     and the sphere is not small (WANTAVX2), else SSE2 four a register;
+//     and the sphere is not small, else SSE2 four a register;
 //   - NEON on 64-bit Arm, four a register;
 //   - elsewhere, or with SPHEREGEN_PORTABLE defined (the build's
 //     SPHEREGEN_SIMD off), one at a time.
-// SPLITDIGITSPORTABLE is the last, on every build, for comparison.
+// SPLITDIGITS takes the path of the build and processor (cpufeat.h);
+// SPLITDIGITS_PORTABLE is on every build, for comparison.
 #ifndef MESH_SPLITDIGITS_H
 #define MESH_SPLITDIGITS_H
 
@@ -16,25 +17,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cpufeat.h"
 #include "digits.h"
 
-#if !defined(SPHEREGEN_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
-#define SPHEREGEN_DIGITS_SSE2 1
-#include <immintrin.h>
-
-#include "cpufeat.h"
-#elif !defined(SPHEREGEN_PORTABLE) && ((defined(__aarch64__) && !defined(__AARCH64EB__)) || defined(_M_ARM64))
-#define SPHEREGEN_DIGITS_NEON 1
-#include <arm_neon.h>
-#endif
-
-inline void SPLITDIGITSPORTABLE(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
+inline void SPLITDIGITS_PORTABLE(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
   for (int k = 0; k < Count; k++) {
     const uint32_t N = Value[k] < 0 ? 0u - static_cast<uint32_t>(Value[k]) : static_cast<uint32_t>(Value[k]);
     Top[k] = N / 100000000;
     Low[k] = N - Top[k] * 100000000;
-    uint64_t Word = EIGHTDIGITS(Low[k]) + 0x3030303030303030;
-    if constexpr (std::endian::native == std::endian::big) Word = BYTESWAP64(Word);
+    uint64_t Word = DIGITSEIGHT(Low[k]) + 0x3030303030303030;
+    if constexpr (std::endian::native == std::endian::big) Word = DIGITSBYTESWAP64(Word);
     Ascii[k] = Word;
   }
 }
@@ -46,8 +38,8 @@ inline void SPLITDIGITSPORTABLE(const int32_t *Value, int Count, uint32_t *Top, 
 // below 10^4) and a pair below, which puts a number's four pairs in four
 // 16-bit lanes in their order; each pair into tens (x * 103 >> 10) and
 // ones, the tens in the low byte.
-#if defined(SPHEREGEN_DIGITS_SSE2)
-inline void SPLITDIGITSSSE2(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
+#if defined(SPHEREGEN_VECTOR_X86)
+inline void SPLITDIGITS_SSE2(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
   int k = 0;
   for (; k + 4 <= Count; k += 4) {
     const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Value + k));
@@ -83,13 +75,13 @@ inline void SPLITDIGITSSSE2(const int32_t *Value, int Count, uint32_t *Top, uint
       _mm_storeu_si128(reinterpret_cast<__m128i *>(Ascii + k + size_t{2} * static_cast<size_t>(h)), _mm_add_epi8(Digits, _mm_set1_epi8('0')));
     }
   }
-  SPLITDIGITSPORTABLE(Value + k, Count - k, Top + k, Low + k, Ascii + k);
+  SPLITDIGITS_PORTABLE(Value + k, Count - k, Top + k, Low + k, Ascii + k);
 }
 
 // The function alone is built for AVX2, so that the program still runs on
 // any x86-64.
-TARGETAVX2 inline void SPLITDIGITSAVX2(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low,
-                                       uint64_t *Ascii) {
+SPHEREGEN_TARGET_AVX2 inline void SPLITDIGITS_AVX2(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low,
+                                                   uint64_t *Ascii) {
   int k = 0;
   for (; k + 8 <= Count; k += 8) {
     const __m256i V = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(Value + k));
@@ -122,12 +114,12 @@ TARGETAVX2 inline void SPLITDIGITSAVX2(const int32_t *Value, int Count, uint32_t
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(Ascii + k + 4),
                         _mm256_permute2x128_si256(Words[0], Words[1], 0x31));
   }
-  SPLITDIGITSSSE2(Value + k, Count - k, Top + k, Low + k, Ascii + k);
+  SPLITDIGITS_SSE2(Value + k, Count - k, Top + k, Low + k, Ascii + k);
 }
 #endif
 
-#if defined(SPHEREGEN_DIGITS_NEON)
-inline void SPLITDIGITSNEON(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
+#if defined(SPHEREGEN_VECTOR_NEON)
+inline void SPLITDIGITS_NEON(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
   int k = 0;
   for (; k + 4 <= Count; k += 4) {
     // The magnitude of -2^31 wraps to itself, 2^31 as unsigned.
@@ -157,23 +149,13 @@ inline void SPLITDIGITSNEON(const int32_t *Value, int Count, uint32_t *Top, uint
       vst1q_u64(Ascii + k + size_t{2} * static_cast<size_t>(h), vreinterpretq_u64_u8(vaddq_u8(Digits, vdupq_n_u8('0'))));
     }
   }
-  SPLITDIGITSPORTABLE(Value + k, Count - k, Top + k, Low + k, Ascii + k);
+  SPLITDIGITS_PORTABLE(Value + k, Count - k, Top + k, Low + k, Ascii + k);
 }
 #endif
 
 // The path this build and processor take.
 inline void SPLITDIGITS(const int32_t *Value, int Count, uint32_t *Top, uint32_t *Low, uint64_t *Ascii) {
-#if defined(SPHEREGEN_DIGITS_SSE2)
-  if (WANTAVX2(Count)) {
-    SPLITDIGITSAVX2(Value, Count, Top, Low, Ascii);
-  } else {
-    SPLITDIGITSSSE2(Value, Count, Top, Low, Ascii);
-  }
-#elif defined(SPHEREGEN_DIGITS_NEON)
-  SPLITDIGITSNEON(Value, Count, Top, Low, Ascii);
-#else
-  SPLITDIGITSPORTABLE(Value, Count, Top, Low, Ascii);
-#endif
+  SPHEREGEN_CPU_DISPATCH(Count, SPLITDIGITS, Value, Count, Top, Low, Ascii);
 }
 
 #endif

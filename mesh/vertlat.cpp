@@ -13,15 +13,15 @@ Xform YXform;
 Xform ZXform;
 
 // The double nearest to pi, bit pattern 400921FB54442D18.
-static const double Pi = 3.141592653589793;
+static const double kPi = 3.141592653589793;
 
 // Rings walked side by side, one a lane; the fixed-point X and Z of each
 // lane's ring kept until the rings before it are written, the lanes' rings
 // one after another. The most positions a ring has is 32766 (16383 bands):
 // 1 MiB, touched only as far as the rings reach, so that a small sphere
 // touches one page of it, not one a lane.
-constexpr int LANES = 4;
-static int32_t RingXZ[LANES * 32766][2];
+constexpr int kLanes = 4;
+static int32_t RingXZ[kLanes * 32766][2];
 
 // True when the step is a turn about Y of the form it takes from the
 // identity: rows (a, 0, b, 0), (0, 1, 0, 0), (c, 0, d, 0), (0, 0, 0, 1).
@@ -36,15 +36,15 @@ static bool ISTURNABOUTY(const Xform M) {
          M[2][1] == 0.0 && M[2][3] == 0.0 && M[3][0] == 0.0 && M[3][1] == 0.0 && M[3][2] == 0.0 && M[3][3] == 1.0;
 }
 
-// Rings of BandsX2 positions, each from its first point, walked LANES at a
+// Rings of BandsX2 positions, each from its first point, walked kLanes at a
 // time and written in order. Lanes past the last ring repeat it, unwritten.
 static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
   const TurnAboutY Turn = {YXform[0][0], YXform[0][2], YXform[2][0], YXform[2][2]};
   const ptrdiff_t Ring = BandsX2;
-  int32_t (*const Out[LANES])[2] = {RingXZ, RingXZ + Ring, RingXZ + 2 * Ring, RingXZ + 3 * Ring};
-  for (int r = 0; r < Rings; r += LANES) {
-    double X[LANES], Y[LANES], Z[LANES];
-    for (int l = 0; l < LANES; l++) {
+  int32_t (*const Out[kLanes])[2] = {RingXZ, RingXZ + Ring, RingXZ + 2 * Ring, RingXZ + 3 * Ring};
+  for (int r = 0; r < Rings; r += kLanes) {
+    double X[kLanes], Y[kLanes], Z[kLanes];
+    for (int l = 0; l < kLanes; l++) {
       if (r + l < Rings) {
         Point3 TempVec;
         XFORMVEC(ZXform, BandVec, &TempVec);
@@ -54,32 +54,32 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
       Y[l] = BandVec->Y;
       Z[l] = BandVec->Z;
     }
-    WALKLANES(Turn, X, Z, BandsX2, Out);
-    for (int l = 0; l < LANES && r + l < Rings; l++) PRINTRING(Out[l], BandsX2, Y[l]);
+    RINGWALK(Turn, X, Z, BandsX2, Out);
+    for (int l = 0; l < kLanes && r + l < Rings; l++) MESHPRINTRING(Out[l], BandsX2, Y[l]);
   }
 }
 
-static void IDENTITY(Xform M) {
+static void TOIDENTITY(Xform M) {
   for (int r = 0; r < 4; r++)
     for (int c = 0; c < 4; c++) M[r][c] = r == c ? 1.0 : 0.0;
 }
 
-void VERTEXSTEPS(int16_t Bands) {
+void LATTICESTEPS(int16_t Bands) {
   // An infinite step angle is not allowed to go on.
   if (Bands == 0) FPSTOP("Divide by 0");
-  const double Theta = Pi / static_cast<double>(Bands);
-  IDENTITY(YXform);
-  IDENTITY(ZXform);
+  const double Theta = kPi / static_cast<double>(Bands);
+  TOIDENTITY(YXform);
+  TOIDENTITY(ZXform);
   APPENDROTATIONY(YXform, Theta);
   APPENDROTATIONZ(ZXform, Theta);
 }
 
-void VERTEXLATTICE(int16_t Radius, int16_t Bands, int16_t BandsX2) {
-  VERTEXSTEPS(Bands);
-  VERTEXLINES(Radius, Bands, BandsX2);
+void LATTICEVERTICES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
+  LATTICESTEPS(Bands);
+  LATTICEVERTEXLINES(Radius, Bands, BandsX2);
 }
 
-void VERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
+void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
   Point3 BaseVec = {0.0, static_cast<double>(Radius), 0.0, 1.0};
   PRINTVERTEX(&BaseVec);
 

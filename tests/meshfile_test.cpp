@@ -48,7 +48,7 @@ TEST(Fixed1616, ConvertsAsTruncOfTheExactSumPlusOneHalf) {
       {2147483648.0, INT32_MIN, "+32768.0 keeps the low 32 bits"},
       {-2147483648.0, -2147483647, "-32768.0"},
   };
-  for (const Case &K : Cases) EXPECT_EQ(FIXED1616(K.Scaled / 65536.0), K.Want) << K.Why;
+  for (const Case &K : Cases) EXPECT_EQ(MESHFIXED1616(K.Scaled / 65536.0), K.Want) << K.Why;
 }
 
 TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
@@ -70,7 +70,7 @@ TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
     for (int Step = 0; Step < 7; Step++, Scaled = std::nextafter(Scaled, 1e300)) {
       const long double Exact = static_cast<long double>(Scaled) + 0.5L;
       const auto Want = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::trunc(Exact))));
-      EXPECT_EQ(FIXED1616(Scaled / 65536.0), Want) << Scaled;
+      EXPECT_EQ(MESHFIXED1616(Scaled / 65536.0), Want) << Scaled;
     }
   }
 }
@@ -84,9 +84,9 @@ template <typename Write>
 std::string WRITTEN(Write Body, const MeshForm &Form = SEEDFORM) {
   FAKERESET();
   MESHFORM(&Form);
-  EXPECT_TRUE(OPENMESHFILE("out.c"));
+  EXPECT_TRUE(MESHOPEN("out.c"));
   Body();
-  CLOSEMESHFILE();
+  MESHCLOSE();
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"out.c"}) << "the hidden file put in place, nothing beside it";
   return FAKEREAD("out.c");
 }
@@ -111,7 +111,7 @@ TEST(Digits, MatchToCharsOnAStrideThroughEveryThirtyTwoBitValue) {
   char Want[16];
   for (uint64_t U = 0; U < (uint64_t{1} << 32); U += 7919) {
     const auto V = static_cast<int32_t>(static_cast<uint32_t>(U));
-    const std::string_view G(Got, static_cast<size_t>(PUTDEC(Got, V) - Got));
+    const std::string_view G(Got, static_cast<size_t>(DIGITSPUTDEC(Got, V) - Got));
     const std::string_view W(Want, static_cast<size_t>(std::to_chars(Want, Want + sizeof Want, V).ptr - Want));
     ASSERT_EQ(G, W) << V;
   }
@@ -143,7 +143,7 @@ TEST(Writers, FormatVertexCoordinatesAsSnprintfDoesAtEveryPowerOfTen) {
     for (int V : DIGITEDGES(1000000000, INT32_MIN, INT32_MAX)) {
       const double Scaled = static_cast<double>(V) - (V < 0);
       const Point3 P = {Scaled / 65536, 0.0, Scaled / 65536, 1};
-      ASSERT_EQ(FIXED1616(P.X), V);
+      ASSERT_EQ(MESHFIXED1616(P.X), V);
       PRINTVERTEX(&P);
       char Line[64];
       std::snprintf(Line, sizeof Line, "{%d, 0, %d},\r\n", V, V);
@@ -184,7 +184,8 @@ TEST(Writers, FormatVertexLinesAsSnprintfDoesAsHeightsRepeatAndChange) {
       const Point3 P = {Side, Y, -Side / 3, 1};
       PRINTVERTEX(&P);
       char Line[64];
-      std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", FIXED1616(P.X), FIXED1616(P.Y), FIXED1616(P.Z));
+      std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", MESHFIXED1616(P.X), MESHFIXED1616(P.Y),
+                    MESHFIXED1616(P.Z));
       Want += Line;
     }
   });
@@ -195,12 +196,12 @@ TEST(Writers, FormatVertexLinesAsSnprintfDoesAsHeightsRepeatAndChange) {
 using SplitDigits = void (*)(const int32_t *, int, uint32_t *, uint32_t *, uint64_t *);
 std::vector<std::pair<const char *, SplitDigits>> SPLITPATHS() {
   std::vector<std::pair<const char *, SplitDigits>> Paths = {{"dispatched", SPLITDIGITS}};
-#if defined(SPHEREGEN_DIGITS_SSE2)
-  Paths.push_back({"SSE2", SPLITDIGITSSSE2});
-  if (HASAVX2()) Paths.push_back({"AVX2", SPLITDIGITSAVX2});
+#if defined(SPHEREGEN_VECTOR_X86)
+  Paths.push_back({"SSE2", SPLITDIGITS_SSE2});
+  if (CPUHASAVX2()) Paths.push_back({"AVX2", SPLITDIGITS_AVX2});
 #endif
-#if defined(SPHEREGEN_DIGITS_NEON)
-  Paths.push_back({"NEON", SPLITDIGITSNEON});
+#if defined(SPHEREGEN_VECTOR_NEON)
+  Paths.push_back({"NEON", SPLITDIGITS_NEON});
 #endif
   return Paths;
 }
@@ -216,7 +217,7 @@ TEST(Digits, SplitsMatchThePortableOnesOnEveryPath) {
   const int N = static_cast<int>(Values.size());
   std::vector<uint32_t> WantTop(N), WantLow(N), Top(N), Low(N);
   std::vector<uint64_t> WantAscii(N), Ascii(N);
-  SPLITDIGITSPORTABLE(Values.data(), N, WantTop.data(), WantLow.data(), WantAscii.data());
+  SPLITDIGITS_PORTABLE(Values.data(), N, WantTop.data(), WantLow.data(), WantAscii.data());
   for (int k = 0; k < N; k++) {
     const uint32_t Mag = Values[k] < 0 ? 0u - static_cast<uint32_t>(Values[k]) : static_cast<uint32_t>(Values[k]);
     ASSERT_EQ(WantTop[k], Mag / 100000000) << Values[k];
@@ -247,10 +248,10 @@ TEST(Writers, FormatRingsAsSnprintfDoesAtEveryPowerOfTen) {
   std::string Want;
   const std::string Got = WRITTEN([&] {
     for (double Y : {0.0, -0.0, 1.0, -1.0, 30000.0, -30000.0, 12345.678, -32768.0, 32768.0, 1e-12}) {
-      PRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), Y);
+      MESHPRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), Y);
       for (const auto &P : XZ) {
         char Line[64];
-        std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", P[0], FIXED1616(Y), P[1]);
+        std::snprintf(Line, sizeof Line, "{%d, %d, %d},\r\n", P[0], MESHFIXED1616(Y), P[1]);
         Want += Line;
       }
     }
@@ -277,7 +278,7 @@ TEST(Writers, FormatFaceRunsAsSnprintfDoesAcrossEveryChangeOfLength) {
         const int16_t First[5] = {Start, static_cast<int16_t>(Start + 3), static_cast<int16_t>(Start + 4),
                                   static_cast<int16_t>(Start - 2), static_cast<int16_t>(Start + 1)};
         const int Count = 150;
-        PRINTFACERUN(Count, K.Corners, First, K.Step);
+        MESHPRINTFACERUN(Count, K.Corners, First, K.Step);
         for (int n = 0; n < Count; n++) {
           int F[5];
           for (int f = 0; f < 5; f++) F[f] = static_cast<int16_t>(First[f] + K.Step[f] * n);
@@ -299,12 +300,12 @@ TEST(Writers, FormatTheListsAsSnprintfDoesThroughEveryWrap) {
   // table is not yet made, and size lists of many lengths.
   std::string Want;
   const std::string Got = WRITTEN([&] {
-    PRINTFACENAMES(-12345, 140000);
+    MESHPRINTFACENAMES(-12345, 140000);
     for (int k = 0; k < 140000; k++) Want += "Face" + std::to_string(static_cast<int16_t>(-12345 + k)) + ",\r\n";
     for (int Count : {0, 1, 63, 64, 65, 1000}) {
-      PRINTFACESIZES(4, Count);
+      MESHPRINTFACESIZES(4, Count);
       for (int k = 0; k < Count; k++) Want += "4,\r\n";
-      PRINTFACESIZES(3, 1);
+      MESHPRINTFACESIZES(3, 1);
       Want += "3,\r\n";
     }
   });
@@ -314,13 +315,13 @@ TEST(Writers, FormatTheListsAsSnprintfDoesThroughEveryWrap) {
 // Each vector walk this build has that the processor can run, by name.
 using WalkLanes = void (*)(const TurnAboutY &, double *, double *, int, int32_t (*const *)[2]);
 std::vector<std::pair<const char *, WalkLanes>> WALKPATHS() {
-  std::vector<std::pair<const char *, WalkLanes>> Paths = {{"dispatched", WALKLANES}};
-#if defined(SPHEREGEN_RINGWALK_SSE2)
-  Paths.push_back({"SSE2", WALKLANESSSE2});
-  if (HASAVX2()) Paths.push_back({"AVX2", WALKLANESAVX2});
+  std::vector<std::pair<const char *, WalkLanes>> Paths = {{"dispatched", RINGWALK}};
+#if defined(SPHEREGEN_VECTOR_X86)
+  Paths.push_back({"SSE2", RINGWALK_SSE2});
+  if (CPUHASAVX2()) Paths.push_back({"AVX2", RINGWALK_AVX2});
 #endif
-#if defined(SPHEREGEN_RINGWALK_NEON)
-  Paths.push_back({"NEON", WALKLANESNEON});
+#if defined(SPHEREGEN_VECTOR_NEON)
+  Paths.push_back({"NEON", RINGWALK_NEON});
 #endif
   return Paths;
 }
@@ -346,14 +347,14 @@ TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
         GZ[l] = WZ[l] = Start[l][1];
       }
       Walk(T, GX, GZ, Count, G);
-      WALKLANESPORTABLE(T, WX, WZ, Count, W);
+      RINGWALK_PORTABLE(T, WX, WZ, Count, W);
       for (int l = 0; l < 4; l++) {
         Point3 P = {Start[l][0], 5.0, Start[l][1], 1.0};
         for (int j = 0; j < Count; j++) {
           ASSERT_EQ(Got[l][j][0], Want[l][j][0]) << Name << " bands " << Bands << " lane " << l << " step " << j;
           ASSERT_EQ(Got[l][j][1], Want[l][j][1]) << Name << " bands " << Bands << " lane " << l << " step " << j;
-          ASSERT_EQ(Want[l][j][0], FIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
-          ASSERT_EQ(Want[l][j][1], FIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Want[l][j][0], MESHFIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(Want[l][j][1], MESHFIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
           Point3 Next;
           XFORMVEC(Step, &P, &Next);
           P = Next;
@@ -382,11 +383,11 @@ TEST(VertexLattice, WritesTheLinesOfTheWalkByFullMatrixProducts) {
     // Each run sets its steps afresh, whatever the run before left in them.
     const std::string Got = WRITTEN([&] {
       if (K.Trace == 0) {
-        VERTEXLATTICE(Radius, Bands, BandsX2);
+        LATTICEVERTICES(Radius, Bands, BandsX2);
       } else {
-        VERTEXSTEPS(Bands);
+        LATTICESTEPS(Bands);
         YXform[0][1] = K.Trace;
-        VERTEXLINES(Radius, Bands, BandsX2);
+        LATTICEVERTEXLINES(Radius, Bands, BandsX2);
       }
     });
 
@@ -399,7 +400,7 @@ TEST(VertexLattice, WritesTheLinesOfTheWalkByFullMatrixProducts) {
     std::string Want;
     auto Line = [&Want](const Point3 &P) {
       char Text[64];
-      std::snprintf(Text, sizeof Text, "{%d, %d, %d},\r\n", FIXED1616(P.X), FIXED1616(P.Y), FIXED1616(P.Z));
+      std::snprintf(Text, sizeof Text, "{%d, %d, %d},\r\n", MESHFIXED1616(P.X), MESHFIXED1616(P.Y), MESHFIXED1616(P.Z));
       Want += Text;
     };
     Point3 Pole = {0.0, static_cast<double>(Radius), 0.0, 1.0}, Band = Pole;
@@ -448,7 +449,7 @@ void EVERYLINE() {
     const int16_t S = static_cast<int16_t>(V - 5);
     const int16_t First[5] = {S, static_cast<int16_t>(S + 3), static_cast<int16_t>(S + 4),
                               static_cast<int16_t>(S - 2), static_cast<int16_t>(S + 1)};
-    for (int k = 0; k < 4; k++) PRINTFACERUN(20, k == 1 ? 4 : 3, First, Steps[k]);
+    for (int k = 0; k < 4; k++) MESHPRINTFACERUN(20, k == 1 ? 4 : 3, First, Steps[k]);
     PRINT3INDEXES(S, S, 0, S);
     PRINT4INDEXES(0, S, S, S, S);
   }
@@ -456,12 +457,12 @@ void EVERYLINE() {
   std::vector<std::array<int32_t, 2>> XZ;
   for (size_t k = 0; k < Edges.size(); k++) XZ.push_back({Edges[k], Edges[(k * 7 + 3) % Edges.size()]});
   for (double Y : {0.0, -1.0, 12345.678, 32768.0}) {
-    PRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), Y);
+    MESHPRINTRING(reinterpret_cast<const int32_t(*)[2]>(XZ.data()), static_cast<int>(XZ.size()), Y);
     const Point3 P = {Y / 3, Y, -Y / 7, 1};
     PRINTVERTEX(&P);
   }
-  PRINTFACENAMES(-12345, 70000);
-  for (int Count : {1, 63, 64, 65}) PRINTFACESIZES(4, Count);
+  MESHPRINTFACENAMES(-12345, 70000);
+  for (int Count : {1, 63, 64, 65}) MESHPRINTFACESIZES(4, Count);
 }
 
 TEST(Forms, EveryLineWriterWritesTheSeedsLinesWithTheFormsOpeningsAndLineEnds) {

@@ -20,7 +20,7 @@ typedef double Xform[4][4];
 
 // One row of M . v. The running sum starts at 0 and takes one product at a
 // time in column order; the written vertices depend on exactly this order.
-inline double ROWDOT(const double Row[4], const Point3 *SourceVec) {
+inline double XFORMROWDOT(const double Row[4], const Point3 *SourceVec) {
   double Sum = 0.0;
   Sum = Row[0] * SourceVec->X + Sum;
   Sum = Row[1] * SourceVec->Y + Sum;
@@ -32,10 +32,10 @@ inline double ROWDOT(const double Row[4], const Point3 *SourceVec) {
 // DestVec = Transform . SourceVec. Inline: the vertex walk takes a step a
 // vertex, and its point then stays in registers from one step to the next.
 inline void XFORMVEC(const Xform Transform, const Point3 *SourceVec, Point3 *DestVec) {
-  DestVec->X = ROWDOT(Transform[0], SourceVec);
-  DestVec->Y = ROWDOT(Transform[1], SourceVec);
-  DestVec->Z = ROWDOT(Transform[2], SourceVec);
-  DestVec->W = ROWDOT(Transform[3], SourceVec);
+  DestVec->X = XFORMROWDOT(Transform[0], SourceVec);
+  DestVec->Y = XFORMROWDOT(Transform[1], SourceVec);
+  DestVec->Z = XFORMROWDOT(Transform[2], SourceVec);
+  DestVec->W = XFORMROWDOT(Transform[3], SourceVec);
 }
 
 // DestXform = SourceXform1 . SourceXform2: applies SourceXform2 first.

@@ -21,7 +21,7 @@ inline FakeEnd FAKESPHEREGEN(const std::vector<std::string> &Args = {}) {
   for (size_t i = 0; i < Strings.size(); i++) Argv[i] = Strings[i].data();
   return FAKERUN([&Argv] {
     Options Given;
-    READOPTIONS(static_cast<int>(Argv.size()) - 1, Argv.data(), &Given);
+    OPTIONSREAD(static_cast<int>(Argv.size()) - 1, Argv.data(), &Given);
     SPHEREGEN(&Given);
   });
 }

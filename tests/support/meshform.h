@@ -53,9 +53,9 @@ inline MeshIntro INTRO(int16_t Radius, int16_t Bands, const char *Description) {
 inline std::string FORMSOURCE(const MeshForm &Form, const MeshIntro &Intro) {
   FAKERESET();
   MESHFORM(&Form);
-  if (!OPENMESHFILE("mesh.c")) return "<not opened>";
-  PRINTMESHSOURCE(&Intro);
-  CLOSEMESHFILE();
+  if (!MESHOPEN("mesh.c")) return "<not opened>";
+  DRIVERPRINTSOURCE(&Intro);
+  MESHCLOSE();
   return FAKEREAD("mesh.c");
 }
 
@@ -65,7 +65,7 @@ inline std::string FORMHEADER(const MeshForm &Form, const MeshIntro &Intro) {
   OutStream Header;
   char Buf[64];  // small, so that the header goes out in many writes
   if (!OSOPENFILE(&Header, "mesh.h", Buf, sizeof Buf, MESHCRLF())) return "<not opened>";
-  PRINTMESHHEADER(&Header, &Intro);
+  HEADERPRINT(&Header, &Intro);
   OSCLOSE(&Header);
   return FAKEREAD("mesh.h");
 }
