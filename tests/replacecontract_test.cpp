@@ -41,8 +41,10 @@ void FAKEBEFORE(const ReplaceCase &K) {
 
 std::vector<std::string> FAKELISTING() {
   std::vector<std::string> Lines;
-  for (const FakeEntry &E : Fake.Files)
-    Lines.push_back(CASELINE(E.Path, E.Kind == FAKE_DIRECTORY ? CASE_FOLDER : E.Kind == FAKE_LINK ? CASE_LINK : CASE_FILE, E.Bytes));
+  for (const FakeEntry &E : Fake.Files) {
+    const CaseKind Kind = E.Kind == FAKE_DIRECTORY ? CASE_FOLDER : E.Kind == FAKE_LINK ? CASE_LINK : CASE_FILE;
+    Lines.push_back(CASELINE(E.Path, Kind, E.Bytes));
+  }
   std::sort(Lines.begin(), Lines.end());
   return Lines;
 }
@@ -112,7 +114,7 @@ std::vector<std::string> DISKLISTING(const Scratch &S) {
   return Lines;
 }
 
-ino_t INODE(const std::string &Path) {
+ino_t DISKINODE(const std::string &Path) {
   struct stat St = {};
   return lstat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
 }
@@ -121,7 +123,7 @@ TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
   for (const ReplaceCase &K : REPLACECASES()) {
     Scratch S;
     const bool AsOther = DISKBEFORE(K, S);
-    const ino_t Before = K.Where.empty() ? 0 : INODE(S / K.Where);
+    const ino_t Before = K.Where.empty() ? 0 : DISKINODE(S / K.Where);
     std::string Shell = std::string(K.NoBytes ? "ulimit -f 0 && " : "") +
                         (AsOther ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") + "\"$SPHEREGEN\"";
     for (const std::string &Arg : K.Args) Shell += " " + QUOTED(Arg);
@@ -135,7 +137,7 @@ TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
     EXPECT_EQ(R.Err, K.Err) << K.Why;
     EXPECT_EQ(DISKLISTING(S), K.Unchanged ? CASELISTING(K.Before) : K.After) << K.Why;
     if (!K.Where.empty()) {
-      EXPECT_EQ(INODE(S / K.Where) == Before, K.SameFile) << K.Why << ": " << K.Where;
+      EXPECT_EQ(DISKINODE(S / K.Where) == Before, K.SameFile) << K.Why << ": " << K.Where;
     }
     for (const CaseEntry &E : K.Before)
       if (E.Kind == CASE_FOLDER) chmod((S / E.Path).c_str(), 0755);

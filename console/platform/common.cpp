@@ -86,7 +86,10 @@ void PLATFORMABORT(int Status) { ENDRUNAS(SYS_ABORT, Status); }
 // as a hang-up does.
 static PlatformRead READOF(SysRead Got) {
   if (Got == SYS_GONE) ENDRUNAS(SYS_HANGUP, 0);
-  return Got == SYS_BYTE ? PLATFORM_BYTE : Got == SYS_TIMEOUT ? PLATFORM_TIMEOUT : Got == SYS_REDRAW ? PLATFORM_REDRAW : PLATFORM_ENDED;
+  return Got == SYS_BYTE      ? PLATFORM_BYTE
+         : Got == SYS_TIMEOUT ? PLATFORM_TIMEOUT
+         : Got == SYS_REDRAW  ? PLATFORM_REDRAW
+                              : PLATFORM_ENDED;
 }
 
 PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {

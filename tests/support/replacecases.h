@@ -62,12 +62,12 @@ inline const std::string kCaseMesh = "<mesh>", kCaseHeader = "<header>";
 // A file's bytes as a listing shows them: each whole mesh or header the
 // run writes, wherever it stands in them, as kCaseMesh or kCaseHeader.
 inline std::string CASEBYTES(std::string Bytes) {
-  static const std::pair<std::string, std::string> Known[] = {
+  static const std::pair<std::string, std::string> kGolden[] = {
       {READFILE(TESTDATA_DIR "/radius1-bands2-external.c"), kCaseMesh},
       {READFILE(TESTDATA_DIR "/radius1-bands2.c"), kCaseMesh},
       {READFILE(TESTDATA_DIR "/radius1-bands2.h"), kCaseHeader},
   };
-  for (const auto &[Text, Shown] : Known)
+  for (const auto &[Text, Shown] : kGolden)
     for (size_t At = Bytes.find(Text); At != std::string::npos; At = Bytes.find(Text, At + Shown.size()))
       Bytes.replace(At, Text.size(), Shown);
   return Bytes;
@@ -97,7 +97,8 @@ inline std::vector<std::string> CASELISTING(const std::vector<CaseEntry> &Entrie
       Lines.push_back(CASELINE(E.Path, E.Kind, E.Bytes));
       continue;
     }
-    const auto Of = std::find_if(Entries.begin(), Entries.end(), [&E](const CaseEntry &F) { return F.Path == E.Bytes; });
+    const auto Of =
+        std::find_if(Entries.begin(), Entries.end(), [&E](const CaseEntry &F) { return F.Path == E.Bytes; });
     Lines.push_back(CASELINE(E.Path, CASE_FILE, Of == Entries.end() ? "<missing>" : Of->Bytes));
   }
   std::sort(Lines.begin(), Lines.end());
@@ -106,7 +107,9 @@ inline std::vector<std::string> CASELISTING(const std::vector<CaseEntry> &Entrie
 
 // The arguments of a run that writes Name, and one that writes Mesh and its
 // header Header in the golden files' forms.
-inline std::vector<std::string> CASEARGS(const std::string &Name) { return {"-r", "1", "-b", "2", "-o", Name, "-d", "test"}; }
+inline std::vector<std::string> CASEARGS(const std::string &Name) {
+  return {"-r", "1", "-b", "2", "-o", Name, "-d", "test"};
+}
 inline std::vector<std::string> CASEHEADERARGS(const std::string &Mesh, const std::string &Header) {
   return {"-r", "1", "-b", "2", "-d", "A bead", "-p", "ball_", "--const", "--lf", "-o", Mesh, "-H", Header};
 }
@@ -127,7 +130,8 @@ inline std::vector<ReplaceCase> REPLACECASES() {
   // one before; and its listing.
   auto Chain = [](int Count) {
     std::vector<CaseEntry> Links = {{"target.c", CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, "target.c"}};
-    for (int i = 1; i <= Count; i++) Links.push_back({"l" + std::to_string(i), CASE_LINK, i == 1 ? "target.c" : "l" + std::to_string(i - 1)});
+    for (int i = 1; i <= Count; i++)
+      Links.push_back({"l" + std::to_string(i), CASE_LINK, i == 1 ? "target.c" : "l" + std::to_string(i - 1)});
     return Links;
   };
   // The listing of Entries with the file at Path holding Bytes now.
@@ -147,70 +151,90 @@ inline std::vector<ReplaceCase> REPLACECASES() {
     Args.push_back(Last);
     return Args;
   };
+  // Each row: Before; Args, Stdin, Stdout, NoBytes; Status, Err; After,
+  // Unchanged; Where, SameFile; Why.
+  const std::vector<CaseEntry> Sub = {{"sub", CASE_FOLDER, ""}};
+  auto In = [](std::vector<CaseEntry> Entries, const std::vector<CaseEntry> &More) {
+    Entries.insert(Entries.end(), More.begin(), More.end());
+    return Entries;
+  };
+  const std::string SubMesh = "sub/m.c: " + kCaseMesh, Header = "m.h: " + kCaseHeader;
+  const std::string Input = "it is standard input";
   return {
-      {{}, CASEARGS("m.c"), "", "", false, 0, "", {Mesh}, false, "", false, "a new name: the file made, nothing beside"},
-      {{Earlier, OtherLink}, CASEARGS("m.c"), "", "", false, 0, "", {Mesh, KeptLink}, false, "m.c", false,
+      {{}, CASEARGS("m.c"), "", "", false,
+       0, "", {Mesh}, false, "", false, "a new name: the file made, nothing beside"},
+      {{Earlier, OtherLink}, CASEARGS("m.c"), "", "", false,
+       0, "", {Mesh, KeptLink}, false, "m.c", false,
        "an earlier file: a new file takes its name, its other link keeps the earlier bytes"},
-      {{{"sub", CASE_FOLDER, ""}, {"sub/m.c", CASE_FILE, "earlier"}, {"link.c", CASE_LINK, "sub/m.c"}}, CASEARGS("link.c"), "",
-       "", false, 0, "", {"link.c -> sub/m.c", "sub/", "sub/m.c: " + kCaseMesh}, false, "sub/m.c", false,
+      {In(Sub, {{"sub/m.c", CASE_FILE, "earlier"}, {"link.c", CASE_LINK, "sub/m.c"}}), CASEARGS("link.c"), "", "", false,
+       0, "", {"link.c -> sub/m.c", "sub/", SubMesh}, false, "sub/m.c", false,
        "through a link: the file it leads to replaced beside it, the link kept"},
-      {{{"sub", CASE_FOLDER, ""}, {"link.c", CASE_LINK, "sub/m.c"}}, CASEARGS("link.c"), "", "", false, 0, "",
-       {"link.c -> sub/m.c", "sub/", "sub/m.c: " + kCaseMesh}, false, "", false, "a link to nowhere: the file it names made"},
-      {{{"sub", CASE_FOLDER, ""}, {"link.c", CASE_LINK, "sub/hop.c"}, {"sub/hop.c", CASE_LINK, "m.c"}, {"sub/m.c", CASE_FILE, "earlier"}},
-       CASEARGS("link.c"), "", "", false, 0, "", {"link.c -> sub/hop.c", "sub/", "sub/hop.c -> m.c", "sub/m.c: " + kCaseMesh},
-       false, "sub/m.c", false, "a chain of two links, the second read from its own folder"},
-      {Chain(39), CASEARGS("l39"), "", "", false, 0, "", Replaced(Chain(39), "target.c", kCaseMesh), false, "target.c", false,
+      {In(Sub, {{"link.c", CASE_LINK, "sub/m.c"}}), CASEARGS("link.c"), "", "", false,
+       0, "", {"link.c -> sub/m.c", "sub/", SubMesh}, false, "", false, "a link to nowhere: the file it names made"},
+      {In(Sub, {{"link.c", CASE_LINK, "sub/hop.c"}, {"sub/hop.c", CASE_LINK, "m.c"}, {"sub/m.c", CASE_FILE, "earlier"}}),
+       CASEARGS("link.c"), "", "", false,
+       0, "", {"link.c -> sub/hop.c", "sub/", "sub/hop.c -> m.c", SubMesh}, false, "sub/m.c", false,
+       "a chain of two links, the second read from its own folder"},
+      {Chain(39), CASEARGS("l39"), "", "", false,
+       0, "", Replaced(Chain(39), "target.c", kCaseMesh), false, "target.c", false,
        "39 links: the file they lead to replaced by a rename, its other link kept"},
-      {Chain(40), CASEARGS("l40"), "", "", false, 0, "", Replaced(Chain(40), "target.c", kCaseMesh), false, "target.c", false,
-       "40, as many as Linux follows"},
-      {Chain(41), CASEARGS("l41"), "", "", false, 1, CASECANNOT("l41", ELOOP), {}, true, "target.c", true,
+      {Chain(40), CASEARGS("l40"), "", "", false,
+       0, "", Replaced(Chain(40), "target.c", kCaseMesh), false, "target.c", false, "40, as many as Linux follows"},
+      {Chain(41), CASEARGS("l41"), "", "", false,
+       1, CASECANNOT("l41", ELOOP), {}, true, "target.c", true,
        "41, one more than Linux follows: refused as the system refuses it"},
-      {{{"l1", CASE_LINK, "l2"}, {"l2", CASE_LINK, "l1"}}, CASEARGS("l2"), "", "", false, 1, CASECANNOT("l2", ELOOP), {}, true,
-       "", false, "two links that lead to each other"},
-      {{{"m.c", CASE_FILE, "earlier", true}}, CASEARGS("m.c"), "", "", false, 1, CASECANNOT("m.c", EACCES), {}, true, "m.c",
-       true, "a read-only file: refused even where the system lets this user through"},
-      {{}, CASEARGS("no/m.c"), "", "", false, 1, CASECANNOT("no/m.c", ENOENT), {}, true, "", false, "a folder that is not there"},
-      {{}, CASEARGS(N256), "", "", true, 1, CASECANNOT(N256, ENAMETOOLONG), {}, true, "", false,
+      {{{"l1", CASE_LINK, "l2"}, {"l2", CASE_LINK, "l1"}}, CASEARGS("l2"), "", "", false,
+       1, CASECANNOT("l2", ELOOP), {}, true, "", false, "two links that lead to each other"},
+      {{{"m.c", CASE_FILE, "earlier", true}}, CASEARGS("m.c"), "", "", false,
+       1, CASECANNOT("m.c", EACCES), {}, true, "m.c", true,
+       "a read-only file: refused even where the system lets this user through"},
+      {{}, CASEARGS("no/m.c"), "", "", false,
+       1, CASECANNOT("no/m.c", ENOENT), {}, true, "", false, "a folder that is not there"},
+      {{}, CASEARGS(N256), "", "", true,
+       1, CASECANNOT(N256, ENAMETOOLONG), {}, true, "", false,
        "a name longer than its folder holds: refused before any byte is written"},
-      {{{"l.c", CASE_LINK, N256}}, CASEARGS("l.c"), "", "", true, 1, CASECANNOT("l.c", ENAMETOOLONG), {}, true, "", false,
-       "a link to such a name"},
-      {{{N255, CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, N255}}, CASEARGS(N255), "", "", false, 0, "",
-       {N255 + ": " + kCaseMesh, KeptLink}, false, N255, false,
+      {{{"l.c", CASE_LINK, N256}}, CASEARGS("l.c"), "", "", true,
+       1, CASECANNOT("l.c", ENAMETOOLONG), {}, true, "", false, "a link to such a name"},
+      {{{N255, CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, N255}}, CASEARGS(N255), "", "", false,
+       0, "", {N255 + ": " + kCaseMesh, KeptLink}, false, N255, false,
        "255 bytes, the longest name: replaced by a rename, its hidden name shortened to fit"},
-      {{{N250, CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, N250}}, CASEARGS(N250), "", "", false, 0, "",
-       {N250 + ": " + kCaseMesh, KeptLink}, false, N250, false, "250 bytes, too long for the whole hidden name"},
-      {{ReadOnlyFolder, InReadOnly}, CASEARGS("ro/m.c"), "", "", false, 0, "", {"ro/", "ro/m.c: " + kCaseMesh}, false,
-       "ro/m.c", true, "a folder that may not be written: its file written in place"},
-      {{ReadOnlyFolder, InReadOnly, AnswersZero}, WITH(AskBands, "ro/m.c"), "answers", "", false, 3, Fpe, {}, true, "ro/m.c",
-       true, "and Bands 0 stops before anything reaches it"},
-      {{ReadOnlyFolder, InReadOnly}, CASEARGS("ro/new.c"), "", "", false, 1, CASECANNOT("ro/new.c", EACCES), {}, true, "",
-       false, "and no new file is made there"},
-      {{Earlier, OtherLink, AnswersZero}, WITH(AskBands, "m.c"), "answers", "", false, 3, Fpe, {}, true, "m.c", true,
-       "Bands 0: the earlier file left as it was, nothing beside it"},
-      {{{"in.txt", CASE_FILE, "input"}}, CASEARGS("in.txt"), "in.txt", "", false, 1, CASECANNOT("in.txt", "it is standard input"),
-       {}, true, "in.txt", true, "standard input's own file: refused"},
-      {{{"in.txt", CASE_FILE, "input"}, {"other.txt", CASE_HARDLINK, "in.txt"}}, CASEARGS("other.txt"), "in.txt", "", false, 1,
-       CASECANNOT("other.txt", "it is standard input"), {}, true, "in.txt", true, "another name of standard input's file"},
-      {{{"out.c", CASE_FILE, "the log\n"}}, CASEARGS("out.c"), "", "out.c", false, 0, "", {"out.c: the log\n" + kCaseMesh},
-       false, "out.c", true, "standard output's own file: written through it, after what it held"},
-      {{}, CASEHEADERARGS("m.c", "m.h"), "", "", false, 0, "", {Mesh, "m.h: " + kCaseHeader}, false, "", false,
-       "with a header: both made"},
-      {{Earlier, {"m.h", CASE_FILE, "earlier"}}, CASEHEADERARGS("m.c", "m.h"), "", "", false, 0, "",
-       {Mesh, "m.h: " + kCaseHeader}, false, "m.c", false, "both replaced, nothing beside"},
-      {{}, CASEHEADERARGS("m.c", "m.c"), "", "", false, 1, CASECANNOT("m.c", Meshs), {}, true, "", false,
+      {{{N250, CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, N250}}, CASEARGS(N250), "", "", false,
+       0, "", {N250 + ": " + kCaseMesh, KeptLink}, false, N250, false, "250 bytes, too long for the whole hidden name"},
+      {{ReadOnlyFolder, InReadOnly}, CASEARGS("ro/m.c"), "", "", false,
+       0, "", {"ro/", "ro/m.c: " + kCaseMesh}, false, "ro/m.c", true,
+       "a folder that may not be written: its file written in place"},
+      {{ReadOnlyFolder, InReadOnly, AnswersZero}, WITH(AskBands, "ro/m.c"), "answers", "", false,
+       3, Fpe, {}, true, "ro/m.c", true, "and Bands 0 stops before anything reaches it"},
+      {{ReadOnlyFolder, InReadOnly}, CASEARGS("ro/new.c"), "", "", false,
+       1, CASECANNOT("ro/new.c", EACCES), {}, true, "", false, "and no new file is made there"},
+      {{Earlier, OtherLink, AnswersZero}, WITH(AskBands, "m.c"), "answers", "", false,
+       3, Fpe, {}, true, "m.c", true, "Bands 0: the earlier file left as it was, nothing beside it"},
+      {{{"in.txt", CASE_FILE, "input"}}, CASEARGS("in.txt"), "in.txt", "", false,
+       1, CASECANNOT("in.txt", Input), {}, true, "in.txt", true, "standard input's own file: refused"},
+      {{{"in.txt", CASE_FILE, "input"}, {"other.txt", CASE_HARDLINK, "in.txt"}}, CASEARGS("other.txt"), "in.txt", "", false,
+       1, CASECANNOT("other.txt", Input), {}, true, "in.txt", true, "another name of standard input's file"},
+      {{{"out.c", CASE_FILE, "the log\n"}}, CASEARGS("out.c"), "", "out.c", false,
+       0, "", {"out.c: the log\n" + kCaseMesh}, false, "out.c", true,
+       "standard output's own file: written through it, after what it held"},
+      {{}, CASEHEADERARGS("m.c", "m.h"), "", "", false,
+       0, "", {Mesh, Header}, false, "", false, "with a header: both made"},
+      {{Earlier, {"m.h", CASE_FILE, "earlier"}}, CASEHEADERARGS("m.c", "m.h"), "", "", false,
+       0, "", {Mesh, Header}, false, "m.c", false, "both replaced, nothing beside"},
+      {{}, CASEHEADERARGS("m.c", "m.c"), "", "", false,
+       1, CASECANNOT("m.c", Meshs), {}, true, "", false,
        "a header that names the mesh's file: one new name, refused before anything is made"},
-      {{Earlier}, CASEHEADERARGS("m.c", "m.c"), "", "", false, 1, CASECANNOT("m.c", Meshs), {}, true, "m.c", true,
-       "one earlier file"},
-      {{{"l.h", CASE_LINK, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false, 1, CASECANNOT("l.h", Meshs), {}, true, "",
-       false, "a link to the mesh's name, yet to be made"},
-      {{Earlier, {"l.h", CASE_LINK, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false, 1, CASECANNOT("l.h", Meshs), {},
-       true, "m.c", true, "a link to the mesh's earlier file"},
-      {{Earlier, OtherLink}, CASEHEADERARGS("m.c", "other.c"), "", "", false, 1, CASECANNOT("other.c", Meshs), {}, true,
-       "m.c", true, "another hard link of the mesh's earlier file"},
-      {{{"dir", CASE_FOLDER, ""}, {"dl", CASE_LINK, "dir"}}, CASEHEADERARGS("dir/m.c", "dl/m.c"), "", "", false, 1,
-       CASECANNOT("dl/m.c", Meshs), {}, true, "", false, "the same name through a link to its folder"},
-      {{{"out.c", CASE_FILE, "earlier"}}, CASEHEADERARGS("-", "out.c"), "", "out.c", false, 1, CASECANNOT("out.c", Meshs), {},
-       true, "out.c", true, "standard output's own file, when the mesh goes there"},
+      {{Earlier}, CASEHEADERARGS("m.c", "m.c"), "", "", false,
+       1, CASECANNOT("m.c", Meshs), {}, true, "m.c", true, "one earlier file"},
+      {{{"l.h", CASE_LINK, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false,
+       1, CASECANNOT("l.h", Meshs), {}, true, "", false, "a link to the mesh's name, yet to be made"},
+      {{Earlier, {"l.h", CASE_LINK, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false,
+       1, CASECANNOT("l.h", Meshs), {}, true, "m.c", true, "a link to the mesh's earlier file"},
+      {{Earlier, OtherLink}, CASEHEADERARGS("m.c", "other.c"), "", "", false,
+       1, CASECANNOT("other.c", Meshs), {}, true, "m.c", true, "another hard link of the mesh's earlier file"},
+      {{{"dir", CASE_FOLDER, ""}, {"dl", CASE_LINK, "dir"}}, CASEHEADERARGS("dir/m.c", "dl/m.c"), "", "", false,
+       1, CASECANNOT("dl/m.c", Meshs), {}, true, "", false, "the same name through a link to its folder"},
+      {{{"out.c", CASE_FILE, "earlier"}}, CASEHEADERARGS("-", "out.c"), "", "out.c", false,
+       1, CASECANNOT("out.c", Meshs), {}, true, "out.c", true, "standard output's own file, when the mesh goes there"},
   };
 }
 
