@@ -20,6 +20,7 @@
 #include "fakerun.h"
 #include "fakesystem.h"
 #include "numin.h"
+#include "platform.h"
 #include "runprog.h"
 #include "session.h"
 #include "vtscreen.h"
@@ -664,6 +665,47 @@ TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_NE(Fake.Screen.find("Bands: 2\r\x1b[JBands: 23\r\n"), std::string::npos) << Fake.Screen;
   EXPECT_EQ(VTSCREEN(Fake.Screen), "Radius: 1\nBands: 23\nOutput file: m.c\nBrief description: d");
+}
+
+TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileThenEnds) {
+  // The platform's ways out, taken while the terminal is in the tool's mode
+  // and a file is half written: the shell gets its terminal back first,
+  // however long the rest takes, and the earlier file is left as it was.
+  struct Case {
+    std::function<void()> WayOut;
+    FakeEnd End;
+    int Status;
+    const char *Why;
+  } Cases[] = {
+      {[] { PLATFORMEXIT(1); }, FAKE_EXITED, 1, "an exit"},
+      {[] { PLATFORMINTERRUPT(); }, FAKE_INTERRUPTED, 130, "an interrupt"},
+      {[] { PLATFORMABORT(3); }, FAKE_ABORTED, 3, "an abort"},
+      {[] {
+         unsigned char Byte = 0;
+         PLATFORMREADBYTE(&Byte, -1);
+       },
+       FAKE_HUNGUP, 129, "a terminal that went away"},
+  };
+  for (const Case &K : Cases) {
+    FAKERESET();
+    Fake.Stdin = FAKE_TERMINAL;
+    FAKEPUT("m.c", "earlier");
+    bool Created = false;
+    FAKERUN([&] {
+      PLATFORMSTART(true);
+      Created = PLATFORMCREATEFILE(PLATFORM_FILE, "m.c") && PLATFORMWRITE(PLATFORM_FILE, "new", 3);
+      K.WayOut();
+    });
+    ASSERT_TRUE(Created) << K.Why;
+    EXPECT_EQ(Fake.End, K.End) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Created.size(), 1u) << K.Why << ": a file beside the name was begun";
+    EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"}) << K.Why;
+    EXPECT_EQ(FAKEREAD("m.c"), "earlier") << K.Why;
+    EXPECT_FALSE(Fake.TerminalHeld) << K.Why;
+    EXPECT_FALSE(Fake.RemovedWhileTerminalHeld) << K.Why << ": the terminal is given back first";
+    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+  }
 }
 
 }  // namespace

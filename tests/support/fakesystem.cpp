@@ -434,6 +434,7 @@ void SYSREMOVE(int File, const SysFile *Which) {
   const std::string Path = FAKEOUT(File)->Path;
   const FakeEntry *There = Path.empty() ? nullptr : FAKEENTRY(Path);
   if (!There || There->Index != Which->Index || There->Mounted || !FAKEREMOVABLE(Path)) return;
+  if (Fake.TerminalHeld) Fake.RemovedWhileTerminalHeld = true;
   FAKEERASE(Path);
 }
 

@@ -144,6 +144,7 @@ struct FakeSystem {
   int Stops = 0;
   bool HeldTwice = false;   // a hold was taken while one was held (the rules never nest them)
   bool HeldAtEnd = false;   // the way out was taken with the hold held
+  bool RemovedWhileTerminalHeld = false;  // an unfinished file was removed before the terminal was given back
   int Renames = 0;          // renames tried
   std::vector<std::string> Created;  // the path of every file made new, in order
   FakeEnd End = FAKE_RUNNING;
