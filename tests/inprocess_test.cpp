@@ -5,6 +5,8 @@
 // pseudo-terminal and in tmux by session_test; here every width and every
 // character's columns are the test's to choose.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +20,7 @@
 #include "fakerun.h"
 #include "fakesystem.h"
 #include "numin.h"
+#include "platform.h"
 #include "runprog.h"
 #include "session.h"
 #include "vtscreen.h"
@@ -25,12 +28,12 @@
 
 namespace {
 
-const std::string RI = "\xe6\x97\xa5";      // U+65E5, two columns
-const std::string HON = "\xe6\x9c\xac";     // U+672C, two columns
-const std::string ACUTE = "\xcc\x81";       // U+0301, a combining mark
-const std::string THUMB = "\xf0\x9f\x91\x8d";  // U+1F44D, two columns
+const std::string kRi = "\xe6\x97\xa5";      // U+65E5, two columns
+const std::string kHon = "\xe6\x9c\xac";     // U+672C, two columns
+const std::string kAcute = "\xcc\x81";       // U+0301, a combining mark
+const std::string kThumb = "\xf0\x9f\x91\x8d";  // U+1F44D, two columns
 
-std::string TIMES(const std::string &Text, int Count) {
+std::string REPEAT(const std::string &Text, int Count) {
   std::string Out;
   for (int i = 0; i < Count; i++) Out += Text;
   return Out;
@@ -81,9 +84,9 @@ TEST(InProcessLine, ErasesAWideCharacterAsTwoColumnsAndAMarkByDrawingItsLetterAg
   struct Case {
     std::string Keys, Drawn;
   } Cases[] = {
-      {"ab" + RI + HON + "\x7f\x7f\x7fX", "ab" + RI + HON + "\b\b  \b\b" + "\b\b  \b\b" + "\b \b" + "X"},
-      {"e" + ACUTE + "\x7f", "e" + ACUTE + "\b \be"},
-      {"o" + ACUTE + ACUTE + "\x7f", "o" + ACUTE + ACUTE + "\b \bo" + ACUTE},
+      {"ab" + kRi + kHon + "\x7f\x7f\x7fX", "ab" + kRi + kHon + "\b\b  \b\b" + "\b\b  \b\b" + "\b \b" + "X"},
+      {"e" + kAcute + "\x7f", "e" + kAcute + "\b \be"},
+      {"o" + kAcute + kAcute + "\x7f", "o" + kAcute + kAcute + "\b \bo" + kAcute},
   };
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys + "\r");
@@ -97,10 +100,10 @@ TEST(InProcessLine, AWideCharacterThatWouldStandAloneInTheLastColumnStartsTheNex
   // would have the ninth alone, starts the next row; so every row holds
   // four. The cursor after the last one is where the screen puts it, and
   // erasing goes back over the rows.
-  ATTERMINAL(TIMES(RI, 9) + "\x7f\x7f\x7f" "x\r", 9);
+  ATTERMINAL(REPEAT(kRi, 9) + "\x7f\x7f\x7f" "x\r", 9);
   const LineRead Read = READLINEAFTER("");
-  EXPECT_EQ(Read.Held, TIMES(RI, 6) + "x");
-  EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 9), TIMES(RI, 4) + "\n" + TIMES(RI, 2) + "x#");
+  EXPECT_EQ(Read.Held, REPEAT(kRi, 6) + "x");
+  EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 9), REPEAT(kRi, 4) + "\n" + REPEAT(kRi, 2) + "x#");
 }
 
 TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
@@ -109,12 +112,12 @@ TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
   // them, so the erase crosses the row where it now is. Wider again, a wide
   // character is placed at the new width.
   const std::string Q70(70, 'q');
-  ATTERMINAL(Q70 + std::string(10, '\x7f') + std::string(25, 'w') + RI + "\r");
+  ATTERMINAL(Q70 + std::string(10, '\x7f') + std::string(25, 'w') + kRi + "\r");
   Fake.Resizes = {{70, 50}, {80, 60}};
   const LineRead Read = READLINEAFTER(DESCRIPTIONPROMPT);
-  EXPECT_EQ(Read.Held, std::string(60, 'q') + std::string(25, 'w') + RI);
+  EXPECT_EQ(Read.Held, std::string(60, 'q') + std::string(25, 'w') + kRi);
   const std::string Afresh = "\r\x1b[1A\x1b[J";
-  const std::string AtFifty = Afresh + "Brief description: " + Q70 + TIMES("\b \b", 10);
+  const std::string AtFifty = Afresh + "Brief description: " + Q70 + REPEAT("\b \b", 10);
   const size_t First = Fake.Screen.find(AtFifty);
   ASSERT_NE(First, std::string::npos) << "drawn afresh at 50 from the line's first row, then erased there";
   EXPECT_EQ(VTSCREEN(Fake.Screen.substr(0, First + AtFifty.size()) + "#", 50),
@@ -122,7 +125,7 @@ TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
   const size_t Second = Fake.Screen.find(Afresh, First + AtFifty.size());
   ASSERT_NE(Second, std::string::npos) << "and again at 60";
   EXPECT_EQ(VTSCREEN(Fake.Screen.substr(Second + Afresh.size()) + "#", 60),
-            "Brief description: " + std::string(41, 'q') + "\n" + std::string(19, 'q') + std::string(25, 'w') + RI +
+            "Brief description: " + std::string(41, 'q') + "\n" + std::string(19, 'q') + std::string(25, 'w') + kRi +
                 "#");
 }
 
@@ -132,11 +135,11 @@ TEST(InProcessLine, KeepsAt126BytesWithWideCharactersAndNeverSplitsOne) {
     bool Whole;
     const char *Why;
   } Cases[] = {
-      {TIMES(RI, 42), TIMES(RI, 42), true, "42 characters of three bytes fill the 126 exactly"},
-      {TIMES(RI, 43), TIMES(RI, 42), false, "the 43rd is dropped whole"},
-      {TIMES(RI, 41) + "ab" + RI + "c", TIMES(RI, 41) + "ab", false,
+      {REPEAT(kRi, 42), REPEAT(kRi, 42), true, "42 characters of three bytes fill the 126 exactly"},
+      {REPEAT(kRi, 43), REPEAT(kRi, 42), false, "the 43rd is dropped whole"},
+      {REPEAT(kRi, 41) + "ab" + kRi + "c", REPEAT(kRi, 41) + "ab", false,
        "with 125 held a wide character does not fit, and nothing after it is taken"},
-      {TIMES(RI, 41) + "abc\x7f\x7f\x7f" + HON, TIMES(RI, 41) + HON, true, "erasing makes room again"},
+      {REPEAT(kRi, 41) + "abc\x7f\x7f\x7f" + kHon, REPEAT(kRi, 41) + kHon, true, "erasing makes room again"},
   };
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys + "\r", 9);
@@ -185,8 +188,8 @@ TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {
     std::string Drawn;
     const char *Why;
   } Cases[] = {
-      {"1" + RI + HON + "\x7f\x7f" "2\r", 12, "Radius: 1" + RI + HON + "\b\b  \b\b\b\b  \b\b2\r\n", "wide characters"},
-      {"4e" + ACUTE + "\x7f\x7f" "5\r", 45, "Radius: 4e" + ACUTE + "\b \be\b \b5\r\n",
+      {"1" + kRi + kHon + "\x7f\x7f" "2\r", 12, "Radius: 1" + kRi + kHon + "\b\b  \b\b\b\b  \b\b2\r\n", "wide characters"},
+      {"4e" + kAcute + "\x7f\x7f" "5\r", 45, "Radius: 4e" + kAcute + "\b \be\b \b5\r\n",
        "a combining mark on its letter"},
   };
   for (const Case &K : Cases) {
@@ -228,7 +231,7 @@ TEST(InProcessNumber, BackspaceOnALongLineReachesBackNoFurtherThanTheLast508Byte
 
 // ---- The whole run ----
 
-const std::string FPERROR = "Floating point error: Divide by 0.\nAbnormal program termination\n";
+const std::string kFpError = "Floating point error: Divide by 0.\nAbnormal program termination\n";
 
 // Standard input a pipe of Input.
 void THROUGHPIPE(const std::string &Input) {
@@ -248,10 +251,10 @@ TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
   } Cases[] = {
       {ANSWERS(1, 2, "m.c", "test"), FAKE_EXITED, 0, DIALOGUEOUT, "", {"m.c"}, "the file, complete"},
       {ANSWERS(1, 2, "no/m.c", "d"), FAKE_EXITED, 1, DIALOGUEOUT + "Error\n",
-       "spheregen: cannot create 'no/m.c': No such file or directory\n", {}, "a folder that is not there"},
+       "spheregen: cannot create 'no/m.c': " + std::string(std::strerror(ENOENT)) + "\n", {}, "a folder that is not there"},
       {"x\n", FAKE_EXITED, 2, "Radius: Error\n", "spheregen: Radius: not a number\n", {}, "no number"},
       {"1\n", FAKE_EXITED, 2, "Radius: Bands: Error\n", "spheregen: Bands: input ended\n", {}, "input ended"},
-      {ANSWERS(1, 0, "m.c", "d"), FAKE_ABORTED, 3, DIALOGUEOUT, FPERROR, {}, "Bands 0"},
+      {ANSWERS(1, 0, "m.c", "d"), FAKE_ABORTED, 3, DIALOGUEOUT, kFpError, {}, "Bands 0"},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE(K.Input);
@@ -298,8 +301,8 @@ TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
     int Status;
     std::string Err;
   } Cases[] = {
-      {0, -1, -1, FAKE_ABORTED, 3, FPERROR},
-      {12, 1000, -1, FAKE_EXITED, 1, "spheregen: writing 'm.c': File too large\n"},
+      {0, -1, -1, FAKE_ABORTED, 3, kFpError},
+      {12, 1000, -1, FAKE_EXITED, 1, "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)) + "\n"},
       {12, -1, 1, FAKE_SIGNALLED, 143, ""},
   };
   for (const Case &K : Cases) {
@@ -315,68 +318,33 @@ TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
   }
 }
 
-TEST(InProcessRun, TheFileIsWrittenBesideItsNameOrInPlaceAsTheCommonRulesSay) {
-  // Each name as the platform's shared rules take it, over the fake's files:
-  // a new file beside the name and put in its place (through a link, beside
-  // the file it leads to, the link kept); a file in a folder that may not be
-  // written, written in place and emptied only when the mesh reaches it, so
-  // Bands 0 leaves it whole; a read-only file refused; a device written as
-  // it stands, and never removed.
-  const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
-  auto ReadOnlyFolder = [] {
-    FAKEPUT("ro", "", FAKE_DIRECTORY)->ReadOnly = true;
-    FAKEPUT("ro/m.c", "earlier");
-  };
-  struct Case {
-    std::function<void()> Setup;
-    std::string Name;
-    int Bands, Status;
-    std::vector<std::string> Paths;
-    std::string Where, Holds;
-    bool SameFile;  // the earlier file's own entry, written in place
-    const char *Why;
-  } Cases[] = {
-      {[] {
-         FAKEPUT("dir", "", FAKE_DIRECTORY);
-         FAKEPUT("l.c", "dir/real.c", FAKE_LINK);
-       },
-       "l.c", 2, 0, {"dir", "l.c", "dir/real.c"}, "dir/real.c", Known, false, "through a link"},
-      {ReadOnlyFolder, "ro/m.c", 2, 0, {"ro", "ro/m.c"}, "ro/m.c", Known, true, "a folder that may not be written"},
-      {ReadOnlyFolder, "ro/m.c", 0, 3, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "and Bands 0 leaves it whole"},
-      {ReadOnlyFolder, "ro/new.c", 2, 1, {"ro", "ro/m.c"}, "ro/m.c", "earlier", true, "no new file there"},
-      {[] { FAKEPUT("locked.c", "earlier")->ReadOnly = true; }, "locked.c", 2, 1, {"locked.c"}, "locked.c", "earlier",
-       true, "a read-only file"},
-      {[] { FAKEPUT("full", "", FAKE_DEVICE)->Room = 0; }, "full", 2, 1, {"full"}, "full", "", true,
-       "a device with no room"},
-  };
-  for (const Case &K : Cases) {
-    THROUGHPIPE(ANSWERS(1, K.Bands, K.Name, "test"));
-    K.Setup();
-    const unsigned long long Before = FAKEENTRY(K.Where) ? FAKEENTRY(K.Where)->Index : 0;
-    FAKESPHEREGEN();
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why << ": " << Fake.Err;
-    EXPECT_EQ(FAKEPATHS(), K.Paths) << K.Why;
-    ASSERT_NE(FAKEENTRY(K.Where), nullptr) << K.Why;
-    EXPECT_EQ(FAKEENTRY(K.Where)->Bytes, K.Holds) << K.Why;
-    EXPECT_EQ(FAKEENTRY(K.Where)->Index == Before, K.SameFile) << K.Why;
-  }
-  EXPECT_EQ(Fake.Err, "spheregen: writing 'full': No space left on device\n");
+TEST(InProcessRun, ADeviceIsWrittenAsItStandsAndNeverRemoved) {
+  // A device with no room: the write fails as the device says, and the
+  // device, written in place, is no file of the run's to remove.
+  THROUGHPIPE(ANSWERS(1, 2, "full", "test"));
+  FakeEntry *Full = FAKEPUT("full", "", FAKE_DEVICE);
+  Full->Room = 0;
+  const unsigned long long Index = Full->Index;
+  FAKESPHEREGEN();
+  EXPECT_EQ(Fake.Status, 1);
+  EXPECT_EQ(Fake.Err, "spheregen: writing 'full': " + std::string(std::strerror(ENOSPC)) + "\n");
+  EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"full"});
+  EXPECT_EQ(FAKEENTRY("full")->Index, Index);
 }
 
 TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThroughIt) {
-  // Standard input's own file, and its own FIFO: refused before anything is
-  // made, and left as they were.
-  for (FakeKind Kind : {FAKE_REGULAR, FAKE_FIFO}) {
-    FAKERESET();
-    const std::string Answers = ANSWERS(1, 2, "in.txt", "d");
-    FAKEPUT("in.txt", Answers, Kind);
-    Fake.StdinPath = "in.txt";
-    EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
-    EXPECT_EQ(Fake.Status, 1);
-    EXPECT_EQ(Fake.Err, "spheregen: cannot create 'in.txt': it is standard input\n");
-    EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"in.txt"});
-    EXPECT_EQ(FAKEENTRY("in.txt")->Bytes, Answers);
-  }
+  // Standard input's own FIFO, which its answers come through: refused
+  // before anything is made, and left as it was. (Its own regular file is
+  // a row of support/replacecases.h.)
+  FAKERESET();
+  const std::string Answers = ANSWERS(1, 2, "in.txt", "d");
+  FAKEPUT("in.txt", Answers, FAKE_FIFO);
+  Fake.StdinPath = "in.txt";
+  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(Fake.Status, 1);
+  EXPECT_EQ(Fake.Err, "spheregen: cannot create 'in.txt': it is standard input\n");
+  EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"in.txt"});
+  EXPECT_EQ(FAKEENTRY("in.txt")->Bytes, Answers);
 
   // Standard output's own file: the mesh goes after the prompts, through it,
   // and no hidden file is made.
@@ -393,13 +361,11 @@ TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThro
 TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSay) {
   // A row's Setup makes the files; the run writes -o Name; then the paths
   // there are, the file that holds the mesh (Where), and whether that is
-  // the earlier file's own entry (written in place) or a new one.
+  // the earlier file's own entry (written in place) or a new one. (What a
+  // real disk can show too, links and long names among it, is in
+  // support/replacecases.h.)
   const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
   const std::string Long(255, 'n');
-  auto Chain = [](int Links) {
-    FAKEPUT("target.c", "earlier");
-    for (int i = 1; i <= Links; i++) FAKEPUT("l" + std::to_string(i), i == 1 ? "target.c" : "l" + std::to_string(i - 1), FAKE_LINK);
-  };
   struct Case {
     std::function<void()> Setup;
     std::string Name;
@@ -408,10 +374,6 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
     bool SameFile;
     const char *Why;
   } Cases[] = {
-      {[&] { Chain(40); }, "l40", 0, "", "target.c", Known, false,
-       "forty links, as many as Linux follows: the file they lead to replaced"},
-      {[&] { Chain(41); }, "l41", 1, "spheregen: cannot create 'l41': Too many levels of symbolic links\n", "target.c",
-       "earlier", true, "one more: refused as the system refuses it"},
       {[] { FAKEPUT("m.c", "earlier")->Mounted = true; }, "m.c", 0, "", "m.c", Known, true,
        "a mount point, which no rename can replace: written in place"},
       {[] {
@@ -426,10 +388,6 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
        "ap/new.c", 1,
        "spheregen: cannot create 'ap/new.c': its folder is append-only: a file made there could not be removed\n",
        "ap/m.c", "earlier", true, "and a new name there refused before anything is made"},
-      {[&] { FAKEPUT(Long, "earlier"); }, Long, 0, "", Long, Known, false,
-       "a name as long as the folder holds: the hidden one beside it shortened"},
-      {[&] { FAKEPUT("m.c", "earlier"); }, Long + "x", 1, "spheregen: cannot create '" + Long + "x': File name too long\n",
-       "m.c", "earlier", true, "one longer: refused before anything is made"},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE("");
@@ -452,10 +410,10 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
   ASSERT_EQ(Fake.Created.size(), 1u);
   EXPECT_EQ(Fake.Created[0].size(), 255u);
   EXPECT_EQ(Fake.Created[0].substr(0, 249), "." + Long.substr(0, 247) + ".");
-  // Shortened, it is never cut inside a character: the whole of RI would
+  // Shortened, it is never cut inside a character: the whole of kRi would
   // not fit, and none of it is kept.
   THROUGHPIPE("");
-  const std::string Wide = std::string(246, 'n') + RI;
+  const std::string Wide = std::string(246, 'n') + kRi;
   FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", Wide, "-d", "test"});
   EXPECT_EQ(Fake.Status, 0);
   ASSERT_EQ(Fake.Created.size(), 1u);
@@ -523,8 +481,6 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
     std::vector<std::string> Paths;  // "<hidden>" for a hidden name
     const char *Why;
   } Cases[] = {
-      {true, true, [] {}, FAKE_EXITED, 0, "", Source, Header, {"m.c", "m.h"}, "both replaced, nothing beside"},
-      {false, false, [] {}, FAKE_EXITED, 0, "", Source, Header, {"m.c", "m.h"}, "both made"},
       {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, FAKE_EXITED, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "the header's rename fails: the mesh's earlier file is put back"},
@@ -549,7 +505,8 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
        "a signal and a failed second rename: the mesh put back, then the signal ends the run"},
       {true, true, [] { Fake.SignalAtFileBytes = 1; }, FAKE_SIGNALLED, 143, "", "earlier", "earlier", {"m.c", "m.h"},
        "a signal mid-write"},
-      {true, true, [] { Fake.FileLimit = 100; }, FAKE_EXITED, 1, "spheregen: writing 'm.c': File too large\n", "earlier",
+      {true, true, [] { Fake.FileLimit = 100; }, FAKE_EXITED, 1,
+       "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)) + "\n", "earlier",
        "earlier", {"m.c", "m.h"}, "the mesh's write fails"},
   };
   for (const Case &K : Cases) {
@@ -585,52 +542,6 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
   EXPECT_EQ(Fake.Status, 0) << Fake.Err;
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
-}
-
-TEST(InProcessRun, AHeaderThatNamesTheMeshsFileIsRefusedAndNothingIsMade) {
-  // Written as named, one would replace the other and the run say both were
-  // made. The same name, a link to it (to a file, or to nowhere yet), a
-  // link to its folder, standard output's own file when the mesh goes
-  // there; each before anything is made, an earlier file left as it was.
-  struct Case {
-    std::function<void()> Setup;
-    std::string Mesh, Header;
-    const char *Why;
-  } Cases[] = {
-      {[] {}, "m.c", "m.c", "one new name"},
-      {[] { FAKEPUT("m.c", "earlier"); }, "m.c", "m.c", "one earlier file"},
-      {[] { FAKEPUT("l.h", "m.c", FAKE_LINK); }, "m.c", "l.h", "a link to a name yet to be made"},
-      {[] {
-         FAKEPUT("m.c", "earlier");
-         FAKEPUT("l.h", "m.c", FAKE_LINK);
-       },
-       "m.c", "l.h", "a link to the earlier file"},
-      {[] {
-         FAKEPUT("dir", "", FAKE_DIRECTORY);
-         FAKEPUT("dl", "dir", FAKE_LINK);
-       },
-       "dir/m.c", "dl/m.c", "a link to its folder"},
-      {[] {
-         Fake.Stdout = FAKE_FILE;
-         Fake.StdoutPath = "out.c";
-         FAKEPUT("out.c", "earlier");
-       },
-       "-", "out.c", "standard output's own file, which the mesh goes to"},
-  };
-  for (const Case &K : Cases) {
-    THROUGHPIPE("");
-    K.Setup();
-    const std::vector<std::string> Before = FAKEPATHS();
-    std::vector<std::string> Args = WITHHEADER(K.Mesh, K.Header);
-    EXPECT_EQ(FAKESPHEREGEN(Args), FAKE_EXITED) << K.Why;
-    EXPECT_EQ(Fake.Status, 1) << K.Why;
-    EXPECT_EQ(Fake.Err, "spheregen: cannot create '" + K.Header + "': it is the file the mesh is written to\n") << K.Why;
-    EXPECT_EQ(FAKEPATHS(), Before) << K.Why;
-    for (const std::string &Path : Before)
-      if (FAKEENTRY(Path)->Kind == FAKE_REGULAR) {
-        EXPECT_EQ(FAKEREAD(Path), "earlier") << K.Why << ": " << Path;
-      }
-  }
 }
 
 TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {
@@ -693,12 +604,12 @@ TEST(InProcessRun, TheReasonLineIsWholeAndShowsNoControlAsItIs) {
     const char *Why;
   } Cases[] = {
       {std::string(600, 'a'), std::string(600, 'a'), "a name longer than any buffer of the line"},
-      {std::string(300, '\x01'), TIMES("^A", 300), "300 control bytes, each two columns"},
+      {std::string(300, '\x01'), REPEAT("^A", 300), "300 control bytes, each two columns"},
       {"\x1b[2J\x7f\t", "^[[2J^?^I", "ESC, DEL and Tab"},
       {"\xc2\x9b" "2J", "\\xc2\\x9b2J", "CSI as a C1 character"},
       {"\x9b" "2J", "\\x9b2J", "CSI as a bare byte"},
       {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0", "the C1 range's ends, and the first character past it"},
-      {"\xc3\xa9\xe2\x82\xac" + THUMB, "\xc3\xa9\xe2\x82\xac" + THUMB, "text of two, three and four bytes, as it is"},
+      {"\xc3\xa9\xe2\x82\xac" + kThumb, "\xc3\xa9\xe2\x82\xac" + kThumb, "text of two, three and four bytes, as it is"},
       {"\xc0\x9b\xe0\x82\x9b", "\\xc0\\x9b\\xe0\\x82\\x9b", "overlong forms of CSI"},
       {"\xed\xa0\x80\xf4\x90\x80\x80", "\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80", "a surrogate, and past U+10FFFF"},
       {"\xe2\x82", "\\xe2\\x82", "a character cut short at the name's end"},
@@ -707,7 +618,7 @@ TEST(InProcessRun, TheReasonLineIsWholeAndShowsNoControlAsItIs) {
     THROUGHPIPE("");
     FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "no/" + K.Name, "-d", "d"});
     EXPECT_EQ(Fake.Status, 1) << K.Why;
-    EXPECT_EQ(Fake.Err, "spheregen: cannot create 'no/" + K.Shown + "': No such file or directory\n") << K.Why;
+    EXPECT_EQ(Fake.Err, "spheregen: cannot create 'no/" + K.Shown + "': " + std::strerror(ENOENT) + "\n") << K.Why;
   }
 }
 
@@ -738,7 +649,7 @@ TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
   } Cases[] = {
       {"1\r\x03", FAKE_INTERRUPTED, 130, 0, "Ctrl-C"},
       {"1\r2\x1a\r", FAKE_HUNGUP, 129, 1, "Ctrl-Z, then the keys run out at the name"},
-      {"1\r2\r" + RI + ".c\rd\r", FAKE_EXITED, 0, 0, "the whole dialogue"},
+      {"1\r2\r" + kRi + ".c\rd\r", FAKE_EXITED, 0, 0, "the whole dialogue"},
   };
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys);
@@ -746,7 +657,7 @@ TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
     EXPECT_EQ(Fake.Status, K.Status) << K.Why;
     EXPECT_EQ(Fake.Stops, K.Stops) << K.Why;
     EXPECT_FALSE(Fake.TerminalHeld) << K.Why;
-    EXPECT_EQ(FAKEPATHS(), K.Status == 0 ? std::vector<std::string>{RI + ".c"} : std::vector<std::string>{}) << K.Why;
+    EXPECT_EQ(FAKEPATHS(), K.Status == 0 ? std::vector<std::string>{kRi + ".c"} : std::vector<std::string>{}) << K.Why;
   }
   // The stop's redraw: the prompt and the line again, after a clear.
   ATTERMINAL("1\r2\x1a" "3\rm.c\rd\r");
@@ -754,6 +665,47 @@ TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_NE(Fake.Screen.find("Bands: 2\r\x1b[JBands: 23\r\n"), std::string::npos) << Fake.Screen;
   EXPECT_EQ(VTSCREEN(Fake.Screen), "Radius: 1\nBands: 23\nOutput file: m.c\nBrief description: d");
+}
+
+TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileThenEnds) {
+  // The platform's ways out, taken while the terminal is in the tool's mode
+  // and a file is half written: the shell gets its terminal back first,
+  // however long the rest takes, and the earlier file is left as it was.
+  struct Case {
+    std::function<void()> WayOut;
+    FakeEnd End;
+    int Status;
+    const char *Why;
+  } Cases[] = {
+      {[] { PLATFORMEXIT(1); }, FAKE_EXITED, 1, "an exit"},
+      {[] { PLATFORMINTERRUPT(); }, FAKE_INTERRUPTED, 130, "an interrupt"},
+      {[] { PLATFORMABORT(3); }, FAKE_ABORTED, 3, "an abort"},
+      {[] {
+         unsigned char Byte = 0;
+         PLATFORMREADBYTE(&Byte, -1);
+       },
+       FAKE_HUNGUP, 129, "a terminal that went away"},
+  };
+  for (const Case &K : Cases) {
+    FAKERESET();
+    Fake.Stdin = FAKE_TERMINAL;
+    FAKEPUT("m.c", "earlier");
+    bool Created = false;
+    FAKERUN([&] {
+      PLATFORMSTART(true);
+      Created = PLATFORMCREATEFILE(PLATFORM_FILE, "m.c") && PLATFORMWRITE(PLATFORM_FILE, "new", 3);
+      K.WayOut();
+    });
+    ASSERT_TRUE(Created) << K.Why;
+    EXPECT_EQ(Fake.End, K.End) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Created.size(), 1u) << K.Why << ": a file beside the name was begun";
+    EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"}) << K.Why;
+    EXPECT_EQ(FAKEREAD("m.c"), "earlier") << K.Why;
+    EXPECT_FALSE(Fake.TerminalHeld) << K.Why;
+    EXPECT_FALSE(Fake.RemovedWhileTerminalHeld) << K.Why << ": the terminal is given back first";
+    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+  }
 }
 
 }  // namespace

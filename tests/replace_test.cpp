@@ -6,7 +6,9 @@
 // file, a file in a folder that may not be written, a mount point) are
 // written where they stand. The built program through pipes, a socket,
 // FIFOs, links, long paths and mounts, in a scratch folder of its own, on
-// a disk and in memory where the file system's own rename matters.
+// a disk and in memory where the file system's own rename matters. The
+// cases the fake system can make as well are rows of
+// support/replacecases.h (replacecontract_test.cpp).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -106,31 +108,18 @@ TEST(Replace, ANewFileGetsTheRightsANewFileGets) {
   EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"});
 }
 
-TEST(Replace, ThroughALinkTheFileItLeadsToIsReplacedAndTheLinkStays) {
-  struct Case {
-    std::vector<std::pair<std::string, std::string>> Links;  // link, what it holds
-    bool TargetExists;
-    const char *Why;
-  } Cases[] = {
-      {{{"link.c", "sub/m.c"}}, true, "a relative link to a file"},
-      {{{"link.c", "sub/m.c"}}, false, "a link to nowhere: the file it names is made"},
-      {{{"link.c", "sub/hop.c"}, {"sub/hop.c", "m.c"}}, true, "a chain of two, the second relative to its folder"},
-      {{{"link.c", "@/sub/m.c"}}, true, "an absolute link"},
-  };
-  for (const Case &K : Cases) {
-    Scratch S;
-    std::filesystem::create_directory(S / "sub");
-    for (auto [Link, To] : K.Links) {
-      if (To[0] == '@') To = S.Dir + To.substr(1);
-      ASSERT_EQ(symlink(To.c_str(), (S / Link).c_str()), 0) << K.Why;
-    }
-    if (K.TargetExists) WRITEFILE(S / "sub/m.c", EarlierMesh);
-    ASSERT_EQ(RUNSPHEREGEN("1\n2\nlink.c\ntest\n", S.Dir).Status, 0) << K.Why;
-    EXPECT_EQ(READFILE(S / "sub/m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c")) << K.Why;
-    for (const auto &[Link, To] : K.Links) EXPECT_TRUE(std::filesystem::is_symlink(S / Link)) << K.Why << ": " << Link;
-    EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"link.c", "sub"})) << K.Why;
-    EXPECT_EQ(ENTRIES(S / "sub").size(), K.Links.size()) << K.Why << ": nothing left beside the file";
-  }
+TEST(Replace, ThroughAnAbsoluteLinkTheFileItLeadsToIsReplacedAndTheLinkStays) {
+  // A link by its whole path, which only a real disk has (relative links,
+  // chains and links to nowhere are rows of support/replacecases.h).
+  Scratch S;
+  std::filesystem::create_directory(S / "sub");
+  ASSERT_EQ(symlink((S / "sub/m.c").c_str(), (S / "link.c").c_str()), 0);
+  WRITEFILE(S / "sub/m.c", EarlierMesh);
+  ASSERT_EQ(RUNSPHEREGEN("1\n2\nlink.c\ntest\n", S.Dir).Status, 0);
+  EXPECT_EQ(READFILE(S / "sub/m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c"));
+  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"link.c", "sub"}));
+  EXPECT_EQ(ENTRIES(S / "sub"), std::vector<std::string>{"m.c"}) << "nothing left beside the file";
 }
 
 // The hidden files being written in Dir that have their first bytes.
@@ -275,61 +264,6 @@ TEST(Replace, ManyRunsOnOneNameAtOnceEachEndWholeAndTheNameIsNeverMissing) {
   }
 }
 
-// A chain of Count links in S, l1 leading to Target and each next one to the
-// one before; the name of the last.
-std::string CHAIN(const Scratch &S, const std::string &Target, int Count) {
-  std::string Last = Target;
-  for (int i = 1; i <= Count; i++) {
-    const std::string Link = "l" + std::to_string(i);
-    EXPECT_EQ(symlink(Last.c_str(), (S / Link).c_str()), 0);
-    Last = Link;
-  }
-  return Last;
-}
-
-TEST(Replace, LinksAreFollowedAsFarAsTheSystemFollowsThemAndNoFurther) {
-  // The file they lead to is replaced by a rename (its other hard link
-  // keeps the earlier content), or the run is refused as the system refuses
-  // the name; the links stay links either way.
-  // A row's Setup makes the links in the scratch folder and names the one
-  // the run is given.
-  auto Chain = [](int Links) { return [Links](const Scratch &S) { return CHAIN(S, "target.c", Links); }; };
-  struct Case {
-    std::function<std::string(const Scratch &)> Setup;
-    int Status;
-    const char *Why;
-  } Cases[] = {
-      {Chain(39), 0, "39 links"},
-      {Chain(40), 0, "40, as many as Linux follows"},
-      {Chain(41), 1, "41, one more than Linux follows"},
-      {[](const Scratch &S) {
-         EXPECT_EQ(symlink("l2", (S / "l1").c_str()), 0);
-         EXPECT_EQ(symlink("l1", (S / "l2").c_str()), 0);
-         return std::string("l2");
-       },
-       1, "two links that lead to each other"},
-  };
-  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
-  for (const Case &K : Cases) {
-    Scratch S;
-    WRITEFILE(S / "target.c", EarlierMesh);
-    ASSERT_EQ(link((S / "target.c").c_str(), (S / "other.c").c_str()), 0);
-    const std::string Name = K.Setup(S);
-    const std::vector<std::string> Before = ENTRIES(S.Dir);
-    RunOptions Options;
-    Options.Args = {"-r", "1", "-b", "2", "-o", Name, "-d", "test"};
-    Options.Dir = S.Dir;
-    const RunResult R = RUN(Options);
-    EXPECT_EQ(R.Status, K.Status) << K.Why;
-    EXPECT_EQ(R.Err, K.Status == 0 ? "" : "spheregen: cannot create '" + Name + "': " + std::strerror(ELOOP) + "\n")
-        << K.Why;
-    EXPECT_EQ(READFILE(S / "target.c"), K.Status == 0 ? Mesh : EarlierMesh) << K.Why;
-    EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << K.Why << ": replaced by a rename, not written in place";
-    EXPECT_EQ(ENTRIES(S.Dir), Before) << K.Why;
-    EXPECT_TRUE(std::filesystem::is_symlink(S / Name)) << K.Why;
-  }
-}
-
 // A path of exactly Len bytes, relative to Dir (an open folder): folders of
 // 200-byte names, made there, then a file name of what is left (at most 255
 // bytes). Paths this long are used from the folder, as the run uses them:
@@ -396,45 +330,6 @@ TEST(Replace, APathOfAnyLengthTheSystemTakesIsReplacedByRenameAndALongerOneRefus
   EXPECT_EQ(R.Err, "spheregen: cannot create '" + Path + "': " + std::strerror(ENAMETOOLONG) + "\n");
   EXPECT_EQ(ENTRIESAT(Dir, Path), 0u);
   close(Dir);
-}
-
-TEST(Replace, ANameItsFolderCannotHoldIsRefusedBeforeAnyByteAndOneThatFitsIsReplaced) {
-  // Run with a file-size limit of nothing, a byte written would fail the
-  // write instead: the reason shows which came first.
-  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
-  struct Case {
-    std::string Name, Link;
-    int Status;
-    const char *Why;
-  } Cases[] = {
-      {std::string(256, 'n'), "", 1, "a name of 256 bytes"},
-      {"l.c", std::string(256, 'n'), 1, "a link to a name of 256 bytes"},
-      {std::string(255, 'n'), "", 0, "255 bytes, the longest: its hidden file's name shortened to fit"},
-      {std::string(250, 'n'), "", 0, "250 bytes, too long for the whole hidden name"},
-  };
-  for (const Case &K : Cases) {
-    Scratch S;
-    if (!K.Link.empty()) {
-      ASSERT_EQ(symlink(K.Link.c_str(), (S / K.Name).c_str()), 0);
-    }
-    const bool Fits = K.Status == 0;
-    if (Fits) {
-      WRITEFILE(S / K.Name, EarlierMesh);
-      ASSERT_EQ(link((S / K.Name).c_str(), (S / "other.c").c_str()), 0);
-    }
-    const std::vector<std::string> Before = ENTRIES(S.Dir);
-    RunOptions Options;
-    Options.Shell = std::string(Fits ? "" : "ulimit -f 0 && ") + "\"$SPHEREGEN\" -r 100 -b 127 -d d -o '" + K.Name + "'";
-    Options.Dir = S.Dir;
-    const RunResult R = RUN(Options);
-    EXPECT_EQ(R.Status, K.Status) << K.Why;
-    EXPECT_EQ(R.Err, Fits ? "" : "spheregen: cannot create '" + K.Name + "': " + std::strerror(ENAMETOOLONG) + "\n") << K.Why;
-    EXPECT_EQ(ENTRIES(S.Dir), Before) << K.Why;
-    if (Fits) {
-      EXPECT_EQ(FIRSTLINES(S / K.Name, 2), "/* d */\r\n/* Created with radius = 100, bands = 127 */") << K.Why;
-      EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << K.Why << ": replaced by a rename";
-    }
-  }
 }
 
 TEST(Replace, AFolderRenamedOrRemovedWhileTheFileIsWrittenLeavesNothingBehind) {
@@ -515,40 +410,6 @@ TEST(Replace, ANameForAnOpenFileIsWrittenThroughThatFileNeverTheTextItsLinkShows
       std::filesystem::remove("/memfd:mesh (deleted)");
     }
   }
-}
-
-TEST(Replace, AFolderThatCannotBeWrittenHasItsFileWrittenInPlace) {
-  // The folder refuses new names but the file may be written: it is
-  // written where it stands, emptied only once the mesh reaches it.
-  Scratch S;
-  std::filesystem::create_directory(S / "ro");
-  WRITEFILE(S / "ro/m.c", EarlierMesh);
-  ASSERT_EQ(chmod((S / "ro/m.c").c_str(), 0666), 0);
-  ASSERT_EQ(chmod((S / "ro").c_str(), 0555), 0);
-  ASSERT_EQ(chmod(S.Dir.c_str(), 0755), 0);
-  // Root writes any folder: the run is made as nobody.
-  const std::string As = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  const ino_t Inode = STAT(S / "ro/m.c").st_ino;
-  struct Case {
-    std::string Answers, Want;
-    int Status;
-    const char *Why;
-  } Cases[] = {
-      {"100\n0\nro/m.c\nd\n", EarlierMesh, 3, "Bands 0 stops before anything reaches the file"},
-      {"1\n2\nro/m.c\ntest\n", READFILE(TESTDATA_DIR "/radius1-bands2.c"), 0, "a whole file"},
-  };
-  for (const Case &K : Cases) {
-    RunOptions Options;
-    Options.Shell = As + "\"$SPHEREGEN\"";
-    Options.Input = K.Answers;
-    Options.Dir = S.Dir;
-    const RunResult R = RUN(Options);
-    EXPECT_EQ(R.Status, K.Status) << K.Why << R.Err;
-    EXPECT_EQ(READFILE(S / "ro/m.c"), K.Want) << K.Why;
-    EXPECT_EQ(STAT(S / "ro/m.c").st_ino, Inode) << K.Why << ": the same file";
-    EXPECT_EQ(ENTRIES(S / "ro"), std::vector<std::string>{"m.c"}) << K.Why;
-  }
-  chmod((S / "ro").c_str(), 0755);
 }
 
 // Sets or clears the inode flags Flags (FS_APPEND_FL, ...) of Path, as

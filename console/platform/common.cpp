@@ -1,11 +1,13 @@
 // The platform's rules that every system shares, over its system calls
-// (system.h): the output file, and standard input read ahead.
+// (system.h): the run's start and its ways out, standard input read ahead,
+// the keyboard's screen, and the output files.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "platform.h"
 #include "system.h"
+#include "utf8.h"
 
 static const char *Reason = "";
 
@@ -13,7 +15,7 @@ static const char *Reason = "";
 // back) may fail too and say other words.
 static char ReasonText[512];
 
-static bool FAILED() {
+static bool REFUSEDBYSYSTEM() {
   const char *Words = SYSREASON();
   const size_t Len = std::min(std::strlen(Words), sizeof ReasonText - 1);
   std::memmove(ReasonText, Words, Len);
@@ -22,14 +24,18 @@ static bool FAILED() {
   return false;
 }
 
-static bool REFUSED(const char *Why) {
+static bool REFUSEDBYRULE(const char *Why) {
   Reason = Why;
   return false;
 }
 
 const char *PLATFORMREASON() { return Reason; }
 
-// ---- Standard input ----
+// ---- The run: its start and its ways out ----
+
+// What standard input and the standard streams were found to be at the
+// start.
+static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, StderrOnKeyboard;
 
 // A regular file as standard input is read in blocks, and what was not used
 // is given back at the end (PLATFORMENDINPUT): byte by byte, 1 GB of blanks
@@ -38,13 +44,56 @@ static bool InputInBlocks;
 static unsigned char InputBlock[1 << 16];
 static size_t InputLen, InputPos;
 
-void STARTINPUT(bool Reads) {
-  InputInBlocks = Reads && SYSINPUTSEEKABLE();
+void PLATFORMARGUMENTS(int *Argc, char ***Argv) { SYSARGUMENTS(Argc, Argv); }
+
+void PLATFORMSTART(bool Keys) {
+  SYSSTART();
+  Keyboard = Keys && SYSTERMINAL(0);
+  StdoutTerminal = SYSTERMINAL(1);
+  StdoutOnKeyboard = Keyboard && SYSONKEYBOARD(1);
+  StderrOnKeyboard = Keyboard && SYSONKEYBOARD(2);
+  if (Keyboard) SYSTAKEKEYBOARD();
+  InputInBlocks = Keys && !Keyboard && SYSINPUTSEEKABLE();
   InputLen = InputPos = 0;
 }
 
+bool PLATFORMKEYBOARD() { return Keyboard; }
+bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
+bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
+bool PLATFORMSTDERRONKEYBOARD() { return StderrOnKeyboard; }
+
+void PLATFORMGIVEBACK() { SYSGIVEBACK(); }
+bool PLATFORMSTOP() { return Keyboard && SYSSTOP(); }
+
+// Every way out, in the one order: the terminal given back (for the shell
+// that takes it, however long the rest takes), the unfinished files
+// removed, the process ended. The handlers of signals and control events
+// keep the same order (DISCARDHELD).
+[[noreturn]] static void ENDRUNAS(SysEnd How, int Status) {
+  SYSENDBEGINS();
+  SYSGIVEBACK();
+  PLATFORMDISCARDFILE();
+  SYSEND(How, Status);
+}
+
+void PLATFORMEXIT(int Status) { ENDRUNAS(SYS_EXIT, Status); }
+void PLATFORMINTERRUPT() { ENDRUNAS(SYS_INTERRUPT, 0); }
+void PLATFORMABORT(int Status) { ENDRUNAS(SYS_ABORT, Status); }
+
+// ---- Standard input and the keyboard's screen ----
+
+// The system's read as the tool's: a keyboard that went away ends the run
+// as a hang-up does.
+static PlatformRead READOF(SysRead Got) {
+  if (Got == SYS_GONE) ENDRUNAS(SYS_HANGUP, 0);
+  return Got == SYS_BYTE      ? PLATFORM_BYTE
+         : Got == SYS_TIMEOUT ? PLATFORM_TIMEOUT
+         : Got == SYS_REDRAW  ? PLATFORM_REDRAW
+                              : PLATFORM_ENDED;
+}
+
 PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
-  if (!InputInBlocks) return SYSREADBYTE(Byte, TimeoutMs);
+  if (!InputInBlocks) return READOF(Keyboard ? SYSREADKEY(Byte, TimeoutMs) : SYSREADBYTE(Byte, TimeoutMs));
   if (InputPos == InputLen) {
     InputLen = SYSREADINPUT(InputBlock, sizeof InputBlock);
     InputPos = 0;
@@ -58,6 +107,18 @@ void PLATFORMENDINPUT() {
   if (InputInBlocks && InputPos < InputLen) SYSUNREAD(InputLen - InputPos);
   InputInBlocks = false;
   InputLen = InputPos = 0;
+}
+
+void PLATFORMDRAW(const char *Bytes, size_t Len) { SYSDRAW(Bytes, Len); }
+
+int PLATFORMWIDTH() {
+  const int Width = SYSWIDTH();
+  return Width > 0 ? Width : kPlatformDefaultWidth;
+}
+
+int PLATFORMCOLUMNS(unsigned long CodePoint) {
+  const int Columns = SYSCOLUMNS(CodePoint);
+  return Columns < 0 ? 1 : Columns;
 }
 
 // ---- The output files ----
@@ -77,7 +138,7 @@ void PLATFORMENDINPUT() {
 // Each file being written: who it is, so that it is removed only while it
 // is still ours, and whether it is unfinished (read by a signal handler, or
 // a control event's thread: lock-free).
-constexpr size_t PATH_BYTES = 4096;
+constexpr size_t kPathBytes = 4096;
 struct OutputFile {
   SysFile Named;   // what its path led to when it was opened
   SysFile Id;      // the file being written
@@ -100,10 +161,10 @@ struct OutputFile {
   bool Replaces;
   // The name the finished file takes, empty when the name itself is
   // written.
-  char Target[PATH_BYTES];
-  char Keep[PATH_BYTES + 8];
+  char Target[kPathBytes];
+  char Keep[kPathBytes + 8];
 };
-static OutputFile Files[SYS_FILES];
+static OutputFile Files[kSysFiles];
 // The files are finished: the hold is kept from then on, so that nothing
 // that arrives can end the run otherwise than as it chose.
 static bool FilesFinished;
@@ -111,13 +172,9 @@ static bool FilesFinished;
 static OutputFile *FILEOF(int File) { return &Files[File - PLATFORM_FILE]; }
 static int STREAMOF(const OutputFile *F) { return PLATFORM_FILE + static_cast<int>(F - Files); }
 
-static const char *const OWNINPUT = "it is standard input";
-static const char *const APPENDONLY = "its folder is append-only: a file made there could not be removed";
-static const char *const MESHSFILE = "it is the file the mesh is written to";
-
-static bool STANDARDINPUTS(const SysFile *File) {
-  return (File->Kind == SYS_FIFO || File->Kind == SYS_REGULAR) && SYSISSTANDARD(0, File);
-}
+static const char *const kOwnInput = "it is standard input";
+static const char *const kAppendOnly = "its folder is append-only: a file made there could not be removed";
+static const char *const kMeshsFile = "it is the file the mesh is written to";
 
 // One file, known by who it is (not a name with nothing there, nor one that
 // could not be asked).
@@ -126,14 +183,33 @@ static bool SAMEFILE(const SysFile *A, const SysFile *B) {
          A->Device == B->Device && A->Index == B->Index;
 }
 
+// Whether File is standard output's own file, or standard input's own pipe
+// or file (what else it reads from, a terminal, is no file to write).
+static bool ISSTANDARDOUTPUT(const SysFile *File) {
+  const SysFile Standard = SYSSTANDARD(1);
+  return SAMEFILE(&Standard, File);
+}
+static bool ISSTANDARDINPUT(const SysFile *File) {
+  const SysFile Standard = SYSSTANDARD(0);
+  return (File->Kind == SYS_FIFO || File->Kind == SYS_REGULAR) && SAMEFILE(&Standard, File);
+}
+
+// A file that nobody may write is refused even where the system would let
+// this user through (root, or Wine run by root): the rights say it is not
+// to be written.
+static bool REFUSEDREADONLY() {
+  SYSDENY();
+  return REFUSEDBYSYSTEM();
+}
+
 // Whether the file Named, or the name Name in Folder (nullptr: none yet
 // told), is one that another open output file writes: the same file, or the
 // same name in the same folder, both yet to be made. Two files by one name
 // would leave one of them, and a status that says both were made.
-static bool OTHERS(const OutputFile *F, const SysFile *Named, const SysFolder *Folder, const char *Name) {
+static bool TAKENBYOTHER(const OutputFile *F, const SysFile *Named, const SysFolder *Folder, const char *Name) {
   for (const OutputFile &Other : Files) {
     if (&Other == F || !Other.Open) continue;
-    if (Other.Standard && Named->Kind != SYS_MISSING && SYSISSTANDARD(1, Named)) return true;
+    if (Other.Standard && ISSTANDARDOUTPUT(Named)) return true;
     if (SAMEFILE(&Other.Named, Named) || SAMEFILE(&Other.Id, Named)) return true;
     if (Folder && Other.Target[0] != 0 && Other.Folder.Device == Folder->Device &&
         Other.Folder.Index == Folder->Index && std::strcmp(Other.Target, Name) == 0)
@@ -144,13 +220,17 @@ static bool OTHERS(const OutputFile *F, const SysFile *Named, const SysFolder *F
 
 // The name itself is written, opened as Opened; a file this run made is ours
 // at once, an earlier one only once emptied.
-static bool INPLACE(OutputFile *F, const SysFile *Opened, bool Created) {
+static bool WRITEINPLACE(OutputFile *F, const SysFile *Opened, bool Created) {
+  if (Opened->ReadOnly && !Created) {
+    SYSCLOSE(STREAMOF(F));
+    return REFUSEDREADONLY();
+  }
   // Standard input's own pipe would fill up and the run wait on itself for
   // ever; its own file would be emptied while it is still read.
-  const bool Input = STANDARDINPUTS(Opened);
-  if (Input || OTHERS(F, Opened, nullptr, nullptr)) {
+  const bool Input = ISSTANDARDINPUT(Opened);
+  if (Input || TAKENBYOTHER(F, Opened, nullptr, nullptr)) {
     SYSCLOSE(STREAMOF(F));
-    return REFUSED(Input ? OWNINPUT : MESHSFILE);
+    return REFUSEDBYRULE(Input ? kOwnInput : kMeshsFile);
   }
   F->Id = *Opened;
   F->Open = true;
@@ -162,19 +242,19 @@ static bool INPLACE(OutputFile *F, const SysFile *Opened, bool Created) {
 }
 
 // The earlier file Name in the held folder, written in place.
-static bool OPENAT(OutputFile *F, const char *Name) {
+static bool OPENEARLIER(OutputFile *F, const char *Name) {
   SysFile Opened = {};
-  return SYSOPENAT(STREAMOF(F), Name, &Opened) ? INPLACE(F, &Opened, false) : FAILED();
+  return SYSOPENAT(STREAMOF(F), Name, &Opened) ? WRITEINPLACE(F, &Opened, false) : REFUSEDBYSYSTEM();
 }
 
 // Path as the system opens it, written in place. Only a file it may make
 // need be waited for: a signal ends the wait of a FIFO's open.
-static bool OPENPATH(OutputFile *F, const char *Path, bool Create) {
+static bool OPENBYPATH(OutputFile *F, const char *Path, bool Create) {
   SysFile Opened = {};
   bool Created = false;
   if (Create) SYSHOLD();
-  const bool Open =
-      SYSOPENPATH(STREAMOF(F), Path, Create, &Opened, &Created) ? INPLACE(F, &Opened, Created) : FAILED();
+  const bool Open = SYSOPENPATH(STREAMOF(F), Path, Create, &Opened, &Created) ? WRITEINPLACE(F, &Opened, Created)
+                                                                              : REFUSEDBYSYSTEM();
   if (Create) SYSFREE();
   return Open;
 }
@@ -182,42 +262,40 @@ static bool OPENPATH(OutputFile *F, const char *Path, bool Create) {
 // Links the walk follows at most: more than a system follows in one path
 // (Linux 40, macOS 32), as the lookup of the whole path has let through only
 // what the system follows. A loop made meanwhile ends the walk.
-constexpr int LINKS_MAX = 64;
+constexpr int kLinksMax = 64;
 
 enum Place { PLACE_FOUND, PLACE_BYPATH, PLACE_FAILED };
 
 // Where Path leads, each link followed from the folder it stands in: that
-// folder held open as File's, the name in it into Name (PATH_BYTES), what
+// folder held open as File's, the name in it into Name (kPathBytes), what
 // stands there into At. PLACE_BYPATH where the name is opened by its path as
 // the system opens it: no name to put a file beside ("", "dir/", ".."), names
 // that stand for open files (/dev/fd/N), a link whose end cannot be told.
 static Place FINDNAME(int File, const char *Path, char *Name, SysFolder *Folder, SysFile *At) {
-  char Link[PATH_BYTES];
+  char Link[kPathBytes];
   const char *Rest = Path;
   for (int Hops = 0;; Hops++) {
     size_t NameAt = 0;
     if (!SYSENTER(File, Rest, &NameAt, Folder)) return PLACE_FAILED;
     const size_t Len = std::strlen(Rest + NameAt);
-    if (Len >= PATH_BYTES) return PLACE_BYPATH;
+    if (Len >= kPathBytes) return PLACE_BYPATH;
     std::memcpy(Name, Rest + NameAt, Len + 1);
     if (Folder->Virtual || Len == 0 || std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
       return PLACE_BYPATH;
     *At = SYSLOOKUPAT(File, Name);
     if (At->Kind != SYS_LINK) return PLACE_FOUND;
-    if (Hops == LINKS_MAX || !SYSREADLINK(File, Name, Link, sizeof Link)) return PLACE_BYPATH;
+    if (Hops == kLinksMax || !SYSREADLINK(File, Name, Link, sizeof Link)) return PLACE_BYPATH;
     Rest = Link;
   }
 }
 
-static bool ISCONT(char Byte) { return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80; }
-
 // A hidden name beside Name in File's held folder that no one else has
-// (".ball.c.x7Qa2k"), into Hidden (PATH_BYTES + 8): a new file made there,
+// (".ball.c.x7Qa2k"), into Hidden (kPathBytes + 8): a new file made there,
 // or with Link a second name of the file at Name. Where the folder could not
 // hold that name whole, the part taken from Name is shortened, never inside
 // a character.
 static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hidden) {
-  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const int File = STREAMOF(F);
   size_t Part = std::strlen(Name);
   unsigned long long Mix = SYSSEED();
@@ -229,12 +307,12 @@ static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hi
       Hidden[Part + 1] = '.';
       for (size_t i = Part + 2; i < Part + 8; i++) {
         Mix = Mix * 6364136223846793005u + 1442695040888963407u;
-        Hidden[i] = Letters[(Mix >> 33) % (sizeof Letters - 1)];
+        Hidden[i] = kLetters[(Mix >> 33) % (sizeof kLetters - 1)];
       }
       Hidden[Part + 8] = 0;
       if (Part == 0 || SYSNAMEFITS(File, Hidden, Part + 8)) break;
       do Part--;
-      while (Part > 0 && ISCONT(Name[Part]));
+      while (Part > 0 && UTF8ISCONT(static_cast<unsigned char>(Name[Part])));
     }
     Made = Link ? SYSLINKAT(File, Name, Hidden) : SYSCREATENEW(File, Hidden, &F->Id);
   }
@@ -248,27 +326,28 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
   const int File = STREAMOF(F);
   SysFolder Folder = {};
   SysFile At = {};
-  char Name[PATH_BYTES];
+  char Name[kPathBytes];
   const Place Found = FINDNAME(File, Path, Name, &Folder, &At);
-  if (Found == PLACE_FAILED) return FAILED();
-  if (Found == PLACE_BYPATH) return OPENPATH(F, Path, Named->Kind == SYS_MISSING);
+  if (Found == PLACE_FAILED) return REFUSEDBYSYSTEM();
+  if (Found == PLACE_BYPATH) return OPENBYPATH(F, Path, Named->Kind == SYS_MISSING);
   // A name the folder cannot hold is refused before anything is written.
-  if (!SYSNAMEFITS(File, Name, std::strlen(Name))) return FAILED();
+  if (!SYSNAMEFITS(File, Name, std::strlen(Name))) return REFUSEDBYSYSTEM();
   // What stands there now is no regular file: the system opens it.
-  if (At.Kind != SYS_MISSING && At.Kind != SYS_REGULAR) return OPENPATH(F, Path, false);
-  if (OTHERS(F, &At, &Folder, Name)) return REFUSED(MESHSFILE);
+  if (At.Kind != SYS_MISSING && At.Kind != SYS_REGULAR) return OPENBYPATH(F, Path, false);
+  if (TAKENBYOTHER(F, &At, &Folder, Name)) return REFUSEDBYRULE(kMeshsFile);
   const bool Existing = At.Kind == SYS_REGULAR;
-  if (Existing && !SYSMAYWRITE(File, Name)) return FAILED();
+  if (Existing && At.ReadOnly) return REFUSEDREADONLY();
+  if (Existing && !SYSMAYWRITE(File, Name)) return REFUSEDBYSYSTEM();
   // A rename could not replace it, nor a file made beside it be removed.
-  if (Existing && (At.Pinned || Folder.AppendOnly)) return OPENAT(F, Name);
-  if (Folder.AppendOnly) return REFUSED(APPENDONLY);
+  if (Existing && (At.Pinned || Folder.AppendOnly)) return OPENEARLIER(F, Name);
+  if (Folder.AppendOnly) return REFUSEDBYRULE(kAppendOnly);
   // From the file's creation until it is known to be ours, a way out would
   // leave it behind: it waits until then.
   SYSHOLD();
-  char Hidden[PATH_BYTES + 8];
+  char Hidden[kPathBytes + 8];
   const SysCreate Made = MAKEHIDDEN(F, Name, false, Hidden);
   if (Made == SYS_CREATED && Existing && !SYSTAKELIKE(File, Name)) {
-    FAILED();
+    REFUSEDBYSYSTEM();
     SYSCLOSE(File);
     SYSREMOVE(File, &F->Id);
     SYSFREE();
@@ -284,8 +363,8 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
   SYSFREE();
   if (Made == SYS_CREATED) return true;
   // A folder we may not write, holding a file we may: the file is written.
-  if (Made == SYS_DENIED && Existing) return OPENAT(F, Name);
-  return FAILED();
+  if (Made == SYS_DENIED && Existing) return OPENEARLIER(F, Name);
+  return REFUSEDBYSYSTEM();
 }
 
 // A file anew: nothing of one before (a process of the tests' may run
@@ -304,11 +383,11 @@ bool PLATFORMCREATEFILE(int File, const char *Path) {
   OutputFile *F = FILEOF(File);
   FILEANEW(F);
   const SysFile Named = SYSLOOKUP(Path);
-  if (STANDARDINPUTS(&Named)) return REFUSED(OWNINPUT);
-  if (OTHERS(F, &Named, nullptr, nullptr)) return REFUSED(MESHSFILE);
+  if (ISSTANDARDINPUT(&Named)) return REFUSEDBYRULE(kOwnInput);
+  if (TAKENBYOTHER(F, &Named, nullptr, nullptr)) return REFUSEDBYRULE(kMeshsFile);
   // Standard output's own file is written where it stands: opened afresh,
   // it would be emptied under the prompts, or fail (a socket).
-  if (Named.Kind != SYS_MISSING && SYSISSTANDARD(1, &Named)) {
+  if (ISSTANDARDOUTPUT(&Named)) {
     PLATFORMOPENSTDOUT(File);
     F->Named = Named;
     return true;
@@ -317,7 +396,7 @@ bool PLATFORMCREATEFILE(int File, const char *Path) {
   // No file to replace by a rename (a device, a FIFO, a terminal, a folder,
   // or what cannot be asked, as too many links): the system opens it, or
   // says why it cannot.
-  if (Named.Kind != SYS_MISSING && Named.Kind != SYS_REGULAR) return OPENPATH(F, Path, false);
+  if (Named.Kind != SYS_MISSING && Named.Kind != SYS_REGULAR) return OPENBYPATH(F, Path, false);
   return WRITEBESIDE(F, Path, &Named);
 }
 
@@ -330,26 +409,26 @@ void PLATFORMOPENSTDOUT(int File) {
 
 // The file in place, emptied now that the mesh reaches it, and ours from
 // here on: a failure removes it.
-static bool EMPTYFIRST(OutputFile *F) {
+static bool EMPTYATFIRSTWRITE(OutputFile *F) {
   F->EmptyFirst = false;
   SYSHOLD();
   const bool Emptied = SYSEMPTY(STREAMOF(F));
   if (Emptied) F->Unfinished = true;
   SYSFREE();
-  return Emptied || FAILED();
+  return Emptied || REFUSEDBYSYSTEM();
 }
 
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
   if ((Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) && FILEOF(Stream)->EmptyFirst &&
-      !EMPTYFIRST(FILEOF(Stream)))
+      !EMPTYATFIRSTWRITE(FILEOF(Stream)))
     return false;
-  return SYSWRITE(Stream, Bytes, Len) || FAILED();
+  return SYSWRITE(Stream, Bytes, Len) || REFUSEDBYSYSTEM();
 }
 
 // Whether a file written beside its name follows F's, to be put in place
 // after it.
 static bool RENAMEFOLLOWS(const OutputFile *F) {
-  for (const OutputFile *Next = F + 1; Next < Files + SYS_FILES; Next++)
+  for (const OutputFile *Next = F + 1; Next < Files + kSysFiles; Next++)
     if (Next->Renames) return true;
   return false;
 }
@@ -391,7 +470,7 @@ static void TAKEBACK(OutputFile *F) {
 static PlatformClosed PLACEALL(int *Failed) {
   OutputFile *F = Files;
   PlatformClosed Closed = PLATFORM_FINISHED;
-  for (; F < Files + SYS_FILES; F++) {
+  for (; F < Files + kSysFiles; F++) {
     if (!F->Renames) continue;
     const int File = STREAMOF(F);
     // A name that the file system takes for one put in place already
@@ -403,7 +482,7 @@ static PlatformClosed PLACEALL(int *Failed) {
       Taken = Taken || SAMEFILE(&There, &Before->Id);
     }
     if (Taken) {
-      REFUSED(MESHSFILE);
+      REFUSEDBYRULE(kMeshsFile);
       Closed = F->Replaces ? PLATFORM_KEPT : PLATFORM_UNPLACED;
       break;
     }
@@ -411,8 +490,8 @@ static PlatformClosed PLACEALL(int *Failed) {
     // keeps a second name beside it meanwhile.
     F->Keeps = F->Replaces && RENAMEFOLLOWS(F) && MAKEHIDDEN(F, F->Target, true, F->Keep) == SYS_CREATED;
     if (F->Keeps) F->Earlier = SYSLOOKUPAT(File, F->Keep);
-    if (!SYSPUTINPLACE(File, F->Target, F->Replaces)) {
-      FAILED();
+    if (!SYSPUTINPLACE(File, F->Target)) {
+      REFUSEDBYSYSTEM();
       DROPKEEP(F);
       Closed = F->Replaces ? PLATFORM_KEPT : PLATFORM_UNPLACED;
       break;
@@ -436,13 +515,14 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   SYSHOLD();
   PlatformClosed Closed = PLATFORM_FINISHED;
   *Failed = PLATFORM_FILE;
-  // Every file closed, whatever another's close says.
+  // Every file closed, whatever another's close says; standard output is
+  // left open, for whatever the run writes there next.
   for (OutputFile &F : Files) {
     F.Renames = F.Open && F.Target[0] != 0;
     if (!F.Open) continue;
     F.Open = false;
-    if (!SYSCLOSE(STREAMOF(&F)) && Closed == PLATFORM_FINISHED) {
-      FAILED();
+    if (!F.Standard && !SYSCLOSE(STREAMOF(&F)) && Closed == PLATFORM_FINISHED) {
+      REFUSEDBYSYSTEM();
       Closed = PLATFORM_UNWRITTEN;
       *Failed = STREAMOF(&F);
     }

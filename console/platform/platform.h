@@ -1,16 +1,17 @@
 // The platform: everything the tool asks of the operating system, behind one
-// interface. common.cpp carries out the rules every system shares (the
-// output file's, standard input's read-ahead) over a few system calls
-// (system.h); posix.cpp and windows.cpp make those calls and carry out the
-// rest, each for one system. Nothing above this header includes a system
-// header.
+// interface. common.cpp carries out all of it, the rules every system
+// shares, over a few calls each system makes (system.h): posix.cpp and
+// windows.cpp make those calls, each for one system, and a test's fake
+// system makes them over plain data. Nothing above this header includes a
+// system header.
 //
 // It owns the state that must be put back or cleaned up, and every way out
 // of the run: the terminal's (or console's) settings as found, the signal
 // or console-control handlers, and the output files while they are
-// unfinished. Every way out (PLATFORMEXIT, PLATFORMINTERRUPT, PLATFORMABORT
-// and each signal that ends the process) gives the terminal back and
-// removes every unfinished output file.
+// unfinished. Every way out (PLATFORMEXIT, PLATFORMINTERRUPT, PLATFORMABORT,
+// a terminal that goes away, and each signal or control event that ends the
+// process) does the same three things in this order: gives the terminal
+// back, removes every unfinished output file, and ends the process.
 //
 // Streams are named by number: PLATFORM_STDOUT and PLATFORM_STDERR are the
 // process's own, PLATFORM_FILE the mesh's output file once created and
@@ -30,15 +31,16 @@ enum PlatformStream { PLATFORM_STDOUT = 1, PLATFORM_STDERR = 2, PLATFORM_FILE = 
 void PLATFORMARGUMENTS(int *Argc, char ***Argv);
 
 // Before anything else: the standard streams made sure to exist, the ways
-// out registered, and, if Keys are to be read, standard input, when it is a
-// terminal, put into the tool's own mode (no echo or line editing by the
-// system, no signal keys). A stop gives the terminal back and a continue
-// takes it again, until PLATFORMGIVEBACK. A signal ignored at the start
-// stays ignored. With no Keys standard input is left alone, unread.
+// out registered, and, if Keys are to be read, standard input taken: a
+// terminal as the keyboard, put into the tool's own mode (no echo or line
+// editing by the system, no signal keys), anything else read as it comes
+// (a regular file ahead, in blocks). A stop gives the terminal back and a
+// continue takes it again, until PLATFORMGIVEBACK. A signal ignored at the
+// start stays ignored. With no Keys standard input is left alone, unread.
 void PLATFORMSTART(bool Keys);
 
-// Standard input is a terminal: keys are read one at a time and the tool
-// draws its own echo.
+// Keys were to be read and standard input is a terminal: keys are read one
+// at a time and the tool draws its own echo.
 bool PLATFORMKEYBOARD();
 // Standard output is a terminal (written unbuffered), and whether it is the
 // keyboard's own (what it shows moves the echo's cursor).
@@ -52,10 +54,11 @@ bool PLATFORMSTDERRONKEYBOARD();
 // the end of input (or a read error); PLATFORM_TIMEOUT when TimeoutMs passed
 // first (TimeoutMs < 0 waits for ever); PLATFORM_REDRAW when the terminal
 // was taken again after the run was stopped and continued, so what the tool
-// drew may be gone: the line must be drawn afresh. Keys typed before PLATFORMSTART come as if typed after it (an
-// Enter the system turned into LF comes as CR). A terminal that goes away
-// (its input ends, or fails) ends the run as a hang-up does. Input that
-// would not block for now is waited for. Reads ahead of the byte returned
+// drew may be gone: the line must be drawn afresh. Keys typed before
+// PLATFORMSTART come as if typed after it (an Enter the system turned into
+// LF comes as CR). A terminal that goes away (its input ends, or fails)
+// ends the run as a hang-up does. Input that would not block for now is
+// waited for. Reads ahead of the byte returned
 // only where it can give the bytes back: from a regular file, in large
 // blocks; a pipe or terminal byte by byte.
 enum PlatformRead { PLATFORM_BYTE, PLATFORM_ENDED, PLATFORM_TIMEOUT, PLATFORM_REDRAW };
@@ -66,7 +69,9 @@ PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
 void PLATFORMENDINPUT();
 
 // Draws bytes on the keyboard's terminal at the cursor; the terminal's width
-// in columns (80 when it cannot be told), asked afresh at every call.
+// in columns (kPlatformDefaultWidth when it cannot be told), asked afresh at
+// every call.
+constexpr int kPlatformDefaultWidth = 80;
 void PLATFORMDRAW(const char *Bytes, size_t Len);
 int PLATFORMWIDTH();
 // The columns the character CodePoint takes on that terminal under the
@@ -145,14 +150,13 @@ void PLATFORMGIVEBACK();
 // False, and nothing done, where there is no such stop.
 bool PLATFORMSTOP();
 
-// Ends the run normally with Status (the terminal given back first, and an
-// unfinished file removed).
+// The ways out, each the terminal given back, then an unfinished file
+// removed, then the process ended: normally with Status; as an interrupt
+// (Ctrl-C) ends it, by SIGINT (on Windows, STATUS_CONTROL_C_EXIT); at once
+// with Status, flushing nothing. A way out taken while another thread's
+// (a control event's) is under way waits for that one to end the process.
 [[noreturn]] void PLATFORMEXIT(int Status);
-// Ends the run as an interrupt (Ctrl-C) does: the unfinished file removed,
-// the terminal given back, the process ended by the interrupt.
 [[noreturn]] void PLATFORMINTERRUPT();
-// Ends the run at once with Status, flushing nothing (the terminal given
-// back, an unfinished file removed).
 [[noreturn]] void PLATFORMABORT(int Status);
 
 #endif

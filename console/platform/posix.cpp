@@ -43,7 +43,7 @@
 static termios Found, Mode;
 static volatile sig_atomic_t ModeSet, Wanted;
 static volatile sig_atomic_t Continued;
-static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, StderrOnKeyboard, Utf8;
+static bool Utf8;
 static int EchoFd = -1;
 // Bytes already queued when the tool took the terminal: typed into its
 // normal mode, which turned each Enter into LF. Where they cannot be
@@ -57,7 +57,7 @@ static int EarlyLen, EarlyPos;
 // Why the last call failed.
 static const char *Reason = "";
 
-static bool FAILED() {
+static bool ERRNOFAILS() {
   Reason = std::strerror(errno);
   return false;
 }
@@ -67,7 +67,7 @@ const char *SYSREASON() { return Reason; }
 // Every catchable signal whose default ends the process: each gives the
 // terminal back and removes an unfinished file first. A crash signal runs
 // its handler on a stack of its own, so a stack overflow is caught too.
-static const int Signals[] = {
+static const int kSignals[] = {
     SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
     SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
@@ -105,7 +105,7 @@ static void TAKEMODE() {
   if (Wanted && tcsetattr(STDIN_FILENO, TCSANOW, &Mode) == 0) ModeSet = 1;
 }
 
-void PLATFORMGIVEBACK() {
+void SYSGIVEBACK() {
   Wanted = 0;
   RESTOREMODE();
   // The dialogue is over: a stop is an ordinary stop from here on.
@@ -177,24 +177,10 @@ static void ONSTOP(int) {
 
 static void ONCONTINUE(int) { Continued = 1; }
 
-// The terminal went away: the run ends as a hang-up ends it, the terminal
-// given back in case it is still there.
-[[noreturn]] static void HANGUP() {
-  RESTOREMODE();
-  PLATFORMDISCARDFILE();
-  signal(SIGHUP, SIG_DFL);
-  sigset_t Hup;
-  sigemptyset(&Hup);
-  sigaddset(&Hup, SIGHUP);
-  sigprocmask(SIG_UNBLOCK, &Hup, nullptr);
-  raise(SIGHUP);
-  _exit(128 + SIGHUP);
-}
-
 // A descriptor of the tool's own, above the standard three: with one of those
 // closed, a file the tool opens must not take its number (the mesh would go
 // where a closed standard output was, or a name for it be written).
-static int HIGH(int Fd) {
+static int ABOVESTANDARD(int Fd) {
   if (Fd < 0 || Fd > STDERR_FILENO) return Fd;
   const int High = fcntl(Fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   const int Saved = errno;
@@ -247,10 +233,10 @@ static void OPENECHO() {
     return;
   }
   const char *Name = ttyname(STDIN_FILENO);
-  EchoFd = Name ? HIGH(open(Name, O_WRONLY | O_NOCTTY | O_CLOEXEC)) : -1;
+  EchoFd = Name ? ABOVESTANDARD(open(Name, O_WRONLY | O_NOCTTY | O_CLOEXEC)) : -1;
 }
 
-static bool IGNORED(int Signal) {
+static bool IGNOREDATSTART(int Signal) {
   struct sigaction Now;
   return sigaction(Signal, nullptr, &Now) == 0 && Now.sa_handler == SIG_IGN;
 }
@@ -262,13 +248,13 @@ static void STARTSIGNALS() {
   Stack.ss_size = sizeof AltStack;
   sigaltstack(&Stack, nullptr);
   sigemptyset(&Handled);
-  for (int Signal : Signals)
-    if (!IGNORED(Signal)) sigaddset(&Handled, Signal);
+  for (int Signal : kSignals)
+    if (!IGNOREDATSTART(Signal)) sigaddset(&Handled, Signal);
 #ifdef SIGRTMIN
   for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; Signal++)
-    if (!IGNORED(Signal)) sigaddset(&Handled, Signal);
+    if (!IGNOREDATSTART(Signal)) sigaddset(&Handled, Signal);
 #endif
-  StopHandled = !IGNORED(SIGTSTP);
+  StopHandled = !IGNOREDATSTART(SIGTSTP);
   sigemptyset(&StopKeys);
   sigaddset(&StopKeys, SIGTSTP);
   sigaddset(&StopKeys, SIGCONT);
@@ -296,59 +282,52 @@ static void STARTSIGNALS() {
   sigaction(SIGCONT, &Stop, nullptr);
 }
 
-void PLATFORMARGUMENTS(int *, char ***) {}
+void SYSARGUMENTS(int *, char ***) {}
 
-void PLATFORMSTART(bool Keys) {
-  // A closed standard stream stays closed (HIGH), so that a run told to
-  // write it fails as a write to it fails. A reader that went away, or a
-  // file-size limit, is a failed write, not a silent death.
+void SYSSTART() {
+  // A closed standard stream stays closed (ABOVESTANDARD), so that a run
+  // told to write it fails as a write to it fails. A reader that went away,
+  // or a file-size limit, is a failed write, not a silent death.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   STARTSIGNALS();
-
-  Keyboard = Keys && isatty(STDIN_FILENO);
-  StdoutTerminal = isatty(STDOUT_FILENO);
-  StdoutOnKeyboard = Keyboard && SAMETERMINAL(STDIN_FILENO, STDOUT_FILENO);
-  StderrOnKeyboard = Keyboard && SAMETERMINAL(STDIN_FILENO, STDERR_FILENO);
-  if (Keyboard) {
-    // Characters are measured as the user's locale has them.
-    std::setlocale(LC_CTYPE, "");
-    Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    // A stop or a continue is taken while the tool waits for a key.
-    sigprocmask(SIG_BLOCK, &StopKeys, nullptr);
-    OPENECHO();
-    SETMODE();
-  }
-  STARTINPUT(Keys && !Keyboard);
 }
 
-bool PLATFORMKEYBOARD() { return Keyboard; }
-bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
-bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
-bool PLATFORMSTDERRONKEYBOARD() { return StderrOnKeyboard; }
+bool SYSTERMINAL(int Which) { return isatty(Which) == 1; }
+bool SYSONKEYBOARD(int Which) { return SAMETERMINAL(STDIN_FILENO, Which); }
+
+void SYSTAKEKEYBOARD() {
+  // Characters are measured as the user's locale has them.
+  std::setlocale(LC_CTYPE, "");
+  Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // A stop or a continue is taken while the tool waits for a key.
+  sigprocmask(SIG_BLOCK, &StopKeys, nullptr);
+  OPENECHO();
+  SETMODE();
+}
 
 // ---- Keys ----
 
 // A pipe, or anything else that is not the keyboard: one read a byte, a wait
 // only when asked for or when the descriptor would not block.
-static PlatformRead READPIPE(unsigned char *Byte, int TimeoutMs) {
+SysRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
   pollfd P = {STDIN_FILENO, POLLIN, 0};
   for (;;) {
     if (TimeoutMs >= 0) {
       const int Ready = poll(&P, 1, TimeoutMs);
-      if (Ready == 0) return PLATFORM_TIMEOUT;
+      if (Ready == 0) return SYS_TIMEOUT;
       if (Ready < 0 && errno == EINTR) continue;
-      if (Ready < 0) return PLATFORM_ENDED;
+      if (Ready < 0) return SYS_ENDED;
     }
     // One byte at a time: whatever follows belongs to whoever reads next.
     const ssize_t Got = read(STDIN_FILENO, Byte, 1);
-    if (Got == 1) return PLATFORM_BYTE;
+    if (Got == 1) return SYS_BYTE;
     if (Got < 0 && errno == EINTR) continue;
     if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (poll(&P, 1, -1) < 0 && errno != EINTR) return PLATFORM_ENDED;
+      if (poll(&P, 1, -1) < 0 && errno != EINTR) return SYS_ENDED;
       continue;
     }
-    return PLATFORM_ENDED;
+    return SYS_ENDED;
   }
 }
 
@@ -379,8 +358,7 @@ static ssize_t READKEY(unsigned char *Byte) {
   return read(STDIN_FILENO, Byte, 1);
 }
 
-PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
-  if (!Keyboard) return READPIPE(Byte, TimeoutMs);
+SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
   sigset_t Waiting;
   sigprocmask(SIG_SETMASK, nullptr, &Waiting);
   sigdelset(&Waiting, SIGTSTP);
@@ -391,7 +369,7 @@ PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
       if (Wanted) {
         // Continued in the background, this waits for the foreground.
         TAKEMODE();
-        return PLATFORM_REDRAW;
+        return SYS_REDRAW;
       }
     }
 #if !SPHEREGEN_HAVE_FIONREAD
@@ -402,7 +380,7 @@ PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
     // The wait is where a stop or a continue comes in; a descriptor that
     // does not block waits here too.
     const int Ready = Waits ? WAITKEY(TimeoutMs, &Waiting) : 1;
-    if (Ready == 0) return PLATFORM_TIMEOUT;
+    if (Ready == 0) return SYS_TIMEOUT;
     if (Ready < 0 && errno == EINTR) continue;
     ssize_t Got = -1;
     if (Ready > 0) {
@@ -414,12 +392,11 @@ PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
         TypedAhead--;
         if (*Byte == '\n') *Byte = '\r';
       }
-      return PLATFORM_BYTE;
+      return SYS_BYTE;
     }
     // In the tool's mode a terminal has no end of input: nothing more will
     // come from it.
-    if (Wanted) HANGUP();
-    return PLATFORM_ENDED;
+    return Wanted ? SYS_GONE : SYS_ENDED;
   }
 }
 
@@ -440,7 +417,7 @@ void SYSUNREAD(size_t Count) { lseek(STDIN_FILENO, -static_cast<off_t>(Count), S
 
 // ---- Writing ----
 
-static bool WRITEALL(int Fd, const char *Bytes, size_t Len) {
+static bool WRITEFD(int Fd, const char *Bytes, size_t Len) {
   while (Len > 0) {
     const ssize_t Put = write(Fd, Bytes, Len);
     if (Put < 0 && errno == EINTR) continue;
@@ -464,37 +441,32 @@ struct PosixOutput {
   long NameMax;
   char FileName[PATH_MAX];
 };
-static int FileFds[SYS_FILES] = {-1, -1};
-static int FolderFds[SYS_FILES] = {-1, -1};
-static PosixOutput Outputs[SYS_FILES];
+static int FileFds[kSysFiles] = {-1, -1};
+static int FolderFds[kSysFiles] = {-1, -1};
+static PosixOutput Outputs[kSysFiles];
 
-static PosixOutput *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
-static int &FD(int File) { return FileFds[File - PLATFORM_FILE]; }
-static int &FOLDER(int File) { return FolderFds[File - PLATFORM_FILE]; }
+static PosixOutput *POSIXOUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static int &FILEFD(int File) { return FileFds[File - PLATFORM_FILE]; }
+static int &FOLDERFD(int File) { return FolderFds[File - PLATFORM_FILE]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  return WRITEALL(Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER ? FD(Stream) : Stream, Bytes, Len);
+  return WRITEFD(Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER ? FILEFD(Stream) : Stream, Bytes, Len);
 }
 
-void PLATFORMDRAW(const char *Bytes, size_t Len) {
-  if (EchoFd >= 0) WRITEALL(EchoFd, Bytes, Len);
+void SYSDRAW(const char *Bytes, size_t Len) {
+  if (EchoFd >= 0) WRITEFD(EchoFd, Bytes, Len);
 }
 
-int PLATFORMCOLUMNS(unsigned long CodePoint) {
-  if (!Utf8) return 1;
-  const int Columns = wcwidth(static_cast<wchar_t>(CodePoint));
-  return Columns < 0 ? 1 : Columns;
-}
+int SYSCOLUMNS(unsigned long CodePoint) { return Utf8 ? wcwidth(static_cast<wchar_t>(CodePoint)) : -1; }
 
-int PLATFORMWIDTH() {
+int SYSWIDTH() {
   winsize Size = {};
-  if (EchoFd >= 0 && ioctl(EchoFd, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0) return Size.ws_col;
-  return 80;
+  return EchoFd >= 0 && ioctl(EchoFd, TIOCGWINSZ, &Size) == 0 ? Size.ws_col : 0;
 }
 
 // ---- The file ----
 
-static SysFile WHO(const struct stat *St) {
+static SysFile WHOSTAT(const struct stat *St) {
   SysFile File = {};
   File.Kind = S_ISREG(St->st_mode)   ? SYS_REGULAR
               : S_ISFIFO(St->st_mode) ? SYS_FIFO
@@ -503,12 +475,13 @@ static SysFile WHO(const struct stat *St) {
                                       : SYS_OTHER;
   File.Device = static_cast<unsigned long long>(St->st_dev);
   File.Index = static_cast<unsigned long long>(St->st_ino);
+  File.ReadOnly = S_ISREG(St->st_mode) && (St->st_mode & 0222) == 0;
   return File;
 }
 
 SysFile SYSLOOKUP(const char *Path) {
   struct stat St;
-  if (stat(Path, &St) == 0) return WHO(&St);
+  if (stat(Path, &St) == 0) return WHOSTAT(&St);
   SysFile Unknown = {};
   // A name through a missing folder or file is nothing there; anything else
   // (too many links, a name too long, a folder we may not search) is for the
@@ -517,11 +490,9 @@ SysFile SYSLOOKUP(const char *Path) {
   return Unknown;
 }
 
-bool SYSISSTANDARD(int Which, const SysFile *File) {
+SysFile SYSSTANDARD(int Which) {
   struct stat St;
-  if (fstat(Which, &St) != 0) return false;
-  const SysFile Open = WHO(&St);
-  return Open.Device == File->Device && Open.Index == File->Index;
+  return fstat(Which, &St) == 0 ? WHOSTAT(&St) : SysFile{};
 }
 
 unsigned long long SYSSEED() {
@@ -534,14 +505,14 @@ unsigned long long SYSSEED() {
 // A folder is held only to search it and to make, rename and remove names in
 // it, which a folder we may not read allows.
 #if SPHEREGEN_HAVE_O_PATH
-constexpr int FOLDER_ACCESS = O_PATH;
+constexpr int kFolderAccess = O_PATH;
 #elif defined(O_SEARCH)
-constexpr int FOLDER_ACCESS = O_SEARCH;
+constexpr int kFolderAccess = O_SEARCH;
 #else
-constexpr int FOLDER_ACCESS = O_RDONLY;
+constexpr int kFolderAccess = O_RDONLY;
 #endif
 
-static int ATFOLDER(int File) { return FOLDER(File) >= 0 ? FOLDER(File) : AT_FDCWD; }
+static int ATFOLDER(int File) { return FOLDERFD(File) >= 0 ? FOLDERFD(File) : AT_FDCWD; }
 
 // What the file Name in the folder Folder ("" the folder itself, St what
 // stat says of it) tells beyond stat: whether it may only be appended to,
@@ -585,38 +556,38 @@ static Beyond ASKBEYOND(int Folder, const char *Name, const struct stat *St) {
 // once), and whether its names stand for what the system makes of them
 // (/proc, whose links name a process's open files by what they once were).
 static bool ASKFOLDER(int File) {
-  PosixOutput *O = OUTPUT(File);
+  PosixOutput *O = POSIXOUT(File);
 #if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
   struct statfs Fs;
-  const bool Known = fstatfs(FOLDER(File), &Fs) == 0;
+  const bool Known = fstatfs(FOLDERFD(File), &Fs) == 0;
   O->NameMax = Known ? static_cast<long>(Fs.f_namelen) : 0;
   return Known && Fs.f_type == PROC_SUPER_MAGIC;
 #else
-  O->NameMax = fpathconf(FOLDER(File), _PC_NAME_MAX);
+  O->NameMax = fpathconf(FOLDERFD(File), _PC_NAME_MAX);
   return false;
 #endif
 }
 
 bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
-  PosixOutput *O = OUTPUT(File);
+  PosixOutput *O = POSIXOUT(File);
   const char *Slash = std::strrchr(Path, '/');
   const size_t Len = Slash ? static_cast<size_t>(Slash - Path) + 1 : 0;
   char Dir[PATH_MAX];
   if (Len >= sizeof Dir) {
     errno = ENAMETOOLONG;
-    return FAILED();
+    return ERRNOFAILS();
   }
   std::memcpy(Dir, Len > 0 ? Path : ".", Len > 0 ? Len : 1);
   Dir[Len > 0 ? Len : 1] = 0;
-  const int Fd = HIGH(openat(ATFOLDER(File), Dir, FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC));
+  const int Fd = ABOVESTANDARD(openat(ATFOLDER(File), Dir, kFolderAccess | O_DIRECTORY | O_CLOEXEC));
   struct stat St;
   if (Fd < 0 || fstat(Fd, &St) != 0) {
-    FAILED();
+    ERRNOFAILS();
     if (Fd >= 0) close(Fd);
     return false;
   }
-  if (FOLDER(File) >= 0) close(FOLDER(File));
-  FOLDER(File) = Fd;
+  if (FOLDERFD(File) >= 0) close(FOLDERFD(File));
+  FOLDERFD(File) = Fd;
   O->FolderSt = St;
   *NameAt = Len;
   Folder->AppendOnly = ASKBEYOND(Fd, "", &St).AppendOnly;
@@ -627,15 +598,15 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
 }
 
 void SYSLEAVE(int File) {
-  if (FOLDER(File) >= 0) close(FOLDER(File));
-  FOLDER(File) = -1;
-  OUTPUT(File)->NameMax = 0;
+  if (FOLDERFD(File) >= 0) close(FOLDERFD(File));
+  FOLDERFD(File) = -1;
+  POSIXOUT(File)->NameMax = 0;
 }
 
 // Whether a rename over the regular file Name (St) in O's held folder must
 // fail, as can be told before trying.
 static bool PINNED(int File, const char *Name, const struct stat *St) {
-  const PosixOutput *O = OUTPUT(File);
+  const PosixOutput *O = POSIXOUT(File);
   // Another's file in a sticky folder not ours: only its owner, the
   // folder's, or a privileged user may replace it.
   const uid_t Me = geteuid();
@@ -643,20 +614,20 @@ static bool PINNED(int File, const char *Name, const struct stat *St) {
   // A mount point: another file system's, or one of this one's mounted on
   // its own; or a file that may only be appended to.
   if (St->st_dev != O->FolderSt.st_dev) return true;
-  const Beyond Told = ASKBEYOND(FOLDER(File), Name, St);
+  const Beyond Told = ASKBEYOND(FOLDERFD(File), Name, St);
   return Told.Mounted || Told.AppendOnly;
 }
 
 SysFile SYSLOOKUPAT(int File, const char *Name) {
   struct stat St;
-  if (fstatat(FOLDER(File), Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
-  SysFile There = WHO(&St);
+  if (fstatat(FOLDERFD(File), Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
+  SysFile There = WHOSTAT(&St);
   There.Pinned = There.Kind == SYS_REGULAR && PINNED(File, Name, &St);
   return There;
 }
 
 bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
-  const int Folder = FOLDER(File);
+  const int Folder = FOLDERFD(File);
   const ssize_t Len = readlinkat(Folder, Name, Text, Size - 1);
   if (Len < 0 || static_cast<size_t>(Len) >= Size - 1) return false;
   Text[Len] = 0;
@@ -669,22 +640,17 @@ bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
 }
 
 bool SYSNAMEFITS(int File, const char *, size_t Len) {
-  const long Most = OUTPUT(File)->NameMax;
+  const long Most = POSIXOUT(File)->NameMax;
   if (Most <= 0 || Len <= static_cast<size_t>(Most)) return true;
   errno = ENAMETOOLONG;
-  return FAILED();
+  return ERRNOFAILS();
 }
 
-bool SYSMAYWRITE(int File, const char *Name) {
-  const int Folder = FOLDER(File);
-  struct stat St;
-  if (fstatat(Folder, Name, &St, 0) != 0) return FAILED();
-  // Refused even to a user the system lets through (root).
-  if (S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
-    errno = EACCES;
-    return FAILED();
-  }
-  return faccessat(Folder, Name, W_OK, 0) == 0 || FAILED();
+bool SYSMAYWRITE(int File, const char *Name) { return faccessat(FOLDERFD(File), Name, W_OK, 0) == 0 || ERRNOFAILS(); }
+
+void SYSDENY() {
+  errno = EACCES;
+  ERRNOFAILS();
 }
 
 // A pipe's reader takes large writes in fewer wake-ups.
@@ -703,53 +669,47 @@ static void KEEPNAME(PosixOutput *O, const char *Name) {
 }
 
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
-  PosixOutput *O = OUTPUT(File);
+  PosixOutput *O = POSIXOUT(File);
   O->FileName[0] = 0;
-  const int Made0 = openat(FOLDER(File), Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  const int Made0 = openat(FOLDERFD(File), Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (Made0 < 0) {
     const int Error = errno;
-    FAILED();
+    ERRNOFAILS();
     if (Error == EEXIST) return SYS_TAKEN;
     return Error == EACCES || Error == EPERM || Error == EROFS ? SYS_DENIED : SYS_FAILED;
   }
-  const int Fd = HIGH(Made0);
+  const int Fd = ABOVESTANDARD(Made0);
   struct stat St;
   if (Fd < 0 || fstat(Fd, &St) != 0) {
-    FAILED();
+    ERRNOFAILS();
     if (Fd >= 0) close(Fd);
-    unlinkat(FOLDER(File), Name, 0);
+    unlinkat(FOLDERFD(File), Name, 0);
     return SYS_FAILED;
   }
-  FD(File) = Fd;
+  FILEFD(File) = Fd;
   KEEPNAME(O, Name);
-  *Made = WHO(&St);
+  *Made = WHOSTAT(&St);
   return SYS_CREATED;
 }
 
-// The file just opened as Fd, to be written in place as File: a read-only
-// one refused even to a user the system lets through (root).
-static bool OPENED(int File, int Fd, SysFile *Opened) {
+// The file just opened as Fd, to be written in place as File.
+static bool OPENEDFD(int File, int Fd, SysFile *Opened) {
   struct stat St;
   if (Fd < 0 || fstat(Fd, &St) != 0) {
-    FAILED();
+    ERRNOFAILS();
     if (Fd >= 0) close(Fd);
     return false;
   }
-  if (S_ISREG(St.st_mode) && (St.st_mode & 0222) == 0) {
-    close(Fd);
-    errno = EACCES;
-    return FAILED();
-  }
   WIDENPIPE(Fd);
-  FD(File) = Fd;
-  *Opened = WHO(&St);
+  FILEFD(File) = Fd;
+  *Opened = WHOSTAT(&St);
   return true;
 }
 
 bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
-  PosixOutput *O = OUTPUT(File);
+  PosixOutput *O = POSIXOUT(File);
   O->FileName[0] = 0;
-  if (!OPENED(File, HIGH(openat(FOLDER(File), Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened))
+  if (!OPENEDFD(File, ABOVESTANDARD(openat(FOLDERFD(File), Name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)), Opened))
     return false;
   KEEPNAME(O, Name);
   return true;
@@ -758,67 +718,66 @@ bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
 bool SYSOPENPATH(int File, const char *Path, bool, SysFile *Opened, bool *Created) {
   // Every link here is followed by the common walk: a name with no file is
   // for the system to refuse.
-  OUTPUT(File)->FileName[0] = 0;
+  POSIXOUT(File)->FileName[0] = 0;
   *Created = false;
-  return OPENED(File, HIGH(open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)), Opened);
+  return OPENEDFD(File, ABOVESTANDARD(open(Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)), Opened);
 }
 
 void SYSUSESTDOUT(int File) {
-  OUTPUT(File)->FileName[0] = 0;
-  FD(File) = STDOUT_FILENO;
+  POSIXOUT(File)->FileName[0] = 0;
+  FILEFD(File) = STDOUT_FILENO;
   WIDENPIPE(STDOUT_FILENO);
 }
 
 bool SYSTAKELIKE(int File, const char *Earlier) {
-  const int Fd = FD(File);
+  const int Fd = FILEFD(File);
   struct stat St;
-  if (fstatat(FOLDER(File), Earlier, &St, 0) != 0) return FAILED();
+  if (fstatat(FOLDERFD(File), Earlier, &St, 0) != 0) return ERRNOFAILS();
   // The owner where it can be given: a user may give only a group of their
   // own, and not always that.
   if (fchown(Fd, St.st_uid, St.st_gid) != 0 && fchown(Fd, static_cast<uid_t>(-1), St.st_gid) != 0) errno = 0;
-  return fchmod(Fd, St.st_mode & 07777) == 0 || FAILED();
+  return fchmod(Fd, St.st_mode & 07777) == 0 || ERRNOFAILS();
 }
 
-bool SYSEMPTY(int File) { return ftruncate(FD(File), 0) == 0 || FAILED(); }
+bool SYSEMPTY(int File) { return ftruncate(FILEFD(File), 0) == 0 || ERRNOFAILS(); }
 
 bool SYSCLOSE(int File) {
-  const int Fd = FD(File);
-  FD(File) = -1;
-  if (Fd < 0 || Fd == STDOUT_FILENO) return true;
-  return close(Fd) == 0 || FAILED();
+  const int Fd = FILEFD(File);
+  FILEFD(File) = -1;
+  return Fd < 0 || close(Fd) == 0 || ERRNOFAILS();
 }
 
-bool SYSPUTINPLACE(int File, const char *To, bool) {
-  PosixOutput *O = OUTPUT(File);
-  if (renameat(FOLDER(File), O->FileName, FOLDER(File), To) != 0) return FAILED();
+bool SYSPUTINPLACE(int File, const char *To) {
+  PosixOutput *O = POSIXOUT(File);
+  if (renameat(FOLDERFD(File), O->FileName, FOLDERFD(File), To) != 0) return ERRNOFAILS();
   KEEPNAME(O, To);
   return true;
 }
 
 void SYSREMOVE(int File, const SysFile *Which) {
   // Only the file we wrote: never one that has taken its name since.
-  const char *Name = OUTPUT(File)->FileName;
-  const int Folder = FOLDER(File);
+  const char *Name = POSIXOUT(File)->FileName;
+  const int Folder = FOLDERFD(File);
   struct stat St;
   if (Name[0] == 0 || Folder < 0 || fstatat(Folder, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return;
-  const SysFile There = WHO(&St);
+  const SysFile There = WHOSTAT(&St);
   if (There.Device == Which->Device && There.Index == Which->Index) unlinkat(Folder, Name, 0);
 }
 
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
-  const int Folder = FOLDER(File);
+  const int Folder = FOLDERFD(File);
   if (linkat(Folder, Name, Folder, Link, 0) == 0) return SYS_CREATED;
   const int Error = errno;
-  FAILED();
+  ERRNOFAILS();
   return Error == EEXIST ? SYS_TAKEN : SYS_FAILED;
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
-  const int Folder = FOLDER(File);
-  return renameat(Folder, Name, Folder, To) == 0 || FAILED();
+  const int Folder = FOLDERFD(File);
+  return renameat(Folder, Name, Folder, To) == 0 || ERRNOFAILS();
 }
 
-bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(FOLDER(File), Name, 0) == 0 || FAILED(); }
+bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(FOLDERFD(File), Name, 0) == 0 || ERRNOFAILS(); }
 
 static sigset_t BeforeHold;
 
@@ -827,7 +786,7 @@ void SYSFREE() { sigprocmask(SIG_SETMASK, &BeforeHold, nullptr); }
 
 // ---- The ways out ----
 
-bool PLATFORMSTOP() {
+bool SYSSTOP() {
   if (!StopHandled || !ModeSet) return false;
   // The whole job stops, as it does for the system's own stop key: a
   // program waiting for the tool in the same job (make, a script) stops too,
@@ -842,22 +801,26 @@ bool PLATFORMSTOP() {
   return true;
 }
 
-void PLATFORMEXIT(int Status) {
-  PLATFORMGIVEBACK();
-  PLATFORMDISCARDFILE();
-  std::exit(Status);
+// A signal's handler runs in the thread it breaks into, and ends the run
+// itself: no way out waits for another here.
+void SYSENDBEGINS() {}
+
+// The process ended by Signal, as its default does: unblocked, so that it
+// is not left waiting behind a hold; the status a shell gives it if it
+// does not end the process.
+[[noreturn]] static void ENDBYSIGNAL(int Signal) {
+  signal(Signal, SIG_DFL);
+  sigset_t Only;
+  sigemptyset(&Only);
+  sigaddset(&Only, Signal);
+  sigprocmask(SIG_UNBLOCK, &Only, nullptr);
+  raise(Signal);
+  _exit(128 + Signal);
 }
 
-void PLATFORMINTERRUPT() {
-  PLATFORMGIVEBACK();
-  PLATFORMDISCARDFILE();
-  signal(SIGINT, SIG_DFL);
-  raise(SIGINT);
-  std::_Exit(130);
-}
-
-void PLATFORMABORT(int Status) {
-  PLATFORMGIVEBACK();
-  PLATFORMDISCARDFILE();
+void SYSEND(SysEnd How, int Status) {
+  if (How == SYS_EXIT) std::exit(Status);
+  if (How == SYS_INTERRUPT) ENDBYSIGNAL(SIGINT);
+  if (How == SYS_HANGUP) ENDBYSIGNAL(SIGHUP);
   _exit(Status);
 }

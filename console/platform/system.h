@@ -1,17 +1,26 @@
-// Inside the platform: the rules every system shares (common.cpp) over the
-// few calls each system's own file makes of it (posix.cpp, windows.cpp, or
-// a test's fake system). The rules are the output files' (each one's links
-// followed one by one and its folder held open; written beside its name and
-// put in its place, or written in place where no rename can serve;
-// standard input's and standard output's own files; two that are one file
-// refused; unfinished until put in place, both at once, an earlier file put
-// back if the other fails; removed only while still ours, and once in place
-// the run's end its own) and standard input's (a file read ahead in blocks
-// and the rest given back). The system calls below know nothing of these
-// rules.
+// Inside the platform: the few calls each system's own file makes of it
+// (posix.cpp, windows.cpp, or a test's fake system), beneath the rules every
+// system shares (common.cpp), which carry out all of platform.h over them.
+// The rules are the run's (the start: keys and a terminal make the
+// keyboard, else a regular file is read ahead; every way out in one order:
+// the terminal given back, the unfinished files removed, the process ended)
+// and the output files' (each one's links followed one by one and its
+// folder held open; written beside its name and put in its place, or
+// written in place where no rename can serve; a read-only file refused even
+// where the system lets this user through; standard input's and standard
+// output's own files known by who they are; two that are one file refused;
+// unfinished until put in place, both at once, an earlier file put back if
+// the other fails; removed only while still ours, and once in place the
+// run's end its own). The calls below know nothing of these rules: each
+// does one thing the system does, and says what it found.
 //
 // Paths are UTF-8. A call that fails leaves the system's words for why in
 // SYSREASON(). Nothing outside the platform includes this header.
+//
+// Signal and control-event safety: a call marked "safe in a signal handler"
+// does only what a POSIX signal handler may (and a Windows control event's
+// thread, the main thread held where it stands). The rest run in the main
+// thread only.
 #ifndef CONSOLE_PLATFORM_SYSTEM_H
 #define CONSOLE_PLATFORM_SYSTEM_H
 
@@ -19,33 +28,108 @@
 
 #include "platform.h"
 
-// ---- Carried out by each system's file ----
+// ---- Carried out by each system's file: the process ----
+
+// main's arguments in UTF-8, as PLATFORMARGUMENTS gives them.
+void SYSARGUMENTS(int *Argc, char ***Argv);
+// At the start, before anything else: the standard streams made sure to
+// exist, and the ways out registered (a signal's or a control event's
+// handler, which gives the terminal back and ends the run through
+// DISCARDHELD, below). A signal ignored at the start stays ignored; one
+// that a failed write would bring (SIGPIPE, SIGXFSZ) is ignored, so that
+// the write fails instead.
+void SYSSTART();
+// Whether standard input (0), output (1) or error (2) is a terminal (a
+// console); and, for output and error once standard input is one, whether
+// it is the keyboard's own (what it shows moves the echo's cursor).
+bool SYSTERMINAL(int Which);
+bool SYSONKEYBOARD(int Which);
+// Standard input, a terminal, taken as the keyboard: characters measured as
+// the user's locale has them, the echo's way to the terminal opened, the
+// tool's own mode set (no echo or line editing by the system, no signal
+// keys), and a stop and a continue taken while a key is waited for, the
+// terminal given back and taken again, until SYSGIVEBACK.
+void SYSTAKEKEYBOARD();
+// The terminal's settings put back as found, for good; a stop is an
+// ordinary stop from here on. Harmless when nothing was taken. Safe in a
+// signal handler.
+void SYSGIVEBACK();
+// PLATFORMSTOP's stop, where the system has job control and the tool's
+// mode is on; false, and nothing done, elsewhere.
+bool SYSSTOP();
+
+// The run's end begins: the first way out taken goes on, and one that
+// comes after it from another thread (a control event's) waits for the
+// process to end. Then SYSEND ends it: SYS_EXIT with Status as a normal
+// end does, SYS_ABORT with Status at once, SYS_INTERRUPT as Ctrl-C ends a
+// process, SYS_HANGUP as a terminal that goes away ends it (Status unused
+// by these two: the system has its own). The common rules have given the
+// terminal back and removed the unfinished files before SYSEND.
+enum SysEnd { SYS_EXIT, SYS_ABORT, SYS_INTERRUPT, SYS_HANGUP };
+void SYSENDBEGINS();
+[[noreturn]] void SYSEND(SysEnd How, int Status);
+
+// ---- Carried out by each system's file: the keyboard and its screen ----
+
+// The keyboard's next byte (a terminal's as it sends it, a console's key
+// event as a terminal's bytes), within TimeoutMs (< 0: for ever); its
+// redraw when it was taken again after a stop; SYS_GONE when it went away
+// (its input ended or failed in the tool's mode), SYS_ENDED when its input
+// ended otherwise. Keys typed before SYSTAKEKEYBOARD come as if typed after
+// it. Standard input that is no keyboard, one byte the system's way (never
+// read ahead): SYS_BYTE, SYS_ENDED or SYS_TIMEOUT.
+enum SysRead { SYS_BYTE, SYS_ENDED, SYS_TIMEOUT, SYS_REDRAW, SYS_GONE };
+SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs);
+SysRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs);
+// Draws bytes on the keyboard's terminal at the cursor.
+void SYSDRAW(const char *Bytes, size_t Len);
+// The terminal's width in columns, asked afresh; 0 when it cannot be told.
+int SYSWIDTH();
+// The columns CodePoint takes there, as PLATFORMCOLUMNS says; -1 when it
+// cannot be told (the locale's characters are not UTF-8).
+int SYSCOLUMNS(unsigned long CodePoint);
+
+// Standard input, read by the tool: whether it is a regular file that can
+// be set back; its next block (0 at its end or on an error); set back by
+// Count bytes.
+bool SYSINPUTSEEKABLE();
+size_t SYSREADINPUT(unsigned char *Block, size_t Size);
+void SYSUNREAD(size_t Count);
+
+// ---- Carried out by each system's file: files ----
 
 // A file as the system knows it: of what kind, and who it is, to know it
 // again by its name. Pinned: a name that this run cannot replace by a
 // rename, as the system can tell before trying (a mount point; another
 // owner's file in a sticky folder that is not ours; a file that may only be
-// appended to).
+// appended to). ReadOnly: a regular file whose rights let nobody write it
+// (no write permission; Windows's read-only attribute), whatever this user
+// may do.
 enum SysKind { SYS_MISSING, SYS_REGULAR, SYS_FIFO, SYS_DIRECTORY, SYS_LINK, SYS_OTHER };
 struct SysFile {
   SysKind Kind;
   unsigned long long Device, Index;
-  bool Pinned;
+  bool Pinned, ReadOnly;
 };
 
 // What Path names, its links followed as the system follows them: SYS_MISSING
 // when nothing is there, SYS_OTHER when what is there cannot be asked (too
 // many links, a name too long: opening it says why).
 SysFile SYSLOOKUP(const char *Path);
-// Whether standard input (Which 0) or standard output (1) is that file.
-bool SYSISSTANDARD(int Which, const SysFile *File);
+// Who standard input (Which 0) or standard output (1) is: SYS_MISSING when
+// it is closed, or cannot be asked; on Windows, when it is no file on a
+// disk.
+SysFile SYSSTANDARD(int Which);
 // A number another run is unlikely to have: of the process and the time.
 unsigned long long SYSSEED();
+// Leaves in SYSREASON() the system's words for a file this run may not
+// write (EACCES, ERROR_ACCESS_DENIED), for a refusal of the common rules'.
+void SYSDENY();
 
 // The output files, each named by its stream (PLATFORM_FILE, PLATFORM_HEADER):
 // every call below that takes File acts on that one's held folder and open
 // file alone, so that both may be open at once, in two folders.
-constexpr int SYS_FILES = 2;
+constexpr int kSysFiles = 2;
 
 // The folder held open: the one the output file stands in, so that what is
 // made, renamed and removed there stays there, whatever happens meanwhile
@@ -73,9 +157,8 @@ bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size);
 // Whether the held folder can hold a name of these Len bytes (false with
 // the system's words for a name too long).
 bool SYSNAMEFITS(int File, const char *Name, size_t Len);
-// Whether the existing file Name in the held folder may be written by this
-// run: not read-only (even where the system would let this user through),
-// and allowed.
+// Whether the system lets this run write the existing file Name in the held
+// folder.
 bool SYSMAYWRITE(int File, const char *Name);
 
 // File's open file. Each call opens it anew.
@@ -85,7 +168,8 @@ enum SysCreate { SYS_CREATED, SYS_TAKEN, SYS_DENIED, SYS_FAILED };
 // SYS_DENIED when the folder may not be written. Who it is into Made.
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made);
 // Opens the existing regular file Name in the held folder as it stands, to
-// be written in place (a read-only file refused). Who it is into Opened.
+// be written in place, as far as the system lets this run. Who it is into
+// Opened.
 bool SYSOPENAT(int File, const char *Name, SysFile *Opened);
 // Opens Path as the system opens it, to be written in place: a device, a
 // FIFO (the open waits, with every signal free), a terminal, a name for an
@@ -93,7 +177,8 @@ bool SYSOPENAT(int File, const char *Name, SysFile *Opened);
 // link the common rules could not follow (*Created says so). Who it is into
 // Opened. A pipe is widened for large writes.
 bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool *Created);
-// Standard output as the output file, as it stands (a pipe widened).
+// Standard output as the output file, as it stands (a pipe widened). The
+// common rules never close it.
 void SYSUSESTDOUT(int File);
 // The output file gets the rights, and the owner where it can be given, of
 // the file Earlier in the held folder.
@@ -102,15 +187,14 @@ bool SYSTAKELIKE(int File, const char *Earlier);
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len);
 // Empties the output file.
 bool SYSEMPTY(int File);
-// Closes the output file (standard output is left open). Safe in a signal
-// handler.
+// Closes the output file that SYSCREATENEW, SYSOPENAT or SYSOPENPATH
+// opened. Safe in a signal handler.
 bool SYSCLOSE(int File);
 // Puts the closed file that SYSCREATENEW made in the place of To, in the
-// held folder, hidden no more: over an earlier file when Replaces (keeping
-// what the system keeps of it), else as a new name (over one another run
-// made meanwhile). One rename: a reader finds the earlier file or the new
-// one, never neither.
-bool SYSPUTINPLACE(int File, const char *To, bool Replaces);
+// held folder, hidden no more, over an earlier file (keeping what the
+// system keeps of it) or another run's made meanwhile. One rename: a reader
+// finds the earlier file or the new one, never neither.
+bool SYSPUTINPLACE(int File, const char *To);
 // Removes the output file (closed), made or opened by the calls above, if
 // it is still Which, never what has taken its name since. Safe in a signal
 // handler.
@@ -131,26 +215,15 @@ bool SYSUNLINKAT(int File, const char *Name);
 void SYSHOLD();
 void SYSFREE();
 
-// Standard input, read by the tool: whether it is a regular file that can
-// be set back; its next block (0 at its end or on an error); set back by
-// Count bytes; and a byte the system's way (a terminal's key, a console's
-// key event, a pipe's byte), never read ahead.
-bool SYSINPUTSEEKABLE();
-size_t SYSREADINPUT(unsigned char *Block, size_t Size);
-void SYSUNREAD(size_t Count);
-PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs);
-
 // Why the last call above failed, in the system's words.
 const char *SYSREASON();
 
 // ---- Offered by the common rules to each system's file ----
 
-// At the start: whether standard input is read by the tool other than as
-// the keyboard (a file is then read ahead in blocks).
-void STARTINPUT(bool Reads);
 // PLATFORMDISCARDFILE's work, every unfinished output file removed, for a
 // way out that already holds (a signal handler, whose signals wait; a
-// control event that took the hold).
+// control event's thread that took the hold), once it has given the
+// terminal back. Safe in a signal handler.
 void DISCARDHELD();
 
 #endif

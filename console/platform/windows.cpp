@@ -38,13 +38,14 @@
 
 #include "platform.h"
 #include "system.h"
+#include "utf8.h"
 
 #ifndef STATUS_CONTROL_C_EXIT
 #define STATUS_CONTROL_C_EXIT 0xC000013AL
 #endif
 
 static HANDLE In = INVALID_HANDLE_VALUE, Out = INVALID_HANDLE_VALUE, Err = INVALID_HANDLE_VALUE;
-static bool Keyboard, StdoutConsole, StderrConsole;
+static bool StdoutConsole, StderrConsole;
 
 // The console's screen buffer that the echo is drawn on, and the modes found.
 static HANDLE Echo = INVALID_HANDLE_VALUE;
@@ -86,21 +87,21 @@ static void SETREASON(DWORD Code) {
   Reason[Got] = 0;
 }
 
-static bool REFUSED(DWORD Code) {
+static bool WINDOWSFAILS(DWORD Code) {
   SETREASON(Code);
   return false;
 }
 
 const char *SYSREASON() { return Reason; }
 
-void PLATFORMGIVEBACK() {
+void SYSGIVEBACK() {
   if (InterlockedExchange(&InModeSet, 0)) SetConsoleMode(In, FoundInMode);
   if (InterlockedExchange(&EchoModeSet, 0)) SetConsoleMode(Echo, FoundEchoMode);
 }
 
 // Every way out starts here; a second one, from another thread, waits for
 // the first to end the process.
-static void LEAVE() {
+void SYSENDBEGINS() {
   if (InterlockedExchange(&Leaving, 1)) Sleep(INFINITE);
 }
 
@@ -115,8 +116,10 @@ static BOOL WINAPI ONCONTROL(DWORD Event) {
     SYSFREE();
     Sleep(INFINITE);
   }
+  // The main thread held where it stands, the way out is this thread's, in
+  // the one order: the console given back, the unfinished files removed.
   if (MainThread) SuspendThread(MainThread);
-  PLATFORMGIVEBACK();
+  SYSGIVEBACK();
   DISCARDHELD();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
@@ -156,28 +159,24 @@ static void TAKEHANDLES() {
   StderrConsole = ISCONSOLE(Err);
 }
 
-void PLATFORMSTART(bool Keys) {
+void SYSSTART() {
   TAKEHANDLES();
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, THREAD_SUSPEND_RESUME,
                   FALSE, 0);
   SetConsoleCtrlHandler(ONCONTROL, TRUE);
-
-  Keyboard = Keys && ISCONSOLE(In);
-  if (Keyboard) {
-    // Echo goes to the console itself, wherever standard output goes.
-    Echo = StdoutConsole ? Out
-                         : CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
-    SETMODES();
-  }
-  STARTINPUT(Keys && !Keyboard);
 }
 
-bool PLATFORMKEYBOARD() { return Keyboard; }
-bool PLATFORMSTDOUTTERMINAL() { return StdoutConsole; }
+bool SYSTERMINAL(int Which) { return Which == 0 ? ISCONSOLE(In) : Which == 1 ? StdoutConsole : StderrConsole; }
 // A process has one console: standard output on a console is on the keyboard's.
-bool PLATFORMSTDOUTONKEYBOARD() { return Keyboard && StdoutConsole; }
-bool PLATFORMSTDERRONKEYBOARD() { return Keyboard && StderrConsole; }
+bool SYSONKEYBOARD(int Which) { return SYSTERMINAL(Which); }
+
+void SYSTAKEKEYBOARD() {
+  // Echo goes to the console itself, wherever standard output goes.
+  Echo = StdoutConsole ? Out
+                       : CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  SETMODES();
+}
 
 // ---- Keys ----
 
@@ -187,50 +186,25 @@ static unsigned char KeyBytes[16];
 static int KeyLen, KeyPos, KeyRepeats;
 static WCHAR HighHalf;  // the first half of a surrogate pair, waiting for the second
 
-static int PUTUTF8(unsigned Code, unsigned char *At) {
-  if (Code < 0x80) {
-    At[0] = static_cast<unsigned char>(Code);
-    return 1;
-  }
-  if (Code < 0x800) {
-    At[0] = static_cast<unsigned char>(0xC0 | Code >> 6);
-    At[1] = static_cast<unsigned char>(0x80 | (Code & 0x3F));
-    return 2;
-  }
-  if (Code < 0x10000) {
-    At[0] = static_cast<unsigned char>(0xE0 | Code >> 12);
-    At[1] = static_cast<unsigned char>(0x80 | (Code >> 6 & 0x3F));
-    At[2] = static_cast<unsigned char>(0x80 | (Code & 0x3F));
-    return 3;
-  }
-  At[0] = static_cast<unsigned char>(0xF0 | Code >> 18);
-  At[1] = static_cast<unsigned char>(0x80 | (Code >> 12 & 0x3F));
-  At[2] = static_cast<unsigned char>(0x80 | (Code >> 6 & 0x3F));
-  At[3] = static_cast<unsigned char>(0x80 | (Code & 0x3F));
-  return 4;
-}
-
-static const unsigned REPLACEMENT = 0xFFFD;
-
 // A UTF-16 unit typed: its UTF-8 bytes, once a character is whole. A half
 // of a pair with no other half is the replacement character.
 static int TEXTBYTES(WCHAR Unit, unsigned char *At) {
   int Len = 0;
-  if (HighHalf != 0 && Unit >= 0xDC00 && Unit <= 0xDFFF) {
-    const unsigned Code = 0x10000 + ((HighHalf - 0xD800u) << 10) + (Unit - 0xDC00u);
+  if (HighHalf != 0 && UTF16ISLOW(Unit)) {
+    const unsigned long Code = UTF16JOIN(HighHalf, Unit);
     HighHalf = 0;
-    return PUTUTF8(Code, At);
+    return UTF8ENCODE(Code, At);
   }
   if (HighHalf != 0) {
     HighHalf = 0;
-    Len = PUTUTF8(REPLACEMENT, At);
+    Len = UTF8ENCODE(kUtf8Replacement, At);
   }
-  if (Unit >= 0xD800 && Unit <= 0xDBFF) {
+  if (UTF16ISHIGH(Unit)) {
     HighHalf = Unit;
     return Len;
   }
-  if (Unit >= 0xDC00 && Unit <= 0xDFFF) return Len + PUTUTF8(REPLACEMENT, At + Len);
-  return Len + PUTUTF8(Unit, At + Len);
+  if (UTF16ISLOW(Unit)) return Len + UTF8ENCODE(kUtf8Replacement, At + Len);
+  return Len + UTF8ENCODE(Unit, At + Len);
 }
 
 // What a VT terminal sends for a key that types nothing: ESC [ and a final
@@ -240,7 +214,7 @@ struct ExtendedKey {
   unsigned char Number;  // 0 for a letter key
   char Final;
 };
-static const ExtendedKey ExtendedKeys[] = {
+static const ExtendedKey kExtendedKeys[] = {
     {VK_UP, 0, 'A'},      {VK_DOWN, 0, 'B'},   {VK_RIGHT, 0, 'C'},  {VK_LEFT, 0, 'D'},  {VK_CLEAR, 0, 'E'},
     {VK_END, 0, 'F'},     {VK_HOME, 0, 'H'},   {VK_INSERT, 2, '~'}, {VK_DELETE, 3, '~'}, {VK_PRIOR, 5, '~'},
     {VK_NEXT, 6, '~'},    {VK_F1, 11, '~'},    {VK_F2, 12, '~'},    {VK_F3, 13, '~'},   {VK_F4, 14, '~'},
@@ -258,7 +232,7 @@ static int PUTNUMBER(unsigned N, unsigned char *At) {
 }
 
 static int EXTENDEDBYTES(const KEY_EVENT_RECORD *K, unsigned char *At) {
-  for (const ExtendedKey &E : ExtendedKeys) {
+  for (const ExtendedKey &E : kExtendedKeys) {
     if (E.Vk != K->wVirtualKeyCode) continue;
     const DWORD State = K->dwControlKeyState;
     const unsigned Modifiers = ((State & SHIFT_PRESSED) ? 1u : 0u) +
@@ -307,18 +281,15 @@ static int NEXTEVENT(INPUT_RECORD *Event, int TimeoutMs, ULONGLONG Start) {
   return 1;
 }
 
-// The console went away: the run ends as the console's closing ends it.
-[[noreturn]] static void HANGUP();
+// A pipe: its bytes as they come, one read each, so that what follows stays
+// for whoever reads next (the wait for the rest of an escape sequence is
+// only ever asked of a console).
+SysRead SYSREADBYTE(unsigned char *Byte, int) {
+  DWORD Got = 0;
+  return ReadFile(In, Byte, 1, &Got, nullptr) && Got == 1 ? SYS_BYTE : SYS_ENDED;
+}
 
-PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
-  if (!Keyboard) {
-    // A pipe: its bytes as they come, one read each, so that what follows
-    // stays for whoever reads next (the wait for the rest of an escape
-    // sequence is only ever asked of a console).
-    DWORD Got = 0;
-    if (!ReadFile(In, Byte, 1, &Got, nullptr) || Got != 1) return PLATFORM_ENDED;
-    return PLATFORM_BYTE;
-  }
+SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
   const ULONGLONG Start = GetTickCount64();
   while (KeyPos == KeyLen) {
     if (KeyRepeats > 0) {
@@ -328,15 +299,16 @@ PlatformRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
     }
     INPUT_RECORD Event;
     const int Got = NEXTEVENT(&Event, TimeoutMs, Start);
-    if (Got == 0) HANGUP();
-    if (Got < 0) return PLATFORM_TIMEOUT;
+    // The console went away: the run ends as the console's closing ends it.
+    if (Got == 0) return SYS_GONE;
+    if (Got < 0) return SYS_TIMEOUT;
     if (Event.EventType != KEY_EVENT) continue;
     KeyLen = KEYEVENTBYTES(&Event.Event.KeyEvent, KeyBytes);
     KeyPos = 0;
     KeyRepeats = KeyLen > 0 && Event.Event.KeyEvent.wRepeatCount > 1 ? Event.Event.KeyEvent.wRepeatCount - 1 : 0;
   }
   *Byte = KeyBytes[KeyPos++];
-  return PLATFORM_BYTE;
+  return SYS_BYTE;
 }
 
 bool SYSINPUTSEEKABLE() {
@@ -358,19 +330,17 @@ void SYSUNREAD(size_t Count) {
 
 // ---- Writing ----
 
-static bool WRITEALL(HANDLE H, const char *Bytes, size_t Len) {
+static bool WRITEHANDLE(HANDLE H, const char *Bytes, size_t Len) {
   while (Len > 0) {
     const DWORD Part = Len > 1u << 30 ? 1u << 30 : static_cast<DWORD>(Len);
     DWORD Put = 0;
-    if (!WriteFile(H, Bytes, Part, &Put, nullptr)) return REFUSED(GetLastError());
-    if (Put == 0) return REFUSED(ERROR_WRITE_FAULT);
+    if (!WriteFile(H, Bytes, Part, &Put, nullptr)) return WINDOWSFAILS(GetLastError());
+    if (Put == 0) return WINDOWSFAILS(ERROR_WRITE_FAULT);
     Bytes += Put;
     Len -= Put;
   }
   return true;
 }
-
-static bool ISCONT(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
 // Text with no ESC in it, as UTF-16, every LF written as CR LF.
 static bool CONSOLETEXT(HANDLE H, const char *Bytes, size_t Len) {
@@ -378,7 +348,7 @@ static bool CONSOLETEXT(HANDLE H, const char *Bytes, size_t Len) {
   while (Len > 0) {
     // A piece that ends on a character's boundary and has room for its CRs.
     size_t Part = Len > 200 ? 200 : Len;
-    while (Part < Len && Part > 0 && ISCONT(static_cast<unsigned char>(Bytes[Part]))) Part--;
+    while (Part < Len && Part > 0 && UTF8ISCONT(static_cast<unsigned char>(Bytes[Part]))) Part--;
     if (Part == 0) Part = Len > 200 ? 200 : Len;
     char Line[400];
     int LineLen = 0;
@@ -389,7 +359,7 @@ static bool CONSOLETEXT(HANDLE H, const char *Bytes, size_t Len) {
     const int WideLen = MultiByteToWideChar(CP_UTF8, 0, Line, LineLen, Wide, sizeof Wide / sizeof Wide[0]);
     DWORD Put = 0;
     if (WideLen > 0 && !WriteConsoleW(H, Wide, static_cast<DWORD>(WideLen), &Put, nullptr))
-      return REFUSED(GetLastError());
+      return WINDOWSFAILS(GetLastError());
     Bytes += Part;
     Len -= Part;
   }
@@ -464,21 +434,21 @@ static bool CONSOLEWRITE(HANDLE H, const char *Bytes, size_t Len) {
   return true;
 }
 
-void PLATFORMDRAW(const char *Bytes, size_t Len) {
+void SYSDRAW(const char *Bytes, size_t Len) {
   if (Echo != INVALID_HANDLE_VALUE) CONSOLEWRITE(Echo, Bytes, Len);
 }
 
 // Two columns for a wide character (the East Asian and emoji ranges a
 // console draws in two cells), none for a combining mark (as the system's
 // character types have it), one for every other.
-static const unsigned long WideRanges[][2] = {
+static const unsigned long kWideRanges[][2] = {
     {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
     {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
     {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
-int PLATFORMCOLUMNS(unsigned long CodePoint) {
-  if (std::any_of(std::begin(WideRanges), std::end(WideRanges),
+int SYSCOLUMNS(unsigned long CodePoint) {
+  if (std::any_of(std::begin(kWideRanges), std::end(kWideRanges),
                   [CodePoint](const unsigned long(&R)[2]) { return CodePoint >= R[0] && CodePoint <= R[1]; }))
     return 2;
   WORD Type = 0;
@@ -487,14 +457,12 @@ int PLATFORMCOLUMNS(unsigned long CodePoint) {
   return 1;
 }
 
-int PLATFORMWIDTH() {
+int SYSWIDTH() {
   CONSOLE_SCREEN_BUFFER_INFO Info;
-  if (Echo != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(Echo, &Info) && Info.dwSize.X > 0)
-    return Info.dwSize.X;
-  return 80;
+  return Echo != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(Echo, &Info) ? Info.dwSize.X : 0;
 }
 
-constexpr int PATH_UNITS = 4096;
+constexpr int kPathUnits = 4096;
 
 // Each output file: its handle; the folder held open, by a handle that
 // keeps it from being renamed or removed while it is held and its path as
@@ -504,33 +472,33 @@ constexpr int PATH_UNITS = 4096;
 // apart, so that the rest is zero at the start and takes no room in the
 // program's data.
 struct WindowsOutput {
-  WCHAR FolderPath[PATH_UNITS];
-  WCHAR FilePath[PATH_UNITS];
+  WCHAR FolderPath[kPathUnits];
+  WCHAR FilePath[kPathUnits];
   DWORD EarlierAttributes;
 };
-static HANDLE FileHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-static HANDLE FolderHandles[SYS_FILES] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-static WindowsOutput Outputs[SYS_FILES];
+static HANDLE FileHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static HANDLE FolderHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static WindowsOutput Outputs[kSysFiles];
 
-static WindowsOutput *OUTPUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
+static WindowsOutput *WINDOWSOUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
 static HANDLE &FILEHANDLE(int File) { return FileHandles[File - PLATFORM_FILE]; }
 static HANDLE &FOLDERHANDLE(int File) { return FolderHandles[File - PLATFORM_FILE]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) return WRITEALL(FILEHANDLE(Stream), Bytes, Len);
+  if (Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) return WRITEHANDLE(FILEHANDLE(Stream), Bytes, Len);
   TAKEHANDLES();
   const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
-  if (H == nullptr || H == INVALID_HANDLE_VALUE) return REFUSED(ERROR_INVALID_HANDLE);
+  if (H == nullptr || H == INVALID_HANDLE_VALUE) return WINDOWSFAILS(ERROR_INVALID_HANDLE);
   if (Stream == PLATFORM_STDERR ? StderrConsole : StdoutConsole) return CONSOLEWRITE(H, Bytes, Len);
-  return WRITEALL(H, Bytes, Len);
+  return WRITEHANDLE(H, Bytes, Len);
 }
 
 // ---- The file ----
 
 // A UTF-8 path as the system takes it. A name that is not UTF-8 is no name.
 static bool WIDE(const char *Path, WCHAR *Wide) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Path, -1, Wide, PATH_UNITS) != 0 ||
-         REFUSED(GetLastError());
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Path, -1, Wide, kPathUnits) != 0 ||
+         WINDOWSFAILS(GetLastError());
 }
 
 // A system path as UTF-8 into Where, when it fits.
@@ -538,13 +506,14 @@ static bool NARROW(const WCHAR *Wide, char *Where, size_t Size) {
   return WideCharToMultiByte(CP_UTF8, 0, Wide, -1, Where, static_cast<int>(Size), nullptr, nullptr) != 0;
 }
 
-static SysFile WHO(const BY_HANDLE_FILE_INFORMATION *Info, DWORD Type) {
+static SysFile WHOINFO(const BY_HANDLE_FILE_INFORMATION *Info, DWORD Type) {
   SysFile Who = {};
   Who.Kind = Type != FILE_TYPE_DISK                                  ? (Type == FILE_TYPE_PIPE ? SYS_FIFO : SYS_OTHER)
              : (Info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? SYS_DIRECTORY
                                                                     : SYS_REGULAR;
   Who.Device = Info->dwVolumeSerialNumber;
   Who.Index = static_cast<unsigned long long>(Info->nFileIndexHigh) << 32 | Info->nFileIndexLow;
+  Who.ReadOnly = Who.Kind == SYS_REGULAR && (Info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   return Who;
 }
 
@@ -554,13 +523,13 @@ static HANDLE PROBE(const WCHAR *Path) {
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-static HANDLE OPENPATH(const WCHAR *Path, DWORD Disposition, DWORD Attributes) {
+static HANDLE OPENFORWRITE(const WCHAR *Path, DWORD Disposition, DWORD Attributes) {
   return CreateFileW(Path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, Disposition, Attributes,
                      nullptr);
 }
 
 SysFile SYSLOOKUP(const char *Path) {
-  WCHAR Wide[PATH_UNITS];
+  WCHAR Wide[kPathUnits];
   if (!WIDE(Path, Wide)) return SysFile{};
   const HANDLE H = PROBE(Wide);
   if (H == INVALID_HANDLE_VALUE) {
@@ -575,29 +544,26 @@ SysFile SYSLOOKUP(const char *Path) {
   const DWORD Type = GetFileType(H);
   if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) Info.dwFileAttributes = 0;
   CloseHandle(H);
-  return WHO(&Info, Type);
+  return WHOINFO(&Info, Type);
 }
 
-// Whether the standard handle H is the file Info tells of. A handle opened
+// Who the standard handle is, when it is a file on a disk. A handle opened
 // for writing alone may not be asked who it is: a handle of its own is.
-static bool SAMEFILE(const SysFile *File, HANDLE H) {
-  if (H == nullptr || H == INVALID_HANDLE_VALUE || GetFileType(H) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION Other;
-  bool Known = GetFileInformationByHandle(H, &Other) != 0;
+SysFile SYSSTANDARD(int Which) {
+  TAKEHANDLES();
+  const HANDLE H = Which == 0 ? In : Out;
+  if (H == nullptr || H == INVALID_HANDLE_VALUE || GetFileType(H) != FILE_TYPE_DISK) return SysFile{};
+  BY_HANDLE_FILE_INFORMATION Info;
+  bool Known = GetFileInformationByHandle(H, &Info) != 0;
   if (!Known) {
     const HANDLE Again = ReOpenFile(H, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-    Known = Again != INVALID_HANDLE_VALUE && GetFileInformationByHandle(Again, &Other);
+    Known = Again != INVALID_HANDLE_VALUE && GetFileInformationByHandle(Again, &Info);
     if (Again != INVALID_HANDLE_VALUE) CloseHandle(Again);
   }
-  if (!Known) return false;
-  const SysFile Open = WHO(&Other, FILE_TYPE_DISK);
-  return Open.Device == File->Device && Open.Index == File->Index;
+  return Known ? WHOINFO(&Info, FILE_TYPE_DISK) : SysFile{};
 }
 
-bool SYSISSTANDARD(int Which, const SysFile *File) {
-  TAKEHANDLES();
-  return SAMEFILE(File, Which == 0 ? In : Out);
-}
+void SYSDENY() { SETREASON(ERROR_ACCESS_DENIED); }
 
 unsigned long long SYSSEED() {
   LARGE_INTEGER Now = {};
@@ -607,11 +573,11 @@ unsigned long long SYSSEED() {
 
 // Name in O's held folder, as the system takes it.
 static bool HERE(const WindowsOutput *O, const char *Name, WCHAR *Path) {
-  WCHAR Wide[PATH_UNITS];
+  WCHAR Wide[kPathUnits];
   if (!WIDE(Name, Wide)) return false;
   const int FolderLen = lstrlenW(O->FolderPath), NameLen = lstrlenW(Wide);
   const bool Separated = FolderLen > 0 && O->FolderPath[FolderLen - 1] == L'\\';
-  if (FolderLen + 1 + NameLen >= PATH_UNITS) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
+  if (FolderLen + 1 + NameLen >= kPathUnits) return WINDOWSFAILS(ERROR_FILENAME_EXCED_RANGE);
   CopyMemory(Path, O->FolderPath, sizeof(WCHAR) * static_cast<size_t>(FolderLen));
   int At = FolderLen;
   if (!Separated) Path[At++] = L'\\';
@@ -625,8 +591,8 @@ static bool ISSEPARATOR(WCHAR Unit) { return Unit == L'/' || Unit == L'\\'; }
 // in the form a path is given in: "C:\dir\name", "\\server\share\name",
 // not "\\?\C:\..." (which a relative part could not be read from).
 static bool FINALPATH(HANDLE H, WCHAR *Final) {
-  const DWORD Len = GetFinalPathNameByHandleW(H, Final, PATH_UNITS, FILE_NAME_NORMALIZED);
-  if (Len == 0 || Len >= PATH_UNITS) return false;
+  const DWORD Len = GetFinalPathNameByHandleW(H, Final, kPathUnits, FILE_NAME_NORMALIZED);
+  if (Len == 0 || Len >= kPathUnits) return false;
   const WCHAR Long[] = L"\\\\?\\", Unc[] = L"UNC\\";
   if (CompareStringOrdinal(Final, 4, Long, 4, FALSE) != CSTR_EQUAL) return true;
   const bool Share = CompareStringOrdinal(Final + 4, 4, Unc, 4, TRUE) == CSTR_EQUAL;
@@ -637,16 +603,16 @@ static bool FINALPATH(HANDLE H, WCHAR *Final) {
 }
 
 bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
-  WindowsOutput *O = OUTPUT(File);
+  WindowsOutput *O = WINDOWSOUT(File);
   // The last part starts after the last separator, or after a drive's colon.
   size_t Len = 0;
   for (size_t i = 0; Path[i] != 0; i++)
     if (Path[i] == '/' || Path[i] == '\\' || (Path[i] == ':' && i == 1)) Len = i + 1;
-  char Part[PATH_UNITS];
-  if (Len >= sizeof Part) return REFUSED(ERROR_FILENAME_EXCED_RANGE);
+  char Part[kPathUnits];
+  if (Len >= sizeof Part) return WINDOWSFAILS(ERROR_FILENAME_EXCED_RANGE);
   CopyMemory(Part, Len > 0 ? Path : ".", Len > 0 ? Len : 1);
   Part[Len > 0 ? Len : 1] = 0;
-  WCHAR Wide[PATH_UNITS], Joined[PATH_UNITS], Full[PATH_UNITS];
+  WCHAR Wide[kPathUnits], Joined[kPathUnits], Full[kPathUnits];
   if (!WIDE(Part, Wide)) return false;
   // A part that is not a whole path (from a root, or a drive) is read from
   // the held folder.
@@ -656,18 +622,18 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   } else {
     CopyMemory(Joined, Wide, sizeof Wide);
   }
-  const DWORD FullLen = GetFullPathNameW(Joined, PATH_UNITS, Full, nullptr);
-  if (FullLen == 0 || FullLen >= PATH_UNITS) return REFUSED(FullLen == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+  const DWORD FullLen = GetFullPathNameW(Joined, kPathUnits, Full, nullptr);
+  if (FullLen == 0 || FullLen >= kPathUnits) return WINDOWSFAILS(FullLen == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
   const HANDLE H = CreateFileW(Full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                nullptr);
-  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  if (H == INVALID_HANDLE_VALUE) return WINDOWSFAILS(GetLastError());
   BY_HANDLE_FILE_INFORMATION Found;
   if (!GetFileInformationByHandle(H, &Found) || !(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(H);
-    return REFUSED(ERROR_DIRECTORY);
+    return WINDOWSFAILS(ERROR_DIRECTORY);
   }
-  WCHAR Final[PATH_UNITS];
+  WCHAR Final[kPathUnits];
   const WCHAR *Held = FINALPATH(H, Final) ? Final : Full;
   if (FOLDERHANDLE(File) != INVALID_HANDLE_VALUE) CloseHandle(FOLDERHANDLE(File));
   FOLDERHANDLE(File) = H;
@@ -683,12 +649,12 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
 void SYSLEAVE(int File) {
   if (FOLDERHANDLE(File) != INVALID_HANDLE_VALUE) CloseHandle(FOLDERHANDLE(File));
   FOLDERHANDLE(File) = INVALID_HANDLE_VALUE;
-  OUTPUT(File)->FolderPath[0] = 0;
+  WINDOWSOUT(File)->FolderPath[0] = 0;
 }
 
 SysFile SYSLOOKUPAT(int File, const char *Name) {
-  WCHAR Path[PATH_UNITS];
-  if (!HERE(OUTPUT(File), Name, Path)) return SysFile{};
+  WCHAR Path[kPathUnits];
+  if (!HERE(WINDOWSOUT(File), Name, Path)) return SysFile{};
   SysFile Link = {};
   Link.Kind = SYS_LINK;
   const HANDLE H = PROBE(Path);
@@ -705,17 +671,17 @@ SysFile SYSLOOKUPAT(int File, const char *Name) {
   const DWORD Type = GetFileType(H);
   if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) Info.dwFileAttributes = 0;
   // A name whose file stands elsewhere is a link: the walk goes on there.
-  WCHAR Final[PATH_UNITS];
+  WCHAR Final[kPathUnits];
   const bool Elsewhere = Type == FILE_TYPE_DISK && FINALPATH(H, Final) &&
                          CompareStringOrdinal(Final, -1, Path, -1, TRUE) != CSTR_EQUAL;
   CloseHandle(H);
-  return Elsewhere ? Link : WHO(&Info, Type);
+  return Elsewhere ? Link : WHOINFO(&Info, Type);
 }
 
 bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
   // The end of the chain at once: where the system finds the file.
-  WCHAR Path[PATH_UNITS], Final[PATH_UNITS];
-  if (!HERE(OUTPUT(File), Name, Path)) return false;
+  WCHAR Path[kPathUnits], Final[kPathUnits];
+  if (!HERE(WINDOWSOUT(File), Name, Path)) return false;
   const HANDLE H = PROBE(Path);
   if (H == INVALID_HANDLE_VALUE) return false;
   const bool Found = FINALPATH(H, Final);
@@ -727,21 +693,17 @@ bool SYSNAMEFITS(int File, const char *Name, size_t Len) {
   const int Units = MultiByteToWideChar(CP_UTF8, 0, Name, static_cast<int>(Len), nullptr, 0);
   DWORD Most = 255;
   GetVolumeInformationByHandleW(FOLDERHANDLE(File), nullptr, 0, nullptr, &Most, nullptr, nullptr, 0);
-  return static_cast<DWORD>(Units) <= Most || REFUSED(ERROR_FILENAME_EXCED_RANGE);
+  return static_cast<DWORD>(Units) <= Most || WINDOWSFAILS(ERROR_FILENAME_EXCED_RANGE);
 }
 
 bool SYSMAYWRITE(int File, const char *Name) {
-  WCHAR Path[PATH_UNITS];
-  if (!HERE(OUTPUT(File), Name, Path)) return false;
-  // A read-only file is refused even where the system would let us through
-  // (Wine, run by root).
-  const DWORD Attributes = GetFileAttributesW(Path);
-  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY)) return REFUSED(ERROR_ACCESS_DENIED);
+  WCHAR Path[kPathUnits];
+  if (!HERE(WINDOWSOUT(File), Name, Path)) return false;
   // Shared every way, so that another run asking the same at once is not
   // refused.
   const HANDLE H = CreateFileW(Path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+  if (H == INVALID_HANDLE_VALUE) return WINDOWSFAILS(GetLastError());
   CloseHandle(H);
   return true;
 }
@@ -749,15 +711,15 @@ bool SYSMAYWRITE(int File, const char *Name) {
 static void KEEPPATH(WindowsOutput *O, const WCHAR *Path) {
   const int Len = lstrlenW(Path);
   O->FilePath[0] = 0;
-  if (Len < PATH_UNITS) CopyMemory(O->FilePath, Path, sizeof(WCHAR) * static_cast<size_t>(Len + 1));
+  if (Len < kPathUnits) CopyMemory(O->FilePath, Path, sizeof(WCHAR) * static_cast<size_t>(Len + 1));
 }
 
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
-  WindowsOutput *O = OUTPUT(File);
-  WCHAR Path[PATH_UNITS];
+  WindowsOutput *O = WINDOWSOUT(File);
+  WCHAR Path[kPathUnits];
   O->FilePath[0] = 0;
   if (!HERE(O, Name, Path)) return SYS_FAILED;
-  const HANDLE H = OPENPATH(Path, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+  const HANDLE H = OPENFORWRITE(Path, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
   if (H == INVALID_HANDLE_VALUE) {
     const DWORD Error = GetLastError();
     SETREASON(Error);
@@ -774,78 +736,73 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
   FILEHANDLE(File) = H;
   KEEPPATH(O, Path);
   O->EarlierAttributes = FILE_ATTRIBUTE_NORMAL;
-  *Made = WHO(&Info, FILE_TYPE_DISK);
+  *Made = WHOINFO(&Info, FILE_TYPE_DISK);
   return SYS_CREATED;
 }
 
-// The file just opened as H, to be written in place as File: a read-only
-// one refused even where the system would let us through.
-static bool OPENED(int File, HANDLE H, bool Created, SysFile *Opened) {
-  if (H == INVALID_HANDLE_VALUE) return REFUSED(GetLastError());
+// The file just opened as H, to be written in place as File.
+static bool OPENEDHANDLE(int File, HANDLE H, SysFile *Opened) {
+  if (H == INVALID_HANDLE_VALUE) return WINDOWSFAILS(GetLastError());
   BY_HANDLE_FILE_INFORMATION Info = {};
   const DWORD Type = GetFileType(H);
   if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) {
-    REFUSED(GetLastError());
+    WINDOWSFAILS(GetLastError());
     CloseHandle(H);
     return false;
   }
-  if (!Created && Type == FILE_TYPE_DISK && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
-    CloseHandle(H);
-    return REFUSED(ERROR_ACCESS_DENIED);
-  }
   FILEHANDLE(File) = H;
-  *Opened = WHO(&Info, Type);
+  *Opened = WHOINFO(&Info, Type);
   return true;
 }
 
 bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
-  WindowsOutput *O = OUTPUT(File);
-  WCHAR Path[PATH_UNITS];
+  WindowsOutput *O = WINDOWSOUT(File);
+  WCHAR Path[kPathUnits];
   O->FilePath[0] = 0;
-  if (!HERE(O, Name, Path) || !OPENED(File, OPENPATH(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), false, Opened))
+  if (!HERE(O, Name, Path) || !OPENEDHANDLE(File, OPENFORWRITE(Path, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL), Opened))
     return false;
   KEEPPATH(O, Path);
   return true;
 }
 
 bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool *Created) {
-  WindowsOutput *O = OUTPUT(File);
-  WCHAR Wide[PATH_UNITS];
+  WindowsOutput *O = WINDOWSOUT(File);
+  WCHAR Wide[kPathUnits];
   O->FilePath[0] = 0;
   *Created = false;
   if (!WIDE(Path, Wide)) return false;
-  HANDLE H = OPENPATH(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  HANDLE H = OPENFORWRITE(Wide, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   // A link to nowhere: create what it names, as any writer would.
   if (H == INVALID_HANDLE_VALUE && Create && GetLastError() == ERROR_FILE_NOT_FOUND) {
-    H = OPENPATH(Wide, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    H = OPENFORWRITE(Wide, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     *Created = H != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
   }
-  if (!OPENED(File, H, *Created, Opened)) return false;
+  if (!OPENEDHANDLE(File, H, Opened)) return false;
   // Made here, it is removed where the link led.
-  WCHAR Final[PATH_UNITS];
+  WCHAR Final[kPathUnits];
   if (*Created && FINALPATH(H, Final)) KEEPPATH(O, Final);
   return true;
 }
 
 void SYSUSESTDOUT(int File) {
-  WindowsOutput *O = OUTPUT(File);
+  WindowsOutput *O = WINDOWSOUT(File);
   TAKEHANDLES();
   O->FilePath[0] = 0;
   FILEHANDLE(File) = Out;
 }
 
 bool SYSTAKELIKE(int File, const char *Earlier) {
-  WindowsOutput *O = OUTPUT(File);
+  WindowsOutput *O = WINDOWSOUT(File);
   // What ReplaceFileW kept of the earlier file that matters: its attributes
   // (given as the file takes the name; hidden until then), the time it was
   // made, and its access rights.
-  WCHAR Path[PATH_UNITS];
+  WCHAR Path[kPathUnits];
   if (!HERE(O, Earlier, Path)) return false;
   const HANDLE H = PROBE(Path);
   FILE_BASIC_INFO Basic = {};
   const bool Known = H != INVALID_HANDLE_VALUE && GetFileInformationByHandleEx(H, FileBasicInfo, &Basic, sizeof Basic);
   if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
-  if (!Known) return REFUSED(GetLastError());
+  if (!Known) return WINDOWSFAILS(GetLastError());
   const DWORD Kept = Basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   O->EarlierAttributes = Kept != 0 ? Kept : FILE_ATTRIBUTE_NORMAL;
@@ -862,13 +819,12 @@ bool SYSTAKELIKE(int File, const char *Earlier) {
   return true;
 }
 
-bool SYSEMPTY(int File) { return SetEndOfFile(FILEHANDLE(File)) != 0 || REFUSED(GetLastError()); }
+bool SYSEMPTY(int File) { return SetEndOfFile(FILEHANDLE(File)) != 0 || WINDOWSFAILS(GetLastError()); }
 
 bool SYSCLOSE(int File) {
   const HANDLE H = FILEHANDLE(File);
   FILEHANDLE(File) = INVALID_HANDLE_VALUE;
-  if (H == INVALID_HANDLE_VALUE || H == Out) return true;
-  return CloseHandle(H) != 0 || REFUSED(GetLastError());
+  return H == INVALID_HANDLE_VALUE || CloseHandle(H) != 0 || WINDOWSFAILS(GetLastError());
 }
 
 // One rename, over an earlier file or another run's: a reader finds one
@@ -879,14 +835,14 @@ static bool MOVEOVER(const WCHAR *From, const WCHAR *To) {
   for (DWORD Wait = 1;; Wait *= 2) {
     if (MoveFileExW(From, To, MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD Error = GetLastError();
-    if ((Error != ERROR_ACCESS_DENIED && Error != ERROR_SHARING_VIOLATION) || Wait > 512) return REFUSED(Error);
+    if ((Error != ERROR_ACCESS_DENIED && Error != ERROR_SHARING_VIOLATION) || Wait > 512) return WINDOWSFAILS(Error);
     Sleep(Wait);
   }
 }
 
-bool SYSPUTINPLACE(int File, const char *To, bool) {
-  WindowsOutput *O = OUTPUT(File);
-  WCHAR Target[PATH_UNITS];
+bool SYSPUTINPLACE(int File, const char *To) {
+  WindowsOutput *O = WINDOWSOUT(File);
+  WCHAR Target[kPathUnits];
   if (!HERE(O, To, Target)) return false;
   SetFileAttributesW(O->FilePath, O->EarlierAttributes);
   if (!MOVEOVER(O->FilePath, Target)) return false;
@@ -895,8 +851,8 @@ bool SYSPUTINPLACE(int File, const char *To, bool) {
 }
 
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
-  const WindowsOutput *O = OUTPUT(File);
-  WCHAR From[PATH_UNITS], To[PATH_UNITS];
+  const WindowsOutput *O = WINDOWSOUT(File);
+  WCHAR From[kPathUnits], To[kPathUnits];
   if (!HERE(O, Name, From) || !HERE(O, Link, To)) return SYS_FAILED;
   if (CreateHardLinkW(To, From, nullptr)) return SYS_CREATED;
   const DWORD Error = GetLastError();
@@ -905,18 +861,18 @@ SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
-  const WindowsOutput *O = OUTPUT(File);
-  WCHAR From[PATH_UNITS], Target[PATH_UNITS];
+  const WindowsOutput *O = WINDOWSOUT(File);
+  WCHAR From[kPathUnits], Target[kPathUnits];
   return HERE(O, Name, From) && HERE(O, To, Target) && MOVEOVER(From, Target);
 }
 
 bool SYSUNLINKAT(int File, const char *Name) {
-  WCHAR Path[PATH_UNITS];
-  return HERE(OUTPUT(File), Name, Path) && (DeleteFileW(Path) || REFUSED(GetLastError()));
+  WCHAR Path[kPathUnits];
+  return HERE(WINDOWSOUT(File), Name, Path) && (DeleteFileW(Path) || WINDOWSFAILS(GetLastError()));
 }
 
 void SYSREMOVE(int File, const SysFile *Which) {
-  const WCHAR *FilePath = OUTPUT(File)->FilePath;
+  const WCHAR *FilePath = WINDOWSOUT(File)->FilePath;
   if (FilePath[0] == 0) return;
   const HANDLE H = CreateFileW(FilePath, DELETE | FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -925,7 +881,7 @@ void SYSREMOVE(int File, const SysFile *Which) {
   // Only the file we wrote: never one that has taken its name since.
   BY_HANDLE_FILE_INFORMATION Info;
   if (GetFileInformationByHandle(H, &Info)) {
-    const SysFile There = WHO(&Info, FILE_TYPE_DISK);
+    const SysFile There = WHOINFO(&Info, FILE_TYPE_DISK);
     if (There.Device == Which->Device && There.Index == Which->Index) {
       FILE_DISPOSITION_INFO Dispose = {TRUE};  // its member's name, DeleteFile, is also a macro's
       SetFileInformationByHandle(H, FileDispositionInfo, &Dispose, sizeof Dispose);
@@ -940,34 +896,13 @@ void SYSFREE() { ReleaseSRWLockExclusive(&Hold); }
 // ---- The ways out ----
 
 // Windows has no job control: Ctrl-Z is a key like any other.
-bool PLATFORMSTOP() { return false; }
+bool SYSSTOP() { return false; }
 
-void PLATFORMEXIT(int Status) {
-  LEAVE();
-  PLATFORMDISCARDFILE();
-  PLATFORMGIVEBACK();
-  ExitProcess(static_cast<UINT>(Status));
-}
-
-void PLATFORMINTERRUPT() {
-  LEAVE();
-  PLATFORMDISCARDFILE();
-  PLATFORMGIVEBACK();
-  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
-}
-
-static void HANGUP() {
-  LEAVE();
-  PLATFORMDISCARDFILE();
-  PLATFORMGIVEBACK();
-  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
-}
-
-void PLATFORMABORT(int Status) {
-  LEAVE();
-  PLATFORMDISCARDFILE();
-  PLATFORMGIVEBACK();
-  ExitProcess(static_cast<UINT>(Status));
+// An interrupt, and a console that went away as its closing does, end the
+// process with the status Windows gives a console program that Ctrl-C ended.
+void SYSEND(SysEnd How, int Status) {
+  ExitProcess(How == SYS_INTERRUPT || How == SYS_HANGUP ? static_cast<UINT>(STATUS_CONTROL_C_EXIT)
+                                                        : static_cast<UINT>(Status));
 }
 
 // ---- The command line ----
@@ -983,69 +918,83 @@ void PLATFORMABORT(int Status) {
 // takes two units at least (a space, and a character or ""). Half of a pair
 // with no other half is kept as its own three bytes, so that a name holding
 // it names no file, never another file.
-constexpr int COMMAND_LINE_MAX = 32767;
-static char ArgBytes[4 * (COMMAND_LINE_MAX + 1)];
-static char *ArgList[COMMAND_LINE_MAX / 2 + 3];
+constexpr int kCommandLineMax = 32767;
+static char ArgBytes[4 * (kCommandLineMax + 1)];
+static char *ArgList[kCommandLineMax / 2 + 3];
 
-static bool ISBLANK(WCHAR Unit) { return Unit == L' ' || Unit == L'\t'; }
+static bool ISARGBLANK(WCHAR Unit) { return Unit == L' ' || Unit == L'\t'; }
 
 // The character at Line[*At] (a surrogate pair whole) in UTF-8 at To.
 static int PUTCHARACTER(const WCHAR *Line, int Len, int *At, char *To) {
-  unsigned Code = Line[*At];
-  if (Code >= 0xD800 && Code <= 0xDBFF && *At + 1 < Len && Line[*At + 1] >= 0xDC00 && Line[*At + 1] <= 0xDFFF) {
-    Code = 0x10000 + ((Code - 0xD800u) << 10) + (Line[*At + 1] - 0xDC00u);
+  unsigned long Code = Line[*At];
+  if (UTF16ISHIGH(Line[*At]) && *At + 1 < Len && UTF16ISLOW(Line[*At + 1])) {
+    Code = UTF16JOIN(Line[*At], Line[*At + 1]);
     ++*At;
   }
   ++*At;
-  return PUTUTF8(Code, reinterpret_cast<unsigned char *>(To));
+  return UTF8ENCODE(Code, reinterpret_cast<unsigned char *>(To));
 }
 
-void PLATFORMARGUMENTS(int *Argc, char ***Argv) {
-  const WCHAR *Line = GetCommandLineW();
-  const int Len = std::min(lstrlenW(Line), COMMAND_LINE_MAX);
-  int Count = 0;
-  char *To = ArgBytes;
-  int i = 0;
-  ArgList[Count++] = To;
-  for (bool Quoted = false; i < Len && (Quoted || !ISBLANK(Line[i]));) {
-    if (Line[i] == L'"') {
+// The program's name, from Line[*At] into To: up to the first blank outside
+// quotes, its backslashes as they are. Where it ends.
+static char *PROGRAMNAME(const WCHAR *Line, int Len, int *At, char *To) {
+  for (bool Quoted = false; *At < Len && (Quoted || !ISARGBLANK(Line[*At]));) {
+    if (Line[*At] == L'"') {
       Quoted = !Quoted;
-      i++;
+      ++*At;
     } else {
-      To += PUTCHARACTER(Line, Len, &i, To);
+      To += PUTCHARACTER(Line, Len, At, To);
     }
   }
   *To++ = 0;
-  for (;;) {
-    while (i < Len && ISBLANK(Line[i])) i++;
-    if (i == Len) break;
-    ArgList[Count++] = To;
-    for (bool Quoted = false; i < Len && (Quoted || !ISBLANK(Line[i]));) {
-      if (Line[i] == L'\\') {
-        int Backslashes = 0;
-        while (i < Len && Line[i] == L'\\') {
-          Backslashes++;
-          i++;
-        }
-        const bool BeforeQuote = i < Len && Line[i] == L'"';
-        for (int k = 0; k < (BeforeQuote ? Backslashes / 2 : Backslashes); k++) *To++ = '\\';
-        if (BeforeQuote && Backslashes % 2 == 1) {
-          *To++ = '"';
-          i++;
-        }
-      } else if (Line[i] == L'"') {
-        if (Quoted && i + 1 < Len && Line[i + 1] == L'"') {
-          *To++ = '"';
-          i += 2;
-        } else {
-          Quoted = !Quoted;
-          i++;
-        }
-      } else {
-        To += PUTCHARACTER(Line, Len, &i, To);
-      }
+  return To;
+}
+
+// A run of backslashes at Line[*At]: n of every 2n before a quote, and with
+// 2n + 1 a literal quote after them; every one that stands before no quote.
+static char *BACKSLASHES(const WCHAR *Line, int Len, int *At, char *To) {
+  int Count = 0;
+  for (; *At < Len && Line[*At] == L'\\'; ++*At) Count++;
+  const bool BeforeQuote = *At < Len && Line[*At] == L'"';
+  for (int k = 0; k < (BeforeQuote ? Count / 2 : Count); k++) *To++ = '\\';
+  if (BeforeQuote && Count % 2 == 1) {
+    *To++ = '"';
+    ++*At;
+  }
+  return To;
+}
+
+// An argument after the program's name, from Line[*At] into To, by the
+// rules above. Where it ends.
+static char *ARGUMENT(const WCHAR *Line, int Len, int *At, char *To) {
+  for (bool Quoted = false; *At < Len && (Quoted || !ISARGBLANK(Line[*At]));) {
+    if (Line[*At] == L'\\') {
+      To = BACKSLASHES(Line, Len, At, To);
+    } else if (Line[*At] == L'"' && Quoted && *At + 1 < Len && Line[*At + 1] == L'"') {
+      *To++ = '"';
+      *At += 2;
+    } else if (Line[*At] == L'"') {
+      Quoted = !Quoted;
+      ++*At;
+    } else {
+      To += PUTCHARACTER(Line, Len, At, To);
     }
-    *To++ = 0;
+  }
+  *To++ = 0;
+  return To;
+}
+
+void SYSARGUMENTS(int *Argc, char ***Argv) {
+  const WCHAR *Line = GetCommandLineW();
+  const int Len = std::min(lstrlenW(Line), kCommandLineMax);
+  int Count = 0, At = 0;
+  ArgList[Count++] = ArgBytes;
+  char *To = PROGRAMNAME(Line, Len, &At, ArgBytes);
+  for (;;) {
+    while (At < Len && ISARGBLANK(Line[At])) At++;
+    if (At == Len) break;
+    ArgList[Count++] = To;
+    To = ARGUMENT(Line, Len, &At, To);
   }
   ArgList[Count] = nullptr;
   *Argc = Count;

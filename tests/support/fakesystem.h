@@ -1,10 +1,11 @@
 // A fake system for the tests and fuzz targets that run the tool's code in
-// their own process: it takes posix.cpp's place beneath the real common.cpp,
-// so the rules every system shares (the hidden file beside the name, put in
-// place, removed only while still ours; standard input's own file refused,
-// standard output's own file written through it; a regular standard input
-// read ahead in blocks and set back) run for real, over plain data that a
-// test sets before the run and reads after it:
+// their own process: it makes the calls of system.h in posix.cpp's place,
+// beneath the real common.cpp, so that every rule of platform.h (the start,
+// the ways out and their order, the hidden file beside the name, put in
+// place and removed only while still ours, a read-only file refused,
+// standard input's own file refused and standard output's written through
+// it, a regular standard input read ahead in blocks and set back) runs for
+// real, over plain data that a test sets before the run and reads after it:
 //
 //   standard input   Input as a terminal's keys, a pipe or a regular file
 //   the terminal     what is drawn, in Screen as the terminal gets it (its
@@ -14,15 +15,19 @@
 //   standard error   Err, and Screen too when it is the keyboard's terminal
 //   the files        Files, a small file system in memory: regular files,
 //                    FIFOs, folders (append-only ones too), devices, links
-//                    and mount points, by path, with a longest name
+//                    (and hard links, FAKEHARDLINK) and mount points, by
+//                    path, with a longest name
 //
-// The ways out are recorded instead of taken: PLATFORMEXIT, PLATFORMINTERRUPT,
-// PLATFORMABORT, the hang-up of a terminal whose keys have run out and a
-// signal at a chosen point of the file each do what the real one does
-// first (the terminal given back, an unfinished file removed), then throw
-// a FakeWayOut, which FAKERUN catches and keeps in End and Status. A stop
-// (Ctrl-Z at a number prompt) is counted in Stops, and the next key read is
-// the redraw of a continue.
+// The system's words for a failure are the C library's (strerror), as
+// posix.cpp's are. It lets the run write a read-only file, as the real
+// system lets root, so that the common rules alone refuse it; a folder that
+// may not be written it refuses, as the real system does to any other user.
+//
+// The process's end is recorded instead of taken: SYSEND, and a signal at a
+// chosen point of the file (its handler's work done first, as posix.cpp's),
+// throw a FakeWayOut, which FAKERUN catches and keeps in End and Status. A
+// stop (Ctrl-Z at a number prompt) is counted in Stops, and the next key
+// read is the redraw of a continue.
 //
 // Two output files at once, each in a folder of its own (the mesh's and the
 // header's), and an earlier file kept under a second name while they are
@@ -30,8 +35,9 @@
 //
 // Left to the real systems, and to the tests that run the built program:
 // keys typed before the start (an Enter turned into LF), a FIFO's open that
-// waits for its reader, owners and groups, signals other
-// than those of SignalAtFileBytes and SignalAtRename, names of open files
+// waits for its reader, owners and groups, a user that the system refuses
+// what a file's rights refuse, signals other than those of SignalAtFileBytes
+// and SignalAtRename, a control event's thread, names of open files
 // (/dev/fd/N), a folder renamed while it is held, and the console's UTF-16
 // on Windows.
 //
@@ -77,7 +83,7 @@ enum FakeEnd {
   FAKE_INTERRUPTED,  // PLATFORMINTERRUPT: Status 130, as a process ended by SIGINT
   FAKE_ABORTED,      // PLATFORMABORT: Status, nothing flushed
   FAKE_HUNGUP,       // the terminal's keys ran out, as when it goes away: Status 129 (SIGHUP)
-  FAKE_SIGNALLED     // SignalAtFileBytes reached: Status 143 (SIGTERM)
+  FAKE_SIGNALLED     // SignalAtFileBytes or SignalAtRename: Status 143 (SIGTERM)
 };
 
 struct FakeWayOut {
@@ -138,6 +144,7 @@ struct FakeSystem {
   int Stops = 0;
   bool HeldTwice = false;   // a hold was taken while one was held (the rules never nest them)
   bool HeldAtEnd = false;   // the way out was taken with the hold held
+  bool RemovedWhileTerminalHeld = false;  // an unfinished file was removed before the terminal was given back
   int Renames = 0;          // renames tried
   std::vector<std::string> Created;  // the path of every file made new, in order
   FakeEnd End = FAKE_RUNNING;
@@ -162,6 +169,11 @@ FakeEntry *FAKEENTRY(const std::string &Path);
 
 // Puts an entry at Path (replacing one there) and returns it.
 FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind = FAKE_REGULAR);
+
+// A second name Path for the regular file at Of (a hard link): the same
+// Index. Nothing writes through either name but the run's in-place file,
+// whose other names do not see it.
+FakeEntry *FAKEHARDLINK(const std::string &Path, const std::string &Of);
 
 // The bytes of the regular file at Path, or "<missing>".
 std::string FAKEREAD(const std::string &Path);

@@ -1,0 +1,147 @@
+// The output file's contract table (support/replacecases.h), run twice: the
+// whole run in this process over the fake system, and the built program on
+// a real disk. Each row must end the same both ways (status, line, every
+// file left), so the fake that the in-process tests stand on says what
+// posix.cpp does.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fakerun.h"
+#include "fakesystem.h"
+#include "replacecases.h"
+#include "runprog.h"
+
+namespace {
+
+// ---- Over the fake system ----
+
+void FAKEBEFORE(const ReplaceCase &K) {
+  FAKERESET();
+  for (const CaseEntry &E : K.Before) {
+    if (E.Kind == CASE_HARDLINK) {
+      FAKEHARDLINK(E.Path, E.Bytes);
+      continue;
+    }
+    const FakeKind Kind = E.Kind == CASE_FOLDER ? FAKE_DIRECTORY : E.Kind == CASE_LINK ? FAKE_LINK : FAKE_REGULAR;
+    FAKEPUT(E.Path, E.Bytes, Kind)->ReadOnly = E.ReadOnly;
+  }
+  Fake.StdinPath = K.Stdin;
+  if (!K.Stdout.empty()) {
+    Fake.Stdout = FAKE_FILE;
+    Fake.StdoutPath = K.Stdout;
+  }
+  if (K.NoBytes) Fake.FileLimit = 0;
+}
+
+std::vector<std::string> FAKELISTING() {
+  std::vector<std::string> Lines;
+  for (const FakeEntry &E : Fake.Files) {
+    const CaseKind Kind = E.Kind == FAKE_DIRECTORY ? CASE_FOLDER : E.Kind == FAKE_LINK ? CASE_LINK : CASE_FILE;
+    Lines.push_back(CASELINE(E.Path, Kind, E.Bytes));
+  }
+  std::sort(Lines.begin(), Lines.end());
+  return Lines;
+}
+
+TEST(ReplaceContract, OverTheFakeSystemEachCaseEndsAsTheTableSays) {
+  for (const ReplaceCase &K : REPLACECASES()) {
+    FAKEBEFORE(K);
+    const unsigned long long Before = K.Where.empty() || !FAKEENTRY(K.Where) ? 0 : FAKEENTRY(K.Where)->Index;
+    const FakeEnd End = FAKESPHEREGEN(K.Args);
+    EXPECT_TRUE(End == FAKE_EXITED || End == FAKE_ABORTED) << K.Why;
+    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(FAKELISTING(), K.Unchanged ? CASELISTING(K.Before) : K.After) << K.Why;
+    if (!K.Where.empty()) {
+      ASSERT_NE(FAKEENTRY(K.Where), nullptr) << K.Why;
+      EXPECT_EQ(FAKEENTRY(K.Where)->Index == Before, K.SameFile) << K.Why << ": " << K.Where;
+    }
+    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+  }
+}
+
+// ---- Through the built program, on a disk ----
+
+std::string QUOTED(const std::string &Arg) {
+  std::string Quoted = "'";
+  for (char C : Arg) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Quoted + "'";
+}
+
+// Makes Before in S; whether the run must be another user's, as root is let
+// through what a read-only folder refuses.
+bool DISKBEFORE(const ReplaceCase &K, const Scratch &S) {
+  bool Refuses = false;
+  for (const CaseEntry &E : K.Before) {
+    const std::string Path = S / E.Path;
+    if (E.Kind == CASE_FILE) WRITEFILE(Path, E.Bytes);
+    if (E.Kind == CASE_FOLDER) std::filesystem::create_directory(Path);
+    if (E.Kind == CASE_LINK) {
+      EXPECT_EQ(symlink(E.Bytes.c_str(), Path.c_str()), 0) << K.Why << ": " << E.Path;
+    }
+    if (E.Kind == CASE_HARDLINK) {
+      EXPECT_EQ(link((S / E.Bytes).c_str(), Path.c_str()), 0) << K.Why << ": " << E.Path;
+    }
+    Refuses = Refuses || (E.Kind == CASE_FOLDER && E.ReadOnly);
+  }
+  const bool AsOther = Refuses && geteuid() == 0;
+  // What the other user is to write stays writable to it.
+  for (const CaseEntry &E : K.Before) {
+    if (E.Kind == CASE_FILE) chmod((S / E.Path).c_str(), E.ReadOnly ? 0444 : AsOther ? 0666 : 0644);
+    if (E.Kind == CASE_FOLDER && E.ReadOnly) chmod((S / E.Path).c_str(), 0555);
+  }
+  if (AsOther) chmod(S.Dir.c_str(), 0755);
+  return AsOther;
+}
+
+std::vector<std::string> DISKLISTING(const Scratch &S) {
+  std::vector<std::string> Lines;
+  for (const auto &E : std::filesystem::recursive_directory_iterator(S.Dir)) {
+    const std::string Path = E.path().lexically_relative(S.Dir).string();
+    if (E.is_symlink()) {
+      Lines.push_back(CASELINE(Path, CASE_LINK, std::filesystem::read_symlink(E.path()).string()));
+    } else {
+      Lines.push_back(CASELINE(Path, E.is_directory() ? CASE_FOLDER : CASE_FILE, READFILE(E.path().string())));
+    }
+  }
+  std::sort(Lines.begin(), Lines.end());
+  return Lines;
+}
+
+ino_t DISKINODE(const std::string &Path) {
+  struct stat St = {};
+  return lstat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
+}
+
+TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
+  for (const ReplaceCase &K : REPLACECASES()) {
+    Scratch S;
+    const bool AsOther = DISKBEFORE(K, S);
+    const ino_t Before = K.Where.empty() ? 0 : DISKINODE(S / K.Where);
+    std::string Shell = std::string(K.NoBytes ? "ulimit -f 0 && " : "") +
+                        (AsOther ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") + "\"$SPHEREGEN\"";
+    for (const std::string &Arg : K.Args) Shell += " " + QUOTED(Arg);
+    if (!K.Stdin.empty()) Shell += " <" + QUOTED(K.Stdin);
+    if (!K.Stdout.empty()) Shell += " >>" + QUOTED(K.Stdout);
+    RunOptions Options;
+    Options.Shell = Shell;
+    Options.Dir = S.Dir;
+    const RunResult R = RUN(Options);
+    EXPECT_EQ(R.Status, K.Status) << K.Why;
+    EXPECT_EQ(R.Err, K.Err) << K.Why;
+    EXPECT_EQ(DISKLISTING(S), K.Unchanged ? CASELISTING(K.Before) : K.After) << K.Why;
+    if (!K.Where.empty()) {
+      EXPECT_EQ(DISKINODE(S / K.Where) == Before, K.SameFile) << K.Why << ": " << K.Where;
+    }
+    for (const CaseEntry &E : K.Before)
+      if (E.Kind == CASE_FOLDER) chmod((S / E.Path).c_str(), 0755);
+  }
+}
+
+}  // namespace
