@@ -13,13 +13,6 @@
 
 namespace {
 
-RunResult SH(const std::string &Dir, const std::string &Command) {
-  RunOptions Options;
-  Options.Shell = Command;
-  Options.Dir = Dir;
-  return RUN(Options);
-}
-
 // A compiler and the standards it is tried with; C23 is -std=c2x, the name
 // GCC 12 and Clang 14 know it by.
 struct Compiler {
@@ -39,7 +32,7 @@ const char STRICT[] = " -Wall -Wextra -Werror -pedantic";
 // Fails the test, rather than skipping it, where a compiler is missing: a
 // check that could not run has not passed.
 void NEED(const std::string &Tool, const std::string &Package) {
-  ASSERT_EQ(SH("/", "command -v " + Tool + " >/dev/null").Status, 0)
+  ASSERT_EQ(RUNSHELL("/", "command -v " + Tool + " >/dev/null").Status, 0)
       << Tool << " is missing (Debian: apt-get install " << Package << ")";
 }
 
@@ -51,8 +44,8 @@ TEST(CBuild, ConstMeshesIncludedAndLeftUnusedCompileWithoutAWarningInEveryStanda
   // about. Two meshes in one program, nothing of them read but the counts.
   for (const Compiler &C : COMPILERS) NEED(C.Name, C.Name == "clang" || C.Name == "clang++" ? "clang" : C.Name);
   Scratch S;
-  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --const --lf -r 100 -b 12 -o ball.c -d Ball -p ball_").Status, 0);
-  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --lf --const -r 30 -b 6 -o bead.c -d Bead -p bead_").Status, 0);
+  ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" --const --lf -r 100 -b 12 -o ball.c -d Ball -p ball_").Status, 0);
+  ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" --lf --const -r 30 -b 6 -o bead.c -d Bead -p bead_").Status, 0);
   WRITEFILE(S / "main.c", std::string("#include <stdio.h>\n") + POINT3 + R"(#include "ball.c"
 #include "bead.c"
 int main(void) {
@@ -63,7 +56,7 @@ int main(void) {
   for (const Compiler &C : COMPILERS)
     for (const std::string &Std : C.Standards) {
       const std::string Language = C.Cxx ? " -x c++" : "";
-      const RunResult R = SH(S.Dir, C.Name + " -std=" + Std + STRICT + Language + " -o m main.c && ./m");
+      const RunResult R = RUNSHELL(S.Dir, C.Name + " -std=" + Std + STRICT + Language + " -o m main.c && ./m");
       EXPECT_EQ(R.Status, 0) << C.Name << " -std=" << Std << "\n" << R.Err;
       EXPECT_EQ(R.Out, "266 288 62 72\n") << C.Name << " -std=" << Std;
     }
@@ -73,8 +66,8 @@ int main(void) {
 // header (-H) and the three options, and a third translation unit that uses
 // them through their headers.
 void HEADERFORMPROGRAM(const Scratch &S) {
-  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" -r 100 -b 12 -d ball -p ball_ --const --lf -o ball.c -H ball.h").Status, 0);
-  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --lf --header=bead.h --const -r 30 -b 6 -d bead -p bead_ -o bead.c").Status, 0);
+  ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" -r 100 -b 12 -d ball -p ball_ --const --lf -o ball.c -H ball.h").Status, 0);
+  ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" --lf --header=bead.h --const -r 30 -b 6 -d bead -p bead_ -o bead.c").Status, 0);
   WRITEFILE(S / "point3.h", POINT3);
   // Every array read through its declaration; each header twice, which
   // its guard allows.
@@ -107,7 +100,7 @@ TEST(CBuild, HeaderFormMeshesCompiledOnceLinkIntoAProgramThatUsesThemThroughThei
   for (const Compiler &C : COMPILERS)
     for (const std::string &Std : C.Standards) {
       const std::string Cc = C.Name + " -std=" + Std + STRICT + C.Extra + (C.Cxx ? " -x c++" : "");
-      const RunResult R = SH(S.Dir, Cc + " -include point3.h -c ball.c && " + Cc + " -include point3.h -c bead.c && " +
+      const RunResult R = RUNSHELL(S.Dir, Cc + " -include point3.h -c ball.c && " + Cc + " -include point3.h -c bead.c && " +
                                         Cc + " -c main.c && " + C.Name + " -o m main.o ball.o bead.o && ./m");
       EXPECT_EQ(R.Status, 0) << C.Name << " -std=" << Std << "\n" << R.Err;
       EXPECT_EQ(R.Out, HEADERFORMOUT) << C.Name << " -std=" << Std;
@@ -115,7 +108,7 @@ TEST(CBuild, HeaderFormMeshesCompiledOnceLinkIntoAProgramThatUsesThemThroughThei
   // The meshes compiled as C serve a C++ program, and compiled as C++ a C
   // program: the names keep C's linkage either way.
   const RunResult Mixed =
-      SH(S.Dir, std::string("gcc -std=c99") + STRICT + " -include point3.h -c ball.c bead.c && g++ -std=c++11" +
+      RUNSHELL(S.Dir, std::string("gcc -std=c99") + STRICT + " -include point3.h -c ball.c bead.c && g++ -std=c++11" +
                     STRICT + " -x c++ -c main.c && g++ -o m main.o ball.o bead.o && ./m && " + "g++ -std=c++11" +
                     STRICT + " -x c++ -include point3.h -c ball.c bead.c && gcc -std=c99" + STRICT +
                     " -c main.c && g++ -o m main.o ball.o bead.o && ./m");
@@ -144,9 +137,9 @@ TEST(CBuild, AConstMeshStaysInReadOnlyMemoryOnABareMetalTarget) {
   NEED("arm-none-eabi-gcc", "gcc-arm-none-eabi");
   NEED("arm-none-eabi-size", "binutils-arm-none-eabi");
   Scratch S;
-  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" -r 30000 -b 127 -o seed.c -d Ball").Status, 0);
-  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --const -r 30000 -b 127 -o const.c -d Ball").Status, 0);
-  ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" --const -r 30000 -b 127 -o external.c -H external.h -d Ball").Status, 0);
+  ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" -r 30000 -b 127 -o seed.c -d Ball").Status, 0);
+  ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" --const -r 30000 -b 127 -o const.c -d Ball").Status, 0);
+  ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" --const -r 30000 -b 127 -o external.c -H external.h -d Ball").Status, 0);
   WRITEFILE(S / "point3.h", POINT3);
   // A program's use of every array, so that none is dropped as unused.
   for (const char *Mesh : {"seed", "const"})
@@ -167,7 +160,7 @@ int Sum(int Face, int Corner) {
       {Cc + " -include point3.h -c external.c -o m.o", true},
   };
   for (const Case &K : Cases) {
-    const RunResult R = SH(S.Dir, K.Command + " && arm-none-eabi-size -A m.o");
+    const RunResult R = RUNSHELL(S.Dir, K.Command + " && arm-none-eabi-size -A m.o");
     ASSERT_EQ(R.Status, 0) << K.Command << "\n" << R.Err;
     const long Data = SECTION(R.Out, ".data"), Rodata = SECTION(R.Out, ".rodata");
     if (K.Const) {

@@ -4,12 +4,10 @@
 // whichever of the two fails: a write, a full device, a name, a signal, a
 // rename that fails only when it is tried (a mount made over the name mid-
 // run, in a mount namespace of its own).
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -25,30 +23,6 @@
 
 namespace {
 
-// The names a folder holds, sorted; hidden ones as "<hidden>".
-std::vector<std::string> ENTRIES(const std::string &Dir) {
-  std::vector<std::string> Names;
-  for (const auto &Entry : std::filesystem::directory_iterator(Dir)) {
-    const std::string Name = Entry.path().filename();
-    Names.push_back(Name[0] == '.' ? "<hidden>" : Name);
-  }
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
-ino_t INODE(const std::string &Path) {
-  struct stat St = {};
-  return lstat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
-}
-
-RunResult SH(const std::string &Dir, const std::string &Command, const std::string &Input = "") {
-  RunOptions Options;
-  Options.Shell = Command;
-  Options.Input = Input;
-  Options.Dir = Dir;
-  return RUN(Options);
-}
-
 // The golden files' answers and form: -p ball_ --const --lf, "A bead".
 const std::string GOLDEN = "\"$SPHEREGEN\" -r 1 -b 2 -d 'A bead' -p ball_ --const --lf";
 
@@ -60,7 +34,7 @@ TEST(Header, TheHeaderAndTheSourceInItsExternalFormAreWrittenInEveryForm) {
   const std::string Header = READFILE(TESTDATA_DIR "/radius1-bands2.h");
   for (const std::string Given : {"-H m.h", "-Hm.h", "--header=m.h", "--header m.h", "--hea=m.h"}) {
     Scratch S;
-    const RunResult R = SH(S.Dir, GOLDEN + " -o m.c " + Given);
+    const RunResult R = RUNSHELL(S.Dir, GOLDEN + " -o m.c " + Given);
     EXPECT_EQ(R.Status, 0) << Given << R.Err;
     EXPECT_EQ(R.Out + R.Err, "") << Given;
     EXPECT_EQ(READFILE(S / "m.c"), Source) << Given;
@@ -77,18 +51,18 @@ TEST(Header, TheHeaderAndTheSourceInItsExternalFormAreWrittenInEveryForm) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    ASSERT_EQ(SH(S.Dir, "\"$SPHEREGEN\" -r 100 -b 12 -d Ball -o m.c -H m.h " + K.Flags).Status, 0) << K.Flags;
+    ASSERT_EQ(RUNSHELL(S.Dir, "\"$SPHEREGEN\" -r 100 -b 12 -d Ball -o m.c -H m.h " + K.Flags).Status, 0) << K.Flags;
     const MeshIntro Intro = INTRO(100, 12, "Ball");
     EXPECT_TRUE(READFILE(S / "m.c") == FORMSOURCE(K.Form, Intro)) << K.Flags;
     EXPECT_EQ(READFILE(S / "m.h"), FORMHEADER(K.Form, Intro)) << K.Flags;
   }
   // With the answers typed, and with the mesh on standard output.
   Scratch S;
-  const RunResult Asked = SH(S.Dir, "\"$SPHEREGEN\" -p ball_ --const --lf -H typed.h", "1\n2\ntyped.c\nA bead\n");
+  const RunResult Asked = RUNSHELL(S.Dir, "\"$SPHEREGEN\" -p ball_ --const --lf -H typed.h", "1\n2\ntyped.c\nA bead\n");
   EXPECT_EQ(Asked.Status, 0) << Asked.Err;
   EXPECT_EQ(READFILE(S / "typed.c"), Source);
   EXPECT_EQ(READFILE(S / "typed.h"), Header);
-  const RunResult Piped = SH(S.Dir, GOLDEN + " -o - -H piped.h");
+  const RunResult Piped = RUNSHELL(S.Dir, GOLDEN + " -o - -H piped.h");
   EXPECT_EQ(Piped.Status, 0) << Piped.Err;
   EXPECT_EQ(Piped.Out, Source);
   EXPECT_EQ(READFILE(S / "piped.h"), Header);
@@ -116,7 +90,7 @@ TEST(Header, AHeaderThatNamesTheMeshsFileIsRefusedBeforeAnythingIsMade) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    ASSERT_EQ(SH(S.Dir, K.Setup).Status, 0) << K.Why;
+    ASSERT_EQ(RUNSHELL(S.Dir, K.Setup).Status, 0) << K.Why;
     const std::vector<std::string> Before = ENTRIES(S.Dir);
     std::string Command = GOLDEN + " -o " + K.Mesh + " -H " + K.Header;
     // Into a pipe, the run's own status kept.
@@ -124,7 +98,7 @@ TEST(Header, AHeaderThatNamesTheMeshsFileIsRefusedBeforeAnythingIsMade) {
       Command = "st=$({ { " + Command + " 3>&-; echo $? >&3; } | cat >/dev/null; } 3>&1); exit $st";
     else
       Command += " " + K.Redirect;
-    const RunResult R = SH(S.Dir, Command);
+    const RunResult R = RUNSHELL(S.Dir, Command);
     EXPECT_EQ(R.Status, 1) << K.Why;
     EXPECT_EQ(R.Err, "spheregen: cannot create '" + K.Header + "': it is the file the mesh is written to\n") << K.Why;
     EXPECT_EQ(ENTRIES(S.Dir), Before) << K.Why;
@@ -135,7 +109,7 @@ TEST(Header, AHeaderThatNamesTheMeshsFileIsRefusedBeforeAnythingIsMade) {
   }
   // And -H - is no file at all: a usage error.
   Scratch S;
-  const RunResult R = SH(S.Dir, GOLDEN + " -o m.c -H -");
+  const RunResult R = RUNSHELL(S.Dir, GOLDEN + " -o m.c -H -");
   EXPECT_EQ(R.Status, 2);
   EXPECT_EQ(R.Err,
             "spheregen: -H '-': the header is written to a file, not to standard output\n"
@@ -156,11 +130,11 @@ void EARLIERFILES(const Scratch &S) {
 
 // Both earlier files as they were: m.c the same file, its other link still
 // its own, and nothing else in the folder.
-void EXPECTEARLIERFILES(const Scratch &S, ino_t Mesh, const std::string &Why) {
+void EXPECTEARLIERFILES(const Scratch &S, unsigned long long Mesh, const std::string &Why) {
   EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "m.h", "other.c"})) << Why;
   EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh) << Why;
   EXPECT_EQ(READFILE(S / "m.h"), EarlierHeader) << Why;
-  EXPECT_EQ(INODE(S / "m.c"), Mesh) << Why << ": the earlier mesh itself";
+  EXPECT_EQ(INODEOF(S / "m.c"), Mesh) << Why << ": the earlier mesh itself";
   struct stat St = {};
   EXPECT_EQ(stat((S / "m.c").c_str(), &St), 0);
   EXPECT_EQ(St.st_nlink, 2u) << Why << ": and its other link";
@@ -198,8 +172,8 @@ TEST(Header, ARunThatFailsEitherWayLeavesNeitherFileNewAndNothingBeside) {
     for (const bool Earlier : {true, false}) {
       Scratch S;
       if (Earlier) EARLIERFILES(S);
-      const ino_t Mesh = INODE(S / "m.c");
-      const RunResult R = SH(S.Dir, K.Command);
+      const unsigned long long Mesh = INODEOF(S / "m.c");
+      const RunResult R = RUNSHELL(S.Dir, K.Command);
       const std::string Why = std::string(K.Why) + (Earlier ? ", over earlier files" : ", no earlier files");
       EXPECT_EQ(R.Status, K.Status) << Why;
       EXPECT_EQ(R.Err, K.Err) << Why;
@@ -220,7 +194,7 @@ TEST(Header, ASignalAtAnyMomentLeavesBothNewWithStatusZeroOrBothEarlierAndTheSig
   Scratch Solo;
   // The bands typed: an option takes no more than 127, a few milliseconds' work.
   const std::vector<std::string> Args = {"-r", "100", "-d", "d", "-o", "m.c", "-H", "m.h"};
-  ASSERT_EQ(SH(Solo.Dir, "echo 300 | \"$SPHEREGEN\" -r 100 -d d -o m.c -H m.h").Status, 0);
+  ASSERT_EQ(RUNSHELL(Solo.Dir, "echo 300 | \"$SPHEREGEN\" -r 100 -d d -o m.c -H m.h").Status, 0);
   const std::string Mesh = READFILE(Solo / "m.c"), Header = READFILE(Solo / "m.h");
   const unsigned Seed = std::random_device{}();
   std::mt19937 Random(Seed);
@@ -284,8 +258,8 @@ TEST(Header, ARenameThatFailsOnlyWhenTriedLeavesNeitherFileNew) {
       WRITEFILE(S / "m.h", EarlierHeader);
     }
     WRITEFILE(S / "src", "mounted");
-    const ino_t Mesh = INODE(S / "m.c");
-    const RunResult R = SH(S.Dir, "unshare -m sh -c 'echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c -H m.h & run=$!; "
+    const unsigned long long Mesh = INODEOF(S / "m.c");
+    const RunResult R = RUNSHELL(S.Dir, "unshare -m sh -c 'echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c -H m.h & run=$!; "
                                   "until [ -n \"$(find . -name \".m.c.*\" -size +256k)\" ] || ! kill -0 $run; do :; done; "
                                   "mount --bind src " + K.Over + "; wait $run'");
     const std::string Why = "a mount over " + K.Over + (K.Earlier ? ", over earlier files" : ", a new mesh");
@@ -295,7 +269,7 @@ TEST(Header, ARenameThatFailsOnlyWhenTriedLeavesNeitherFileNew) {
     if (K.Earlier) {
       EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "m.h", "other.c", "src"})) << Why;
       EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh) << Why;
-      EXPECT_EQ(INODE(S / "m.c"), Mesh) << Why << ": the earlier mesh itself";
+      EXPECT_EQ(INODEOF(S / "m.c"), Mesh) << Why << ": the earlier mesh itself";
       EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Why;
     } else {
       EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.h", "src"})) << Why;

@@ -114,16 +114,11 @@ std::vector<std::string> DISKLISTING(const Scratch &S) {
   return Lines;
 }
 
-ino_t DISKINODE(const std::string &Path) {
-  struct stat St = {};
-  return lstat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
-}
-
 TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
   for (const ReplaceCase &K : REPLACECASES()) {
     Scratch S;
     const bool AsOther = DISKBEFORE(K, S);
-    const ino_t Before = K.Where.empty() ? 0 : DISKINODE(S / K.Where);
+    const unsigned long long Before = K.Where.empty() ? 0 : INODEOF(S / K.Where);
     std::string Shell = std::string(K.NoBytes ? "ulimit -f 0 && " : "") +
                         (AsOther ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") + "\"$SPHEREGEN\"";
     for (const std::string &Arg : K.Args) Shell += " " + QUOTED(Arg);
@@ -137,7 +132,7 @@ TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
     EXPECT_EQ(R.Err, K.Err) << K.Why;
     EXPECT_EQ(DISKLISTING(S), K.Unchanged ? CASELISTING(K.Before) : K.After) << K.Why;
     if (!K.Where.empty()) {
-      EXPECT_EQ(DISKINODE(S / K.Where) == Before, K.SameFile) << K.Why << ": " << K.Where;
+      EXPECT_EQ(INODEOF(S / K.Where) == Before, K.SameFile) << K.Why << ": " << K.Where;
     }
     for (const CaseEntry &E : K.Before)
       if (E.Kind == CASE_FOLDER) chmod((S / E.Path).c_str(), 0755);

@@ -209,6 +209,19 @@ std::vector<std::string> ENTRIES(const std::string &Dir) {
   return Names;
 }
 
+RunResult RUNSHELL(const std::string &Dir, const std::string &Command, const std::string &Input) {
+  RunOptions Options;
+  Options.Shell = Command;
+  Options.Input = Input;
+  Options.Dir = Dir;
+  return RUN(Options);
+}
+
+unsigned long long INODEOF(const std::string &Path) {
+  struct stat St = {};
+  return lstat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
+}
+
 void WRITEFILE(const std::string &Path, const std::string &Bytes) {
   std::ofstream File(Path, std::ios::binary);
   File << Bytes;

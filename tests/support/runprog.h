@@ -31,6 +31,8 @@ struct RunOptions {
 };
 
 RunResult RUN(const RunOptions &Options);
+// A shell command line run in Dir, with Input on its standard input.
+RunResult RUNSHELL(const std::string &Dir, const std::string &Command, const std::string &Input = "");
 
 // A fresh, empty folder under Under, by default the system's temporary
 // folder.
@@ -80,6 +82,9 @@ std::string BEINGWRITTEN(const std::string &Dir, const std::string &Name);
 // earlier, smaller file of that name is not mistaken for it.
 bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, int Seconds = 5);
 void WRITEFILE(const std::string &Path, const std::string &Bytes);
+// The inode number of Path itself (a link not followed), or 0 where there is
+// nothing: whether a file is still the same one.
+unsigned long long INODEOF(const std::string &Path);
 
 // The lines of the dialogue's answers, each ended by LF.
 std::string ANSWERS(int Radius, int Bands, const std::string &File, const std::string &Description);
