@@ -45,6 +45,13 @@ static int ENDANDREDECODE(KeyDecoder *Decoder, Key Done, unsigned char Byte, Key
   return 1 + DECODEIDLE(Decoder, Byte, &Keys[1]);
 }
 
+void DECODESTART(KeyDecoder *Decoder, bool Terminal) {
+  *Decoder = KeyDecoder{};
+  Decoder->Terminal = Terminal;
+}
+
+void DECODEAFTERCR(KeyDecoder *Decoder) { Decoder->AfterCR = !Decoder->Terminal; }
+
 int DECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]) {
   switch (Decoder->State) {
     case ESCAPE:

@@ -32,6 +32,13 @@ struct KeyDecoder {
   bool AfterCR;         // with no terminal, an LF right after CR ends nothing more
 };
 
+// A decoder afresh, for keys from a terminal or not.
+void DECODESTART(KeyDecoder *Decoder, bool Terminal);
+
+// With no terminal: a line just ended in CR, so an LF right after it is
+// that line's end, not an Enter of its own.
+void DECODEAFTERCR(KeyDecoder *Decoder);
+
 // Takes one byte; writes 0, 1 or 2 keys to Keys and returns how many.
 int DECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]);
 

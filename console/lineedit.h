@@ -73,4 +73,13 @@ int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int Prompt
 // The screen column the cursor stands at after the text held.
 int LINECOLUMN(const LineEditor *Editor);
 
+// The bytes held; a character was dropped since the last erase (the line
+// is cut); the last UTF-8 sequence is still owed bytes; the bytes still
+// free under the cap; the screen width the line is drawn for.
+inline int LINECOUNT(const LineEditor *Editor) { return Editor->Count; }
+inline bool LINEFULL(const LineEditor *Editor) { return Editor->Full; }
+inline bool LINEPENDING(const LineEditor *Editor) { return Editor->ExpectCont > 0; }
+inline int LINEROOM(const LineEditor *Editor) { return Editor->Cap - Editor->Count; }
+inline int LINEWIDTH(const LineEditor *Editor) { return Editor->Width; }
+
 #endif

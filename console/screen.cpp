@@ -2,6 +2,7 @@
 
 #include "keyboard.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 #include "start.h"
 
 static bool StdOutOnKeyboard;
@@ -41,7 +42,7 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
       Column += 8 - Column % 8;
     } else if (Byte == '\b') {
       Column -= Column > 0;
-    } else if (Byte >= 0x20 && (Byte & 0xC0) != 0x80) {
+    } else if (Byte >= 0x20 && !UTF8ISCONT(Byte)) {
       Column++;
     }
     if (ShownLen < static_cast<int>(sizeof Shown)) {
@@ -53,15 +54,10 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
 
 int TERMINALWIDTH() { return PLATFORMWIDTH(); }
 
-int KEYCOLUMNS(const LineEditor *Editor, unsigned char Byte) {
-  unsigned long CodePoint;
-  return LINEWHOLECHAR(Editor, Byte, &CodePoint) ? PLATFORMCOLUMNS(CodePoint) : 1;
-}
-
 void SCREENREFRESH(LineEditor *Editor, bool Lost) {
   if (!KEYBOARDISTERMINAL()) return;
   const int Width = TERMINALWIDTH();
-  if (!Lost && Width == Editor->Width) return;
+  if (!Lost && Width == LINEWIDTH(Editor)) return;
   char Echo[ECHO_MAX];
   DRAWECHO(Echo, static_cast<size_t>(LINEREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
 }

@@ -23,10 +23,6 @@ void TERMINALTRACK(const char *Bytes, size_t Len);
 // The terminal's width in columns.
 int TERMINALWIDTH();
 
-// The columns the terminal gives the character that Byte, typed next, makes
-// whole in Editor's line (LINEWHOLECHAR): for LINEPUTCHAR.
-int KEYCOLUMNS(const LineEditor *Editor, unsigned char Byte);
-
 // Before a key of the line in Editor is drawn: the line, its prompt first,
 // drawn afresh when the terminal was taken again (Lost) or its width is not
 // the one the line was drawn for.
