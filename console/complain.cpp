@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "caret.h"
+#include "dialogue.h"
 #include "outstream.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
-#include "session.h"
 
 // The reason's line as it is put together: sent when the buffer is full and
 // at its end, so that a line of any length goes out whole, and one that fits
@@ -125,8 +125,12 @@ void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, con
   TELL(Status, What, Name, NameLen, nullptr, Reason, nullptr);
 }
 
-void FAILPLACING(const char *Name, size_t NameLen, const char *Reason, bool EarlierKept) {
-  TELL(1, "cannot put", Name, NameLen, " in place", Reason, EarlierKept ? "; the earlier file is kept" : nullptr);
+void FAILSTREAM(StreamFailure How, const char *Path, const char *Reason) {
+  if (How != kStreamUnwritten)
+    TELL(1, "cannot put", Path, std::strlen(Path), " in place", Reason,
+         How == kStreamUnplacedKept ? "; the earlier file is kept" : nullptr);
+  if (Path) FAILRUN(1, "writing", Path, std::strlen(Path), Reason);
+  FAILRUN(1, "writing standard output", nullptr, 0, Reason);
 }
 
 void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {

@@ -1,10 +1,10 @@
 #include "numin.h"
 
+#include "dialogue.h"
 #include "keyboard.h"
 #include "keyline.h"
 #include "platform/platform.h"
 #include "screen.h"
-#include "session.h"
 #include "start.h"
 
 // A line longer than the buffer is taken in pieces; ENDNUMBERINPUT passes

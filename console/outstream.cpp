@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "complain.h"
 #include "platform/platform.h"
 #include "start.h"
 
@@ -11,13 +10,17 @@ static char StdOutBuf[512];
 OutStream StdOut = {.Stream = PLATFORM_STDOUT, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
                     .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
 
-void OSSTARTSTDOUT(int Stream, bool Unbuffered) {
+void OSSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent) {
   StdOut = OutStream{};
   StdOut.Stream = Stream;
   StdOut.Buf = StdOutBuf;
   StdOut.Cap = sizeof StdOutBuf;
   StdOut.Unbuffered = Unbuffered;
+  StdOut.Silent = Silent;
 }
+
+static StreamFailHook OnFailure;
+void OSONFAILURE(StreamFailHook Hook) { OnFailure = Hook; }
 
 // The mesh's stream: the platform's output file, checked. Path names it in
 // a failure's reason; none for standard output.
@@ -52,19 +55,21 @@ void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
 
 const char *OSREASON() { return PLATFORMREASON(); }
 
-[[noreturn]] static void OSFAILED(OutStream *Stream) {
+// Told upward, to whoever ends the run; a run whose stream failed never
+// goes on, told or not.
+[[noreturn]] static void OSFAILED(OutStream *Stream, StreamFailure How) {
   // Taken first: what follows may fail for reasons of its own.
   const char *Reason = PLATFORMREASON();
   Stream->Len = 0;
-  if (Stream->Path) FAILRUN(1, "writing", Stream->Path, std::strlen(Stream->Path), Reason);
-  FAILRUN(1, "writing standard output", nullptr, 0, Reason);
+  if (OnFailure) OnFailure(How, Stream->Path, Reason);
+  PLATFORMEXIT(1);
 }
 
 void OSFLUSH(OutStream *Stream) {
   if (Stream->Len == 0) return;
   const bool Sent = PLATFORMWRITE(Stream->Stream, Stream->Buf, Stream->Len);
   Stream->Len = 0;
-  if (!Sent && Stream->Checked) OSFAILED(Stream);
+  if (!Sent && Stream->Checked) OSFAILED(Stream, kStreamUnwritten);
 }
 
 static void PUTBYTES(OutStream *Stream, const char *Bytes, size_t Len) {
@@ -109,8 +114,8 @@ void OSCLOSEFILES(OutStream *const *Streams, size_t Count) {
   if (!Stream->Checked) return;
   // Every byte written, but the name not taken: the rename is what failed.
   if (Closed != PLATFORM_UNWRITTEN && Stream->Path)
-    FAILPLACING(Stream->Path, std::strlen(Stream->Path), PLATFORMREASON(), Closed == PLATFORM_KEPT);
-  OSFAILED(Stream);
+    OSFAILED(Stream, Closed == PLATFORM_KEPT ? kStreamUnplacedKept : kStreamUnplaced);
+  OSFAILED(Stream, kStreamUnwritten);
 }
 
 void OSCLOSE(OutStream *Stream) { OSCLOSEFILES(&Stream, 1); }

@@ -10,10 +10,12 @@
 // else differently. Bytes reach the platform only when the buffer is full
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
-// run at once, as every failed run ends (complain.h): the unfinished file is
-// removed, "Error" goes to StdOut (unless it is silent) and the
-// reason to standard error ("spheregen: writing 'NAME': REASON"), and the
-// status is 1. On StdOut a failed write loses the text and nothing more.
+// run at once: the stream tells it upward (OSONFAILURE), and the run ends as
+// every failed run ends (complain.h's FAILSTREAM, which the session sets):
+// the unfinished file is removed, "Error" goes to StdOut (unless it is
+// silent) and the reason to standard error ("spheregen: writing 'NAME':
+// REASON"), and the status is 1. On StdOut a failed write loses the text
+// and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H
 #define CONSOLE_OUTSTREAM_H
 
@@ -32,6 +34,20 @@ struct OutStream {
 };
 
 extern OutStream StdOut;
+
+// How a checked stream failed: a write or a close (the file may not hold
+// every byte), or the rename that puts a complete file in place, with no
+// file at the name or with the earlier one kept there.
+enum StreamFailure : unsigned char { kStreamUnwritten, kStreamUnplaced, kStreamUnplacedKept };
+
+// Told of a checked stream's failure: how, the file's name as given
+// (nullptr for standard output) and the system's reason. It ends the run;
+// should it return, or none be set, the run ends with status 1 untold.
+using StreamFailHook = void (*)(StreamFailure How, const char *Path, const char *Reason);
+void OSONFAILURE(StreamFailHook Hook);
+
+// Nothing is written to Stream (StdOut when nothing is asked).
+inline bool OSSILENT(const OutStream *Stream) { return Stream->Silent; }
 
 // Opens Path as a checked stream through Buf: the platform's output file
 // (PLATFORM_FILE, or PLATFORM_HEADER for OSOPENHEADER), made new or

@@ -5,7 +5,6 @@
 #include "complain.h"
 #include "outstream.h"
 #include "platform/platform.h"
-#include "screen.h"
 #include "start.h"
 
 void CONSOLEARGUMENTS(int *Argc, char ***Argv) { PLATFORMARGUMENTS(Argc, Argv); }
@@ -16,35 +15,16 @@ void CONSOLEANSWER(const char *Text) {
 }
 
 void CONSOLESTART(bool Ask, bool MeshOnStdout) {
+  // A failed output stream ends the run as every failed run ends.
+  OSONFAILURE(FAILSTREAM);
   PLATFORMSTART(Ask);
   // The only place the platform is asked what the standard streams are.
   if (MeshOnStdout) {
-    OSSTARTSTDOUT(PLATFORM_STDERR, true);
+    OSSTARTSTDOUT(PLATFORM_STDERR, true, !Ask);
   } else {
-    OSSTARTSTDOUT(PLATFORM_STDOUT, PLATFORMSTDOUTTERMINAL());
+    OSSTARTSTDOUT(PLATFORM_STDOUT, PLATFORMSTDOUTTERMINAL(), !Ask);
   }
-  StdOut.Silent = !Ask;
   KEYBOARDSTART(PLATFORMKEYBOARD());
   SCREENSTART(MeshOnStdout ? PLATFORMSTDERRONKEYBOARD() : PLATFORMSTDOUTONKEYBOARD());
   NUMBERINPUTSTART();
-}
-
-void DIALOGUEPUTS(const char *Text) {
-  OSPUTS(&StdOut, Text);
-  if (!StdOut.Silent) TERMINALTRACK(Text, std::strlen(Text));
-}
-
-void DIALOGUEOVER() {
-  PLATFORMGIVEBACK();
-  PLATFORMENDINPUT();
-}
-
-void PROCESSEXIT(int Status) {
-  OSFLUSH(&StdOut);
-  PLATFORMEXIT(Status);
-}
-
-void CONSOLEINTERRUPT() {
-  OSFLUSH(&StdOut);
-  PLATFORMINTERRUPT();
 }

@@ -1,7 +1,8 @@
-// The console's part in the run's start and end: the platform started, the
-// dialogue's stream and the keyboard set up for what standard input and
-// output turned out to be; and every end of the run that the tool chooses,
-// with standard output flushed first.
+// The console's part in the run's start: main's arguments, an answer that
+// is the whole run, and the platform started, with every part of the
+// console set up for what standard input and output turned out to be. The
+// top of the console: the run's ends are the dialogue's (dialogue.h) and a
+// failed run's (complain.h).
 #ifndef CONSOLE_SESSION_H
 #define CONSOLE_SESSION_H
 
@@ -23,21 +24,5 @@ void CONSOLEARGUMENTS(int *Argc, char ***Argv);
 // output, which must carry it alone), standard error, unbuffered as
 // standard error always is.
 void CONSOLESTART(bool Ask, bool MeshOnStdout = false);
-
-// Writes Text, the dialogue's, to its stream; where that shows on the
-// keyboard's terminal, the echo's column moves on after it.
-void DIALOGUEPUTS(const char *Text);
-
-// The dialogue is over, by its last answer or a failure: the terminal given
-// back for good, and standard input read no more, what was read ahead of
-// the last byte taken given back (a file is read in blocks), so the next
-// reader of the same input starts right after that byte.
-void DIALOGUEOVER();
-
-// Flushes standard output, gives the terminal back and ends with Status.
-[[noreturn]] void PROCESSEXIT(int Status);
-
-// Ctrl-C typed at a number prompt: ends the run as an interrupt does.
-[[noreturn]] void CONSOLEINTERRUPT();
 
 #endif

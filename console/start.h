@@ -7,8 +7,9 @@
 
 // The dialogue's stream, StdOut (outstream.h), on the platform's Stream:
 // standard output, or standard error when the mesh is standard output's;
-// Unbuffered on a terminal and for standard error, else in 512-byte blocks.
-void OSSTARTSTDOUT(int Stream, bool Unbuffered);
+// Unbuffered on a terminal and for standard error, else in 512-byte blocks;
+// Silent when nothing is asked: then nothing at all is written to it.
+void OSSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent);
 
 // The keyboard (keyboard.h): a terminal's keys, or with no terminal the bytes
 // of standard input that the number reader leaves.

@@ -13,6 +13,7 @@
 
 #include "fakesystem.h"
 #include "fuzzcheck.h"
+#include "dialogue.h"
 #include "numin.h"
 #include "session.h"
 

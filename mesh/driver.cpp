@@ -6,6 +6,7 @@
 #include "captext.h"
 #include "complain.h"
 #include "conline.h"
+#include "dialogue.h"
 #include "lattice.h"
 #include "meshfile.h"
 #include "meshheader.h"

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "conline.h"
+#include "dialogue.h"
 #include "dialoguetext.h"
 #include "fakerun.h"
 #include "fakesystem.h"
