@@ -45,15 +45,16 @@ static size_t WELLFORMEDCHAR(const unsigned char *Bytes, size_t Left, unsigned l
   for (int i = 1; i < Len; i++)
     if (!UTF8ISCONT(Bytes[i])) return 0;
   const unsigned long Value = UTF8DECODE(Bytes, Len);
-  static const unsigned long Least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (Value < Least[Len] || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) return 0;
+  // The least code point each length may carry: below it the form is overlong.
+  static const unsigned long kLeastCode[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Value < kLeastCode[Len] || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) return 0;
   *Code = Value;
   return static_cast<size_t>(Len);
 }
 
 static void ADDHEX(ReasonLine *Line, unsigned char Byte) {
-  static const char Digits[] = "0123456789abcdef";
-  const char Escaped[4] = {'\\', 'x', Digits[Byte >> 4], Digits[Byte & 15]};
+  static const char kHexDigits[] = "0123456789abcdef";
+  const char Escaped[4] = {'\\', 'x', kHexDigits[Byte >> 4], kHexDigits[Byte & 15]};
   ADD(Line, Escaped, 4);
 }
 
@@ -105,7 +106,7 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   DIALOGUEOVER();
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
-  OSFLUSH(&StdOut);
+  STREAMFLUSH(&StdOut);
   ReasonLine Line = {};
   ADD(&Line, "spheregen: ");
   ADD(&Line, What);
@@ -118,7 +119,7 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   if (After) ADD(&Line, After);
   ADD(&Line, "\n", 1);
   SEND(&Line);
-  PROCESSEXIT(Status);
+  DIALOGUEEXIT(Status);
 }
 
 void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {

@@ -7,14 +7,14 @@
 // Ctrl-C, Ctrl-D and Ctrl-Z are characters of the line like any other.
 static const KeyLineRules kConlineRules = {.LeftErases = true, .ControlKeys = false, .Continues = false, .PieceRoom = 0};
 
-bool READCONLINE(unsigned char Line[CONLINE_SIZE]) {
+bool CONLINEREAD(unsigned char Line[kConlineSize]) {
   // The line of the last number stays with standard input: none of it is a key.
-  ENDNUMBERINPUT();
-  Line[0] = CONLINE_MAXLEN;
+  NUMINFINISH();
+  Line[0] = kConlineMaxLen;
   LineEditor Editor;
   KEYLINESTART(&Editor, Line + 2, Line[0] - 1);
   KEYLINEREAD(&Editor, &kConlineRules);
-  TERMINALSETCOLUMN(LINECOLUMN(&Editor));
+  SCREENSETCOLUMN(LINECOLUMN(&Editor));
   Line[1] = static_cast<unsigned char>(LINECOUNT(&Editor));
   Line[2 + LINECOUNT(&Editor)] = 0;
   return !LINEFULL(&Editor);

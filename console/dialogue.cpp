@@ -7,8 +7,8 @@
 #include "screen.h"
 
 void DIALOGUEPUTS(const char *Text) {
-  OSPUTS(&StdOut, Text);
-  if (!OSSILENT(&StdOut)) TERMINALTRACK(Text, std::strlen(Text));
+  STREAMPUTS(&StdOut, Text);
+  if (!STREAMSILENT(&StdOut)) SCREENTRACK(Text, std::strlen(Text));
 }
 
 void DIALOGUEOVER() {
@@ -16,12 +16,12 @@ void DIALOGUEOVER() {
   PLATFORMENDINPUT();
 }
 
-void PROCESSEXIT(int Status) {
-  OSFLUSH(&StdOut);
+void DIALOGUEEXIT(int Status) {
+  STREAMFLUSH(&StdOut);
   PLATFORMEXIT(Status);
 }
 
-void CONSOLEINTERRUPT() {
-  OSFLUSH(&StdOut);
+void DIALOGUEINTERRUPT() {
+  STREAMFLUSH(&StdOut);
   PLATFORMINTERRUPT();
 }

@@ -17,9 +17,9 @@ void DIALOGUEPUTS(const char *Text);
 void DIALOGUEOVER();
 
 // Flushes standard output, gives the terminal back and ends with Status.
-[[noreturn]] void PROCESSEXIT(int Status);
+[[noreturn]] void DIALOGUEEXIT(int Status);
 
 // Ctrl-C typed at a number prompt: ends the run as an interrupt does.
-[[noreturn]] void CONSOLEINTERRUPT();
+[[noreturn]] void DIALOGUEINTERRUPT();
 
 #endif

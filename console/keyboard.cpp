@@ -20,16 +20,16 @@ bool KEYBOARDISTERMINAL() { return FromTerminal; }
 
 void KEYBOARDAFTERCR() { DECODEAFTERCR(&Decoder); }
 
-Key GETKEY() {
+Key KEYBOARDGETKEY() {
   while (QueueNext == Queued) {
     QueueNext = Queued = 0;
-    if (InputEnded) return Key{KEY_END, 0};
+    if (InputEnded) return Key{kKeyEnd, 0};
     unsigned char Byte;
-    const PlatformRead Got = PLATFORMREADBYTE(&Byte, FromTerminal && DECODEPENDING(&Decoder) ? ESCAPE_WAIT_MS : -1);
+    const PlatformRead Got = PLATFORMREADBYTE(&Byte, FromTerminal && DECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1);
     if (Got == PLATFORM_BYTE) {
       Queued = DECODEBYTE(&Decoder, Byte, Queue);
     } else if (Got == PLATFORM_REDRAW) {
-      Queue[0] = Key{KEY_REDRAW, 0};
+      Queue[0] = Key{kKeyRedraw, 0};
       Queued = 1;
     } else {
       Queued = DECODEPAUSE(&Decoder, Queue);

@@ -16,13 +16,13 @@
 #ifndef CONSOLE_KEYDECODE_H
 #define CONSOLE_KEYDECODE_H
 
-// KEY_REDRAW is no key but the keyboard's news that the screen may have
+// kKeyRedraw is no key but the keyboard's news that the screen may have
 // lost the line (the run was stopped and continued): draw it afresh.
-enum KeyKind : unsigned char { KEY_CHAR, KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_EXTENDED, KEY_END, KEY_REDRAW };
+enum KeyKind : unsigned char { kKeyChar, kKeyEnter, kKeyBackspace, kKeyLeft, kKeyExtended, kKeyEnd, kKeyRedraw };
 
 struct Key {
   KeyKind Kind;
-  unsigned char Byte;  // the character, for KEY_CHAR
+  unsigned char Byte;  // the character, for kKeyChar
 };
 
 struct KeyDecoder {

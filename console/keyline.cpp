@@ -6,7 +6,10 @@
 #include "platform/platform.h"
 #include "screen.h"
 
-static void DRAWLEN(const char *Echo, int Len) { DRAWECHO(Echo, static_cast<size_t>(Len)); }
+// The control keys that the number reader's rules give a meaning.
+constexpr unsigned char kCtrlC = 0x03, kCtrlD = 0x04, kCtrlZ = 0x1a;
+
+static void DRAWLEN(const char *Echo, int Len) { SCREENDRAW(Echo, static_cast<size_t>(Len)); }
 
 // The columns the terminal gives the character that Byte, typed next, makes
 // whole in Editor's line (LINEWHOLECHAR): for LINEPUTCHAR.
@@ -16,19 +19,19 @@ static int TYPEDCOLUMNS(const LineEditor *Editor, unsigned char Byte) {
 }
 
 void KEYLINESTART(LineEditor *Editor, unsigned char *Text, int Cap) {
-  LINESTART(Editor, Text, Cap, TERMINALCOLUMN(), TERMINALWIDTH());
+  LINESTART(Editor, Text, Cap, SCREENCOLUMN(), SCREENWIDTH());
 }
 
-static bool ISCONTROL(Key K, unsigned char Control) { return K.Kind == KEY_CHAR && K.Byte == Control; }
+static bool ISCONTROL(Key K, unsigned char Control) { return K.Kind == kKeyChar && K.Byte == Control; }
 
 // K ends the line: true, and how.
 static bool ENDSLINE(const LineEditor *Editor, const KeyLineRules *Rules, Key K, KeyLineEnd *End) {
   const bool Control = Rules->ControlKeys;
-  if (K.Kind == KEY_ENTER) {
+  if (K.Kind == kKeyEnter) {
     *End = kKeyLineEntered;
-  } else if (K.Kind == KEY_END || (Control && ISCONTROL(K, 0x04) && LINECOUNT(Editor) == 0 && !Rules->Continues)) {
+  } else if (K.Kind == kKeyEnd || (Control && ISCONTROL(K, kCtrlD) && LINECOUNT(Editor) == 0 && !Rules->Continues)) {
     *End = kKeyLineInputEnded;
-  } else if (Control && ISCONTROL(K, 0x03)) {
+  } else if (Control && ISCONTROL(K, kCtrlC)) {
     *End = kKeyLineInterrupted;
   } else {
     return false;
@@ -37,20 +40,20 @@ static bool ENDSLINE(const LineEditor *Editor, const KeyLineRules *Rules, Key K,
 }
 
 KeyLineEnd KEYLINEREAD(LineEditor *Editor, const KeyLineRules *Rules) {
-  char Echo[ECHO_MAX];
+  char Echo[kLineEchoMax];
   for (;;) {
-    const Key K = GETKEY();
-    SCREENREFRESH(Editor, K.Kind == KEY_REDRAW);
+    const Key K = KEYBOARDGETKEY();
+    SCREENREFRESH(Editor, K.Kind == kKeyRedraw);
     KeyLineEnd End;
     if (ENDSLINE(Editor, Rules, K, &End)) {
       DRAWLEN(Echo, LINEFINISH(Editor, Echo));
       return End;
     }
-    if (Rules->ControlKeys && ISCONTROL(K, 0x1a) && PLATFORMSTOP()) continue;
-    if (K.Kind == KEY_CHAR && !(Rules->ControlKeys && K.Byte == 0x04)) {
+    if (Rules->ControlKeys && ISCONTROL(K, kCtrlZ) && PLATFORMSTOP()) continue;
+    if (K.Kind == kKeyChar && !(Rules->ControlKeys && K.Byte == kCtrlD)) {
       DRAWLEN(Echo, LINEPUTCHAR(Editor, K.Byte, TYPEDCOLUMNS(Editor, K.Byte), Echo));
       if (!LINEPENDING(Editor) && LINEROOM(Editor) < Rules->PieceRoom) return kKeyLinePiece;
     }
-    if (K.Kind == KEY_BACKSPACE || (K.Kind == KEY_LEFT && Rules->LeftErases)) DRAWLEN(Echo, LINEERASE(Editor, Echo));
+    if (K.Kind == kKeyBackspace || (K.Kind == kKeyLeft && Rules->LeftErases)) DRAWLEN(Echo, LINEERASE(Editor, Echo));
   }
 }

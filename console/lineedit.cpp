@@ -86,7 +86,7 @@ static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
   *Editor = LineEditor{};
   Editor->Text = Text;
-  Editor->Cap = Cap < LINE_CAP_MAX ? Cap : LINE_CAP_MAX;
+  Editor->Cap = Cap < kLineCapMax ? Cap : kLineCapMax;
   Editor->StartColumn = StartColumn;
   Editor->Width = Width > 0 ? Width : 80;
 }
@@ -114,7 +114,7 @@ static void HELD(LineEditor *Editor, unsigned char Byte, int Columns) {
   Editor->Columns[LASTCHAR(Editor)] = static_cast<unsigned char>(Columns);
 }
 
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[ECHO_MAX]) {
+int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[kLineEchoMax]) {
   int Len = 0;
   // What is kept is always a prefix of what was typed: past a character
   // that did not fit, nothing more is taken until an erase makes room.
@@ -153,7 +153,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[E
   return AFTERDRAW(Editor, Echo, Len);
 }
 
-int LINEFINISH(LineEditor *Editor, char Echo[ECHO_MAX]) {
+int LINEFINISH(LineEditor *Editor, char Echo[kLineEchoMax]) {
   if (Editor->ExpectCont == 0) return 0;
   Editor->ExpectCont = 0;
   return AFTERDRAW(Editor, Echo, DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo));
@@ -186,7 +186,7 @@ static int ERASEBACK(const LineEditor *Editor, int From, int To, char *Echo) {
 
 int LINECOLUMN(const LineEditor *Editor) { return COLUMNAT(Editor, Editor->Count); }
 
-int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
+int LINEERASE(LineEditor *Editor, char Echo[kLineEchoMax]) {
   Editor->Full = false;
   if (Editor->Count == 0) return 0;
   const bool Drawn = Editor->ExpectCont == 0;
@@ -209,7 +209,7 @@ int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
 }
 
 int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
-               char Echo[ECHO_MAX]) {
+               char Echo[kLineEchoMax]) {
   int Len = 0;
   Echo[Len++] = '\r';
   Editor->Width = Width > 0 ? Width : 80;
@@ -220,7 +220,7 @@ int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int Prompt
     if (Up > 0) Len += std::snprintf(Echo + Len, 16, "\x1b[%dA", Up);
   }
   Len += std::snprintf(Echo + Len, 8, "\x1b[J");
-  for (int i = 0; i < PromptLen && Len < ECHO_MAX - 1; i++) Echo[Len++] = Prompt[i];
+  for (int i = 0; i < PromptLen && Len < kLineEchoMax - 1; i++) Echo[Len++] = Prompt[i];
   Editor->StartColumn = PromptColumns;
   const bool Finished = Editor->ExpectCont == 0;
   // A sequence still owed bytes is drawn once it is whole.

@@ -7,7 +7,7 @@
 #include "screen.h"
 #include "start.h"
 
-// A line longer than the buffer is taken in pieces; ENDNUMBERINPUT passes
+// A line longer than the buffer is taken in pieces; NUMINFINISH passes
 // over whatever of it is still unread.
 static unsigned char StdinBuf[512];
 static int StdinLen, StdinPos;
@@ -50,17 +50,17 @@ static void FILLFROMKEYS() {
       StdinEnded = true;
       return;
     case kKeyLineInterrupted:
-      CONSOLEINTERRUPT();
+      DIALOGUEINTERRUPT();
     case kKeyLinePiece:
-      TERMINALSETCOLUMN(LINECOLUMN(&Editor));
+      SCREENSETCOLUMN(LINECOLUMN(&Editor));
       StdinLen = LINECOUNT(&Editor);
       LineOpen = true;
       return;
     case kKeyLineEntered:
       break;
   }
-  DRAWECHO("\n", 1);
-  TERMINALSETCOLUMN(0);
+  SCREENDRAW("\n", 1);
+  SCREENSETCOLUMN(0);
   StdinBuf[LINECOUNT(&Editor)] = '\n';
   StdinLen = LINECOUNT(&Editor) + 1;
   LineOpen = false;
@@ -79,12 +79,12 @@ static int PEEKCHAR() {
   return StdinBuf[StdinPos];
 }
 
-static bool ISBLANK(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f'; }
+static bool ISLEADINGSPACE(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f'; }
 static bool ISDIGIT(int C) { return C >= '0' && C <= '9'; }
 
-bool READNUMBER(int16_t *Value) {
+bool NUMINREAD(int16_t *Value) {
   int C = PEEKCHAR();
-  while (ISBLANK(C)) {
+  while (ISLEADINGSPACE(C)) {
     StdinPos++;
     C = PEEKCHAR();
   }
@@ -107,9 +107,9 @@ bool READNUMBER(int16_t *Value) {
   return true;
 }
 
-bool NUMBERINPUTENDED() { return StdinEnded && StdinPos == StdinLen; }
+bool NUMINENDED() { return StdinEnded && StdinPos == StdinLen; }
 
-void ENDNUMBERINPUT() {
+void NUMINFINISH() {
   // At a terminal the rest of a long line may be still to come: its keys are
   // taken and echoed as the line's, then left.
   while (KEYBOARDISTERMINAL() && LineOpen && !StdinEnded) FILLFROMKEYS();
@@ -128,7 +128,7 @@ void ENDNUMBERINPUT() {
   EndedAtCR = false;
 }
 
-void NUMBERINPUTSTART() {
+void NUMINSTART() {
   StdinLen = StdinPos = 0;
   LineOpen = EndedAtCR = StdinEnded = false;
 }

@@ -17,18 +17,18 @@ void SCREENSTART(bool StdOutShown) {
   Column = ShownLen = ShownColumns = 0;
 }
 
-void DRAWECHO(const char *Bytes, size_t Len) {
+void SCREENDRAW(const char *Bytes, size_t Len) {
   if (KEYBOARDISTERMINAL()) PLATFORMDRAW(Bytes, Len);
 }
 
-int TERMINALCOLUMN() { return Column; }
-void TERMINALSETCOLUMN(int NewColumn) {
+int SCREENCOLUMN() { return Column; }
+void SCREENSETCOLUMN(int NewColumn) {
   Column = NewColumn;
   // At the start of a row nothing of standard output's stands on it.
   if (Column == 0) ShownLen = ShownColumns = 0;
 }
 
-void TERMINALTRACK(const char *Bytes, size_t Len) {
+void SCREENTRACK(const char *Bytes, size_t Len) {
   if (!StdOutOnKeyboard) return;
   for (size_t i = 0; i < Len; i++) {
     const unsigned char Byte = static_cast<unsigned char>(Bytes[i]);
@@ -52,12 +52,12 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
   }
 }
 
-int TERMINALWIDTH() { return PLATFORMWIDTH(); }
+int SCREENWIDTH() { return PLATFORMWIDTH(); }
 
 void SCREENREFRESH(LineEditor *Editor, bool Lost) {
   if (!KEYBOARDISTERMINAL()) return;
-  const int Width = TERMINALWIDTH();
+  const int Width = SCREENWIDTH();
   if (!Lost && Width == LINEWIDTH(Editor)) return;
-  char Echo[ECHO_MAX];
-  DRAWECHO(Echo, static_cast<size_t>(LINEREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
+  char Echo[kLineEchoMax];
+  SCREENDRAW(Echo, static_cast<size_t>(LINEREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
 }

@@ -8,13 +8,13 @@
 
 // main's arguments as the tool reads them, in UTF-8 on every system, in
 // place of the ones given.
-void CONSOLEARGUMENTS(int *Argc, char ***Argv);
+void SESSIONARGUMENTS(int *Argc, char ***Argv);
 
 // An answer that is the whole run (--help, --version): Text written to
 // standard output, before anything is started, and the run ended with 0;
 // a failed write ends it as a failed write does, with status 1 and
 // "writing standard output: REASON" on standard error.
-[[noreturn]] void CONSOLEANSWER(const char *Text);
+[[noreturn]] void SESSIONANSWER(const char *Text);
 
 // Before the first prompt: the platform started, then every part of the
 // console afresh, from what it found (start.h). With nothing to Ask,
@@ -23,6 +23,6 @@ void CONSOLEARGUMENTS(int *Argc, char ***Argv);
 // standard output, or, when MeshOnStdout (the mesh goes to standard
 // output, which must carry it alone), standard error, unbuffered as
 // standard error always is.
-void CONSOLESTART(bool Ask, bool MeshOnStdout = false);
+void SESSIONSTART(bool Ask, bool MeshOnStdout = false);
 
 #endif
