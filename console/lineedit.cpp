@@ -83,12 +83,15 @@ static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
   return STEPROW(Editor, COLUMNAT(Editor, Editor->Count), Echo, Len);
 }
 
+// A width that cannot be told (none given) is taken as a terminal's usual 80.
+static int DRAWNWIDTH(int Width) { return Width > 0 ? Width : 80; }
+
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
   *Editor = LineEditor{};
   Editor->Text = Text;
   Editor->Cap = Cap < kLineCapMax ? Cap : kLineCapMax;
   Editor->StartColumn = StartColumn;
-  Editor->Width = Width > 0 ? Width : 80;
+  Editor->Width = DRAWNWIDTH(Width);
 }
 
 bool LINEWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint) {
@@ -212,7 +215,7 @@ int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int Prompt
                char Echo[kLineEchoMax]) {
   int Len = 0;
   Echo[Len++] = '\r';
-  Editor->Width = Width > 0 ? Width : 80;
+  Editor->Width = DRAWNWIDTH(Width);
   if (InPlace) {
     // The terminal has laid the line out again in its new width, as
     // terminals that rewrap do: the cursor stands where the new width puts it.
