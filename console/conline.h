@@ -9,8 +9,6 @@
 
 #include <cstddef>
 
-#include "lineedit.h"
-
 // The most bytes a line keeps: the one cap of every text the tool takes in
 // a typed line's place too (a description or a prefix given as an option),
 // from which each limit and each text that tells it is written.

@@ -20,6 +20,7 @@
 #include "conline.h"
 #include "fuzzcheck.h"
 #include "keydecode.h"
+#include "lineedit.h"
 
 namespace {
 

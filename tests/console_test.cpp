@@ -10,6 +10,7 @@
 #include "conline.h"
 #include "dialoguetext.h"
 #include "keydecode.h"
+#include "lineedit.h"
 #include "vtscreen.h"
 #include "widthcases.h"
 
