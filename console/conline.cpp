@@ -5,7 +5,8 @@
 #include "screen.h"
 
 // Ctrl-C, Ctrl-D and Ctrl-Z are characters of the line like any other.
-static const KeyLineRules kConlineRules = {.LeftErases = true, .ControlKeys = false, .Continues = false, .PieceRoom = 0};
+static const KeyLineRules kConlineRules = {
+    .LeftErases = true, .ControlKeys = false, .Continues = false, .PieceRoom = 0};
 
 bool CONLINEREAD(unsigned char Line[kConlineSize]) {
   // The line of the last number stays with standard input: none of it is a key.

@@ -28,6 +28,8 @@ bool CONLINEREAD(unsigned char Line[kConlineSize]);
 // The line read into Line: its length in bytes, and its bytes (a NUL after
 // them, and maybe among them).
 inline size_t CONLINELENGTH(const unsigned char Line[kConlineSize]) { return Line[1]; }
-inline const char *CONLINETEXT(const unsigned char Line[kConlineSize]) { return reinterpret_cast<const char *>(Line + 2); }
+inline const char *CONLINETEXT(const unsigned char Line[kConlineSize]) {
+  return reinterpret_cast<const char *>(Line + 2);
+}
 
 #endif

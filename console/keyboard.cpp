@@ -25,7 +25,8 @@ Key KEYBOARDGETKEY() {
     QueueNext = Queued = 0;
     if (InputEnded) return Key{kKeyEnd, 0};
     unsigned char Byte;
-    const PlatformRead Got = PLATFORMREADBYTE(&Byte, FromTerminal && DECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1);
+    const int Wait = FromTerminal && DECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1;
+    const PlatformRead Got = PLATFORMREADBYTE(&Byte, Wait);
     if (Got == PLATFORM_BYTE) {
       Queued = DECODEBYTE(&Decoder, Byte, Queue);
     } else if (Got == PLATFORM_REDRAW) {

@@ -413,7 +413,8 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < kRunLines ? Count - Done : kRunLines;
-    char *At = STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Head0 == 0 ? kLineRoom + PrefixLen : kLineRoom));
+    char *At =
+        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Head0 == 0 ? kLineRoom + PrefixLen : kLineRoom));
     for (int n = Done; n < Done + Lines; n++) {
       if constexpr (Head0 == 15) {
         PUTTEXT(At, "static int Face ", 16);
@@ -485,7 +486,8 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
   int Done = 0;
   while (Done < Lines) {
     const int Part = Lines - Done < kRunLines ? Lines - Done : kRunLines;
-    char *At = STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Prefixed ? kLineRoom + PrefixLen : kLineRoom));
+    char *At =
+        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Prefixed ? kLineRoom + PrefixLen : kLineRoom));
     for (int k = 0; k < Part; k++) {
       if constexpr (Prefixed) {
         PUTTEXT(At, FaceHead + NameHeadAt, Head);
