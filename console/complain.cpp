@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "caret.h"
+#include "dialogue.h"
 #include "outstream.h"
 #include "platform/platform.h"
-#include "session.h"
+#include "platform/utf8.h"
 
 // The reason's line as it is put together: sent when the buffer is full and
 // at its end, so that a line of any length goes out whole, and one that fits
@@ -37,24 +39,22 @@ static void ADD(ReasonLine *Line, const char *Text) { ADD(Line, Text, std::strle
 // starts at Bytes (Left of them), and its code point; 0 for none there: a
 // stray byte, a character cut short, an overlong form, a surrogate, or past
 // U+10FFFF.
-static size_t UTF8CHARACTER(const unsigned char *Bytes, size_t Left, unsigned long *Code) {
-  const unsigned char Lead = Bytes[0];
-  const size_t Len = Lead >= 0xC2 && Lead <= 0xDF ? 2 : Lead >= 0xE0 && Lead <= 0xEF ? 3 : Lead >= 0xF0 && Lead <= 0xF4 ? 4 : 0;
-  if (Len == 0 || Len > Left) return 0;
-  unsigned long Value = Lead & (0x7Fu >> Len);
-  for (size_t i = 1; i < Len; i++) {
-    if ((Bytes[i] & 0xC0) != 0x80) return 0;
-    Value = Value << 6 | (Bytes[i] & 0x3Fu);
-  }
-  static const unsigned long Least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (Value < Least[Len] || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) return 0;
+static size_t WELLFORMEDCHAR(const unsigned char *Bytes, size_t Left, unsigned long *Code) {
+  const int Len = UTF8SEQLEN(Bytes[0]);
+  if (Len == 1 || static_cast<size_t>(Len) > Left) return 0;
+  for (int i = 1; i < Len; i++)
+    if (!UTF8ISCONT(Bytes[i])) return 0;
+  const unsigned long Value = UTF8DECODE(Bytes, Len);
+  // The least code point each length may carry: below it the form is overlong.
+  static const unsigned long kLeastCode[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Value < kLeastCode[Len] || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) return 0;
   *Code = Value;
-  return Len;
+  return static_cast<size_t>(Len);
 }
 
 static void ADDHEX(ReasonLine *Line, unsigned char Byte) {
-  static const char Digits[] = "0123456789abcdef";
-  const char Escaped[4] = {'\\', 'x', Digits[Byte >> 4], Digits[Byte & 15]};
+  static const char kHexDigits[] = "0123456789abcdef";
+  const char Escaped[4] = {'\\', 'x', kHexDigits[Byte >> 4], kHexDigits[Byte & 15]};
   ADD(Line, Escaped, 4);
 }
 
@@ -65,8 +65,8 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   for (size_t i = 0; i < NameLen;) {
     const unsigned char Byte = Bytes[i];
     if (Byte < 0x20 || Byte == 0x7F) {
-      const char Caret[2] = {'^', static_cast<char>(Byte ^ 0x40)};
-      ADD(Line, Caret, 2);
+      char Caret[2];
+      ADD(Line, Caret, static_cast<size_t>(CARETFORM(Byte, Caret)));
       i++;
       continue;
     }
@@ -76,7 +76,7 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
       continue;
     }
     unsigned long Code = 0;
-    const size_t Len = UTF8CHARACTER(Bytes + i, NameLen - i, &Code);
+    const size_t Len = WELLFORMEDCHAR(Bytes + i, NameLen - i, &Code);
     if (Len == 0) {
       ADDHEX(Line, Byte);
       i++;
@@ -106,7 +106,7 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   DIALOGUEOVER();
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
-  OSFLUSH(&StdOut);
+  STREAMFLUSH(&StdOut);
   ReasonLine Line = {};
   ADD(&Line, "spheregen: ");
   ADD(&Line, What);
@@ -119,15 +119,19 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   if (After) ADD(&Line, After);
   ADD(&Line, "\n", 1);
   SEND(&Line);
-  PROCESSEXIT(Status);
+  DIALOGUEEXIT(Status);
 }
 
 void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
   TELL(Status, What, Name, NameLen, nullptr, Reason, nullptr);
 }
 
-void FAILPLACING(const char *Name, size_t NameLen, const char *Reason, bool EarlierKept) {
-  TELL(1, "cannot put", Name, NameLen, " in place", Reason, EarlierKept ? "; the earlier file is kept" : nullptr);
+void FAILSTREAM(StreamFailure How, const char *Path, const char *Reason) {
+  if (How != kStreamUnwritten)
+    TELL(1, "cannot put", Path, std::strlen(Path), " in place", Reason,
+         How == kStreamUnplacedKept ? "; the earlier file is kept" : nullptr);
+  if (Path) FAILRUN(1, "writing", Path, std::strlen(Path), Reason);
+  FAILRUN(1, "writing standard output", nullptr, 0, Reason);
 }
 
 void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {

@@ -17,8 +17,10 @@
 
 #include <cstddef>
 
+#include "outstream.h"
+
 // Ends the run with Status, in this order: standard input given back as the
-// dialogue's end gives it (session.h), so a script's next reader gets the
+// dialogue's end gives it (dialogue.h), so a script's next reader gets the
 // rest; an unfinished output file removed; "Error" on standard output,
 // unless it is silent (nothing asked, or the console not started yet); then
 //   spheregen: <What> '<Name>': <Reason>
@@ -31,9 +33,11 @@
 //   Try 'spheregen --help' for more information.
 [[noreturn]] void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason);
 
-// As FAILRUN with status 1, for a complete file that could not take its
-// name (the rename failed):
-//   spheregen: cannot put '<Name>' in place: <Reason>[; the earlier file is kept]
-[[noreturn]] void FAILPLACING(const char *Name, size_t NameLen, const char *Reason, bool EarlierKept);
+// A checked output stream failed (outstream.h): FAILRUN with status 1, as
+//   spheregen: writing '<Path>': <Reason>
+//   spheregen: writing standard output: <Reason>
+// or, for a complete file that could not take its name (the rename failed),
+//   spheregen: cannot put '<Path>' in place: <Reason>[; the earlier file is kept]
+[[noreturn]] void FAILSTREAM(StreamFailure How, const char *Path, const char *Reason);
 
 #endif

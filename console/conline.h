@@ -9,27 +9,27 @@
 
 #include <cstddef>
 
-#include "lineedit.h"
-
 // The most bytes a line keeps: the one cap of every text the tool takes in
 // a typed line's place too (a description or a prefix given as an option),
 // from which each limit and each text that tells it is written.
 constexpr int kConlineCap = 126;
-constexpr unsigned char CONLINE_MAXLEN = kConlineCap + 1;
+constexpr unsigned char kConlineMaxLen = kConlineCap + 1;
 // Bytes 0 and 1, the most byte 0 allows, then the NUL.
-constexpr int CONLINE_SIZE = 2 + CONLINE_MAXLEN + 1;
-static_assert(CONLINE_SIZE == 130);
+constexpr int kConlineSize = 2 + kConlineMaxLen + 1;
+static_assert(kConlineSize == 130);
 
-// Reads one console line into Line (CONLINE_SIZE bytes), as above: Enter or
+// Reads one console line into Line (kConlineSize bytes), as above: Enter or
 // the end of input ends it, unechoed; Backspace and Left erase; other
 // extended keys are ignored; every other byte is kept and echoed. False
 // when the line was longer than it keeps: characters past the cap were
 // dropped (what is held is the line's start).
-bool READCONLINE(unsigned char Line[CONLINE_SIZE]);
+bool CONLINEREAD(unsigned char Line[kConlineSize]);
 
 // The line read into Line: its length in bytes, and its bytes (a NUL after
 // them, and maybe among them).
-inline size_t CONLINELENGTH(const unsigned char Line[CONLINE_SIZE]) { return Line[1]; }
-inline const char *CONLINETEXT(const unsigned char Line[CONLINE_SIZE]) { return reinterpret_cast<const char *>(Line + 2); }
+inline size_t CONLINELENGTH(const unsigned char Line[kConlineSize]) { return Line[1]; }
+inline const char *CONLINETEXT(const unsigned char Line[kConlineSize]) {
+  return reinterpret_cast<const char *>(Line + 2);
+}
 
 #endif

@@ -3,32 +3,34 @@
 #include "platform/platform.h"
 #include "start.h"
 
+static bool FromTerminal;
 static KeyDecoder Decoder;
 static Key Queue[2];
 static int Queued, QueueNext;
 static bool InputEnded;
 
 void KEYBOARDSTART(bool Terminal) {
-  Decoder = KeyDecoder{};
-  Decoder.Terminal = Terminal;
+  FromTerminal = Terminal;
+  DECODESTART(&Decoder, Terminal);
   Queued = QueueNext = 0;
   InputEnded = false;
 }
 
-bool KEYBOARDISTERMINAL() { return Decoder.Terminal; }
+bool KEYBOARDISTERMINAL() { return FromTerminal; }
 
-void KEYBOARDAFTERCR() { Decoder.AfterCR = !Decoder.Terminal; }
+void KEYBOARDAFTERCR() { DECODEAFTERCR(&Decoder); }
 
-Key GETKEY() {
+Key KEYBOARDGETKEY() {
   while (QueueNext == Queued) {
     QueueNext = Queued = 0;
-    if (InputEnded) return Key{KEY_END, 0};
+    if (InputEnded) return Key{kKeyEnd, 0};
     unsigned char Byte;
-    const PlatformRead Got = PLATFORMREADBYTE(&Byte, Decoder.Terminal && DECODEPENDING(&Decoder) ? ESCAPE_WAIT_MS : -1);
+    const int Wait = FromTerminal && DECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1;
+    const PlatformRead Got = PLATFORMREADBYTE(&Byte, Wait);
     if (Got == PLATFORM_BYTE) {
       Queued = DECODEBYTE(&Decoder, Byte, Queue);
     } else if (Got == PLATFORM_REDRAW) {
-      Queue[0] = Key{KEY_REDRAW, 0};
+      Queue[0] = Key{kKeyRedraw, 0};
       Queued = 1;
     } else {
       Queued = DECODEPAUSE(&Decoder, Queue);

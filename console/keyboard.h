@@ -8,7 +8,7 @@
 #include "keydecode.h"
 
 // How long an ESC waits at a terminal for the rest of its sequence.
-constexpr int ESCAPE_WAIT_MS = 50;
+constexpr int kKeyboardEscapeWaitMs = 50;
 
 // Standard input is a terminal, as the console found it at its start
 // (start.h): keys are read one at a time and the tool draws its own echo.
@@ -18,8 +18,8 @@ bool KEYBOARDISTERMINAL();
 // right after it is that line's end, not an Enter of its own.
 void KEYBOARDAFTERCR();
 
-// The next key, waiting for it. KEY_END once input has ended, and ever after;
-// KEY_REDRAW when the terminal was taken again after a stop and continue.
-Key GETKEY();
+// The next key, waiting for it. kKeyEnd once input has ended, and ever after;
+// kKeyRedraw when the terminal was taken again after a stop and continue.
+Key KEYBOARDGETKEY();
 
 #endif

@@ -16,13 +16,13 @@
 #ifndef CONSOLE_KEYDECODE_H
 #define CONSOLE_KEYDECODE_H
 
-// KEY_REDRAW is no key but the keyboard's news that the screen may have
+// kKeyRedraw is no key but the keyboard's news that the screen may have
 // lost the line (the run was stopped and continued): draw it afresh.
-enum KeyKind : unsigned char { KEY_CHAR, KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_EXTENDED, KEY_END, KEY_REDRAW };
+enum KeyKind : unsigned char { kKeyChar, kKeyEnter, kKeyBackspace, kKeyLeft, kKeyExtended, kKeyEnd, kKeyRedraw };
 
 struct Key {
   KeyKind Kind;
-  unsigned char Byte;  // the character, for KEY_CHAR
+  unsigned char Byte;  // the character, for kKeyChar
 };
 
 struct KeyDecoder {
@@ -31,6 +31,13 @@ struct KeyDecoder {
   bool CsiParams;       // the CSI sequence has parameter or intermediate bytes
   bool AfterCR;         // with no terminal, an LF right after CR ends nothing more
 };
+
+// A decoder afresh, for keys from a terminal or not.
+void DECODESTART(KeyDecoder *Decoder, bool Terminal);
+
+// With no terminal: a line just ended in CR, so an LF right after it is
+// that line's end, not an Enter of its own.
+void DECODEAFTERCR(KeyDecoder *Decoder);
 
 // Takes one byte; writes 0, 1 or 2 keys to Keys and returns how many.
 int DECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]);

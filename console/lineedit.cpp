@@ -2,23 +2,16 @@
 
 #include <cstdio>
 
-static bool ISCONT(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
-
-// Length of the UTF-8 sequence a lead byte opens; 1 for every other byte.
-static int SEQLEN(unsigned char Byte) {
-  if (Byte >= 0xC2 && Byte <= 0xDF) return 2;
-  if (Byte >= 0xE0 && Byte <= 0xEF) return 3;
-  if (Byte >= 0xF0 && Byte <= 0xF4) return 4;
-  return 1;
-}
+#include "caret.h"
+#include "platform/utf8.h"
 
 // Length of the character that starts at Text[At]: a lead byte and the
 // continuation bytes that follow it (all it is owed, or fewer if the
 // sequence was cut short), or else one byte.
 static int CHARLEN(const LineEditor *Editor, int At) {
-  const int Want = SEQLEN(Editor->Text[At]);
+  const int Want = UTF8SEQLEN(Editor->Text[At]);
   int Len = 1;
-  while (Len < Want && At + Len < Editor->Count && ISCONT(Editor->Text[At + Len])) Len++;
+  while (Len < Want && At + Len < Editor->Count && UTF8ISCONT(Editor->Text[At + Len])) Len++;
   return Len;
 }
 
@@ -32,14 +25,6 @@ static int LASTCHAR(const LineEditor *Editor) {
   return Last;
 }
 
-// The code point of a whole UTF-8 sequence of Len bytes at Text.
-static unsigned long CODEPOINT(const unsigned char *Text, int Len) {
-  static const unsigned char LeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  unsigned long Point = Text[0] & LeadBits[Len];
-  for (int i = 1; i < Len; i++) Point = Point << 6 | (Text[i] & 0x3Fu);
-  return Point;
-}
-
 // The columns the character at Text[At] takes: a Tab to the next tab stop,
 // another control character two (its caret form), a whole UTF-8 sequence
 // what its caller said the terminal gives it, anything else one.
@@ -48,7 +33,7 @@ static int CHARCOLUMNS(const LineEditor *Editor, int At, int Column) {
   if (Byte == '\t') return 8 - Column % 8;
   if (Byte < 0x20) return 2;
   const int Len = CHARLEN(Editor, At);
-  if (Len > 1 && Len == SEQLEN(Byte)) return Editor->Columns[At];
+  if (Len > 1 && Len == UTF8SEQLEN(Byte)) return Editor->Columns[At];
   return 1;
 }
 
@@ -72,8 +57,7 @@ static int DRAWCHARS(const LineEditor *Editor, int From, int To, char *Echo) {
   for (int At = From; At < To; At++) {
     const unsigned char Byte = Editor->Text[At];
     if (Byte < 0x20 && Byte != '\t') {
-      Echo[Len++] = '^';
-      Echo[Len++] = static_cast<char>(Byte + 0x40);
+      Len += CARETFORM(Byte, Echo + Len);
     } else {
       Echo[Len++] = static_cast<char>(Byte);
     }
@@ -99,26 +83,29 @@ static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
   return STEPROW(Editor, COLUMNAT(Editor, Editor->Count), Echo, Len);
 }
 
+// A width that cannot be told (none given) is taken as a terminal's usual 80.
+static int DRAWNWIDTH(int Width) { return Width > 0 ? Width : 80; }
+
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
   *Editor = LineEditor{};
   Editor->Text = Text;
-  Editor->Cap = Cap < LINE_CAP_MAX ? Cap : LINE_CAP_MAX;
+  Editor->Cap = Cap < kLineCapMax ? Cap : kLineCapMax;
   Editor->StartColumn = StartColumn;
-  Editor->Width = Width > 0 ? Width : 80;
+  Editor->Width = DRAWNWIDTH(Width);
 }
 
 bool LINEWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint) {
-  if (!ISCONT(Byte) || Editor->Count == 0) return false;
+  if (!UTF8ISCONT(Byte) || Editor->Count == 0) return false;
   // The last character runs to the end of what is held; Byte goes on with it
   // if it is owed more bytes, whether they are still due or it was cut short
   // (an erase after it has brought its end back).
   const int Last = LASTCHAR(Editor);
   const int Len = Editor->Count - Last + 1;
-  if (Len != SEQLEN(Editor->Text[Last])) return false;
+  if (Len != UTF8SEQLEN(Editor->Text[Last])) return false;
   unsigned char Whole[4];
   for (int i = 0; i < Len - 1; i++) Whole[i] = Editor->Text[Last + i];
   Whole[Len - 1] = Byte;
-  *CodePoint = CODEPOINT(Whole, Len);
+  *CodePoint = UTF8DECODE(Whole, Len);
   return true;
 }
 
@@ -130,12 +117,12 @@ static void HELD(LineEditor *Editor, unsigned char Byte, int Columns) {
   Editor->Columns[LASTCHAR(Editor)] = static_cast<unsigned char>(Columns);
 }
 
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[ECHO_MAX]) {
+int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[kLineEchoMax]) {
   int Len = 0;
   // What is kept is always a prefix of what was typed: past a character
   // that did not fit, nothing more is taken until an erase makes room.
   if (Editor->Full) return 0;
-  if (ISCONT(Byte) && Editor->ExpectCont > 0) {
+  if (UTF8ISCONT(Byte) && Editor->ExpectCont > 0) {
     // The sequence goes on past the cap: it is a character that does not
     // fit, and goes whole, its lead byte too (never drawn yet).
     if (Editor->Count == Editor->Cap) {
@@ -153,7 +140,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[E
   // A lead byte is held if it fits alone: the bytes after it tell whether
   // it opens a whole character that must fit, or stands for itself (a lead
   // byte whose continuation bytes do not follow is one character).
-  const int Need = SEQLEN(Byte);
+  const int Need = UTF8SEQLEN(Byte);
   if (Editor->Count == Editor->Cap) {
     Editor->Full = true;
     return Len;
@@ -169,7 +156,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[E
   return AFTERDRAW(Editor, Echo, Len);
 }
 
-int LINEFINISH(LineEditor *Editor, char Echo[ECHO_MAX]) {
+int LINEFINISH(LineEditor *Editor, char Echo[kLineEchoMax]) {
   if (Editor->ExpectCont == 0) return 0;
   Editor->ExpectCont = 0;
   return AFTERDRAW(Editor, Echo, DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo));
@@ -202,7 +189,7 @@ static int ERASEBACK(const LineEditor *Editor, int From, int To, char *Echo) {
 
 int LINECOLUMN(const LineEditor *Editor) { return COLUMNAT(Editor, Editor->Count); }
 
-int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
+int LINEERASE(LineEditor *Editor, char Echo[kLineEchoMax]) {
   Editor->Full = false;
   if (Editor->Count == 0) return 0;
   const bool Drawn = Editor->ExpectCont == 0;
@@ -225,10 +212,10 @@ int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]) {
 }
 
 int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
-               char Echo[ECHO_MAX]) {
+               char Echo[kLineEchoMax]) {
   int Len = 0;
   Echo[Len++] = '\r';
-  Editor->Width = Width > 0 ? Width : 80;
+  Editor->Width = DRAWNWIDTH(Width);
   if (InPlace) {
     // The terminal has laid the line out again in its new width, as
     // terminals that rewrap do: the cursor stands where the new width puts it.
@@ -236,7 +223,7 @@ int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int Prompt
     if (Up > 0) Len += std::snprintf(Echo + Len, 16, "\x1b[%dA", Up);
   }
   Len += std::snprintf(Echo + Len, 8, "\x1b[J");
-  for (int i = 0; i < PromptLen && Len < ECHO_MAX - 1; i++) Echo[Len++] = Prompt[i];
+  for (int i = 0; i < PromptLen && Len < kLineEchoMax - 1; i++) Echo[Len++] = Prompt[i];
   Editor->StartColumn = PromptColumns;
   const bool Finished = Editor->ExpectCont == 0;
   // A sequence still owed bytes is drawn once it is whole.

@@ -24,7 +24,7 @@
 #define CONSOLE_LINEEDIT_H
 
 // The most bytes an editor may hold.
-constexpr int LINE_CAP_MAX = 511;
+constexpr int kLineCapMax = 511;
 
 struct LineEditor {
   unsigned char *Text;  // where the bytes are held
@@ -35,14 +35,14 @@ struct LineEditor {
   int StartColumn;      // screen column of the first byte's echo
   int Width;            // screen width in columns
   // At the first byte of each whole UTF-8 sequence held: the columns it takes.
-  unsigned char Columns[LINE_CAP_MAX];
+  unsigned char Columns[kLineCapMax];
 };
 
 // Room enough for what one key can make the editor draw, a whole line drawn
-// afresh included (a prompt of up to 256 bytes and LINE_CAP_MAX bytes held).
-constexpr int ECHO_MAX = 1400;
+// afresh included (a prompt of up to 256 bytes and kLineCapMax bytes held).
+constexpr int kLineEchoMax = 1400;
 
-// Text has room for Cap bytes, Cap at most LINE_CAP_MAX.
+// Text has room for Cap bytes, Cap at most kLineCapMax.
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width);
 
 // Byte, held next, would make the last character a whole UTF-8 sequence of
@@ -54,13 +54,13 @@ bool LINEWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *
 // Columns: those of the character it makes whole (LINEWHOLECHAR), if it
 // does; not read otherwise. Writes what to draw into Echo and returns its
 // length.
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[ECHO_MAX]);
+int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[kLineEchoMax]);
 
 // Backspace or Left: removes the last character, if any, and erases it.
-int LINEERASE(LineEditor *Editor, char Echo[ECHO_MAX]);
+int LINEERASE(LineEditor *Editor, char Echo[kLineEchoMax]);
 
 // The line is over: draws a UTF-8 sequence left unfinished.
-int LINEFINISH(LineEditor *Editor, char Echo[ECHO_MAX]);
+int LINEFINISH(LineEditor *Editor, char Echo[kLineEchoMax]);
 
 // The whole line drawn afresh with the terminal's Width: Prompt first (its
 // PromptLen bytes take PromptColumns columns), then the text held, cursor
@@ -68,9 +68,18 @@ int LINEFINISH(LineEditor *Editor, char Echo[ECHO_MAX]);
 // the terminal has laid out again if its width changed; else it stands on a
 // row of its own (a shell has written since, after a stop).
 int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
-               char Echo[ECHO_MAX]);
+               char Echo[kLineEchoMax]);
 
 // The screen column the cursor stands at after the text held.
 int LINECOLUMN(const LineEditor *Editor);
+
+// The bytes held; a character was dropped since the last erase (the line
+// is cut); the last UTF-8 sequence is still owed bytes; the bytes still
+// free under the cap; the screen width the line is drawn for.
+inline int LINECOUNT(const LineEditor *Editor) { return Editor->Count; }
+inline bool LINEFULL(const LineEditor *Editor) { return Editor->Full; }
+inline bool LINEPENDING(const LineEditor *Editor) { return Editor->ExpectCont > 0; }
+inline int LINEROOM(const LineEditor *Editor) { return Editor->Cap - Editor->Count; }
+inline int LINEWIDTH(const LineEditor *Editor) { return Editor->Width; }
 
 #endif

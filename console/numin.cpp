@@ -1,13 +1,13 @@
 #include "numin.h"
 
+#include "dialogue.h"
 #include "keyboard.h"
-#include "lineedit.h"
+#include "keyline.h"
 #include "platform/platform.h"
 #include "screen.h"
-#include "session.h"
 #include "start.h"
 
-// A line longer than the buffer is taken in pieces; ENDNUMBERINPUT passes
+// A line longer than the buffer is taken in pieces; NUMINFINISH passes
 // over whatever of it is still unread.
 static unsigned char StdinBuf[512];
 static int StdinLen, StdinPos;
@@ -35,49 +35,34 @@ static void FILLFROMBYTES() {
   LineOpen = !StdinEnded && !ISLINEEND(StdinBuf[StdinLen - 1]);
 }
 
-static void ECHOLINE(const char *Echo, int Len) { DRAWECHO(Echo, static_cast<size_t>(Len)); }
-
 // The terminal's line input: a line of keys, edited, ending in "\n". A line
 // longer than the buffer goes over in pieces, as from a pipe, so it has no
 // limit of its own: each piece is handed over once no other character would
-// fit, and the next one goes on where its echo stopped (Backspace no further).
+// fit (the longest UTF-8 sequence is four bytes), and the next one goes on
+// where its echo stopped (Backspace no further).
 static void FILLFROMKEYS() {
   StdinLen = StdinPos = 0;
   LineEditor Editor;
-  const int Cap = static_cast<int>(sizeof StdinBuf) - 1;
-  LINESTART(&Editor, StdinBuf, Cap, TERMINALCOLUMN(), TERMINALWIDTH());
-  char Echo[ECHO_MAX];
-  for (;;) {
-    const Key K = GETKEY();
-    SCREENREFRESH(&Editor, K.Kind == KEY_REDRAW);
-    if (K.Kind == KEY_END || (K.Kind == KEY_CHAR && K.Byte == 0x04 && Editor.Count == 0 && !LineOpen)) {
-      ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
+  KEYLINESTART(&Editor, StdinBuf, static_cast<int>(sizeof StdinBuf) - 1);
+  const KeyLineRules Rules = {.LeftErases = false, .ControlKeys = true, .Continues = LineOpen, .PieceRoom = 4};
+  switch (KEYLINEREAD(&Editor, &Rules)) {
+    case kKeyLineInputEnded:
       StdinEnded = true;
       return;
-    }
-    if (K.Kind == KEY_CHAR && K.Byte == 0x03) {
-      ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
-      CONSOLEINTERRUPT();
-    }
-    if (K.Kind == KEY_CHAR && K.Byte == 0x1a && PLATFORMSTOP()) continue;
-    if (K.Kind == KEY_ENTER) break;
-    if (K.Kind == KEY_CHAR && K.Byte != 0x04) {
-      ECHOLINE(Echo, LINEPUTCHAR(&Editor, K.Byte, KEYCOLUMNS(&Editor, K.Byte), Echo));
-      // The longest UTF-8 sequence is four bytes.
-      if (Editor.ExpectCont == 0 && Editor.Count > Cap - 4) {
-        TERMINALSETCOLUMN(LINECOLUMN(&Editor));
-        StdinLen = Editor.Count;
-        LineOpen = true;
-        return;
-      }
-    }
-    if (K.Kind == KEY_BACKSPACE) ECHOLINE(Echo, LINEERASE(&Editor, Echo));
+    case kKeyLineInterrupted:
+      DIALOGUEINTERRUPT();
+    case kKeyLinePiece:
+      SCREENSETCOLUMN(LINECOLUMN(&Editor));
+      StdinLen = LINECOUNT(&Editor);
+      LineOpen = true;
+      return;
+    case kKeyLineEntered:
+      break;
   }
-  ECHOLINE(Echo, LINEFINISH(&Editor, Echo));
-  DRAWECHO("\n", 1);
-  TERMINALSETCOLUMN(0);
-  StdinBuf[Editor.Count] = '\n';
-  StdinLen = Editor.Count + 1;
+  SCREENDRAW("\n", 1);
+  SCREENSETCOLUMN(0);
+  StdinBuf[LINECOUNT(&Editor)] = '\n';
+  StdinLen = LINECOUNT(&Editor) + 1;
   LineOpen = false;
 }
 
@@ -94,12 +79,12 @@ static int PEEKCHAR() {
   return StdinBuf[StdinPos];
 }
 
-static bool ISBLANK(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f'; }
+static bool ISLEADINGSPACE(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f'; }
 static bool ISDIGIT(int C) { return C >= '0' && C <= '9'; }
 
-bool READNUMBER(int16_t *Value) {
+bool NUMINREAD(int16_t *Value) {
   int C = PEEKCHAR();
-  while (ISBLANK(C)) {
+  while (ISLEADINGSPACE(C)) {
     StdinPos++;
     C = PEEKCHAR();
   }
@@ -122,9 +107,9 @@ bool READNUMBER(int16_t *Value) {
   return true;
 }
 
-bool NUMBERINPUTENDED() { return StdinEnded && StdinPos == StdinLen; }
+bool NUMINENDED() { return StdinEnded && StdinPos == StdinLen; }
 
-void ENDNUMBERINPUT() {
+void NUMINFINISH() {
   // At a terminal the rest of a long line may be still to come: its keys are
   // taken and echoed as the line's, then left.
   while (KEYBOARDISTERMINAL() && LineOpen && !StdinEnded) FILLFROMKEYS();
@@ -143,7 +128,7 @@ void ENDNUMBERINPUT() {
   EndedAtCR = false;
 }
 
-void NUMBERINPUTSTART() {
+void NUMINSTART() {
   StdinLen = StdinPos = 0;
   LineOpen = EndedAtCR = StdinEnded = false;
 }

@@ -18,13 +18,13 @@
 // one optional sign and the decimal digits after it, and stores their value
 // modulo 65536, negated for "-". Returns false, storing nothing, when no
 // digit stands there or input ends first.
-bool READNUMBER(int16_t *Value);
+bool NUMINREAD(int16_t *Value);
 
-// READNUMBER found no number because standard input had ended.
-bool NUMBERINPUTENDED();
+// NUMINREAD found no number because standard input had ended.
+bool NUMINENDED();
 
 // Number input is over: the rest of the current line is left behind, so the
 // keyboard starts at the next line (after the LF of a CR LF, too).
-void ENDNUMBERINPUT();
+void NUMINFINISH();
 
 #endif

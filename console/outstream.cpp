@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "complain.h"
 #include "platform/platform.h"
 #include "start.h"
 
@@ -11,13 +10,17 @@ static char StdOutBuf[512];
 OutStream StdOut = {.Stream = PLATFORM_STDOUT, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
                     .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
 
-void OSSTARTSTDOUT(int Stream, bool Unbuffered) {
+void STREAMSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent) {
   StdOut = OutStream{};
   StdOut.Stream = Stream;
   StdOut.Buf = StdOutBuf;
   StdOut.Cap = sizeof StdOutBuf;
   StdOut.Unbuffered = Unbuffered;
+  StdOut.Silent = Silent;
 }
+
+static StreamFailHook OnFailure;
+void STREAMONFAILURE(StreamFailHook Hook) { OnFailure = Hook; }
 
 // The mesh's stream: the platform's output file, checked. Path names it in
 // a failure's reason; none for standard output.
@@ -37,39 +40,41 @@ static bool OPENFILESTREAM(OutStream *Stream, int File, const char *Path, char *
   return true;
 }
 
-bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+bool STREAMOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
   return OPENFILESTREAM(Stream, PLATFORM_FILE, Path, Buf, Cap, CrLf);
 }
 
-bool OSOPENHEADER(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
+bool STREAMOPENHEADER(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
   return OPENFILESTREAM(Stream, PLATFORM_HEADER, Path, Buf, Cap, CrLf);
 }
 
-void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
+void STREAMOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
   PLATFORMOPENSTDOUT(PLATFORM_FILE);
   FILESTREAM(Stream, PLATFORM_FILE, nullptr, Buf, Cap, CrLf);
 }
 
-const char *OSREASON() { return PLATFORMREASON(); }
+const char *STREAMREASON() { return PLATFORMREASON(); }
 
-[[noreturn]] static void OSFAILED(OutStream *Stream) {
+// Told upward, to whoever ends the run; a run whose stream failed never
+// goes on, told or not.
+[[noreturn]] static void STREAMFAILED(OutStream *Stream, StreamFailure How) {
   // Taken first: what follows may fail for reasons of its own.
   const char *Reason = PLATFORMREASON();
   Stream->Len = 0;
-  if (Stream->Path) FAILRUN(1, "writing", Stream->Path, std::strlen(Stream->Path), Reason);
-  FAILRUN(1, "writing standard output", nullptr, 0, Reason);
+  if (OnFailure) OnFailure(How, Stream->Path, Reason);
+  PLATFORMEXIT(1);
 }
 
-void OSFLUSH(OutStream *Stream) {
+void STREAMFLUSH(OutStream *Stream) {
   if (Stream->Len == 0) return;
   const bool Sent = PLATFORMWRITE(Stream->Stream, Stream->Buf, Stream->Len);
   Stream->Len = 0;
-  if (!Sent && Stream->Checked) OSFAILED(Stream);
+  if (!Sent && Stream->Checked) STREAMFAILED(Stream, kStreamUnwritten);
 }
 
 static void PUTBYTES(OutStream *Stream, const char *Bytes, size_t Len) {
   while (Len > 0) {
-    if (Stream->Len == Stream->Cap) OSFLUSH(Stream);
+    if (Stream->Len == Stream->Cap) STREAMFLUSH(Stream);
     size_t Part = Stream->Cap - Stream->Len;
     if (Part > Len) Part = Len;
     std::memcpy(Stream->Buf + Stream->Len, Bytes, Part);
@@ -79,7 +84,7 @@ static void PUTBYTES(OutStream *Stream, const char *Bytes, size_t Len) {
   }
 }
 
-void OSWRITE(OutStream *Stream, const char *Text, size_t Len) {
+void STREAMWRITE(OutStream *Stream, const char *Text, size_t Len) {
   if (Stream->Silent) return;
   while (Len > 0) {
     const char *LineEnd = Stream->CrLf ? static_cast<const char *>(std::memchr(Text, '\n', Len)) : nullptr;
@@ -93,13 +98,13 @@ void OSWRITE(OutStream *Stream, const char *Text, size_t Len) {
       Len = 0;
     }
   }
-  if (Stream->Unbuffered) OSFLUSH(Stream);
+  if (Stream->Unbuffered) STREAMFLUSH(Stream);
 }
 
-void OSPUTS(OutStream *Stream, const char *Text) { OSWRITE(Stream, Text, std::strlen(Text)); }
+void STREAMPUTS(OutStream *Stream, const char *Text) { STREAMWRITE(Stream, Text, std::strlen(Text)); }
 
-void OSCLOSEFILES(OutStream *const *Streams, size_t Count) {
-  for (size_t i = 0; i < Count; i++) OSFLUSH(Streams[i]);
+void STREAMCLOSEFILES(OutStream *const *Streams, size_t Count) {
+  for (size_t i = 0; i < Count; i++) STREAMFLUSH(Streams[i]);
   int Failed = 0;
   const PlatformClosed Closed = PLATFORMCLOSEFILES(&Failed);
   if (Closed == PLATFORM_FINISHED) return;
@@ -109,8 +114,8 @@ void OSCLOSEFILES(OutStream *const *Streams, size_t Count) {
   if (!Stream->Checked) return;
   // Every byte written, but the name not taken: the rename is what failed.
   if (Closed != PLATFORM_UNWRITTEN && Stream->Path)
-    FAILPLACING(Stream->Path, std::strlen(Stream->Path), PLATFORMREASON(), Closed == PLATFORM_KEPT);
-  OSFAILED(Stream);
+    STREAMFAILED(Stream, Closed == PLATFORM_KEPT ? kStreamUnplacedKept : kStreamUnplaced);
+  STREAMFAILED(Stream, kStreamUnwritten);
 }
 
-void OSCLOSE(OutStream *Stream) { OSCLOSEFILES(&Stream, 1); }
+void STREAMCLOSE(OutStream *Stream) { STREAMCLOSEFILES(&Stream, 1); }

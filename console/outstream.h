@@ -10,10 +10,12 @@
 // else differently. Bytes reach the platform only when the buffer is full
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
-// run at once, as every failed run ends (complain.h): the unfinished file is
-// removed, "Error" goes to StdOut (unless it is silent) and the
-// reason to standard error ("spheregen: writing 'NAME': REASON"), and the
-// status is 1. On StdOut a failed write loses the text and nothing more.
+// run at once: the stream tells it upward (STREAMONFAILURE), and the run
+// ends as every failed run ends (complain.h's FAILSTREAM, which the session
+// sets): the unfinished file is removed, "Error" goes to StdOut (unless it
+// is silent) and the reason to standard error ("spheregen: writing 'NAME':
+// REASON"), and the status is 1. On StdOut a failed write loses the text
+// and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H
 #define CONSOLE_OUTSTREAM_H
 
@@ -33,48 +35,62 @@ struct OutStream {
 
 extern OutStream StdOut;
 
+// How a checked stream failed: a write or a close (the file may not hold
+// every byte), or the rename that puts a complete file in place, with no
+// file at the name or with the earlier one kept there.
+enum StreamFailure : unsigned char { kStreamUnwritten, kStreamUnplaced, kStreamUnplacedKept };
+
+// Told of a checked stream's failure: how, the file's name as given
+// (nullptr for standard output) and the system's reason. It ends the run;
+// should it return, or none be set, the run ends with status 1 untold.
+using StreamFailHook = void (*)(StreamFailure How, const char *Path, const char *Reason);
+void STREAMONFAILURE(StreamFailHook Hook);
+
+// Nothing is written to Stream (StdOut when nothing is asked).
+inline bool STREAMSILENT(const OutStream *Stream) { return Stream->Silent; }
+
 // Opens Path as a checked stream through Buf: the platform's output file
-// (PLATFORM_FILE, or PLATFORM_HEADER for OSOPENHEADER), made new or
+// (PLATFORM_FILE, or PLATFORM_HEADER for STREAMOPENHEADER), made new or
 // replacing an earlier one once closed (platform/platform.h). False, with
 // nothing created or changed, when it cannot be opened: the file system
 // refuses it, it is an existing regular file that nobody may write (refused
 // even to a user the system would let through), or the header names the
 // mesh's file. Path lives as long as the stream.
-bool OSOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
-bool OSOPENHEADER(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
+bool STREAMOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
+bool STREAMOPENHEADER(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf);
 
 // Standard output as a checked stream through Buf, written where it stands
 // and never emptied or removed; a failure is told as "writing standard
 // output".
-void OSOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf);
+void STREAMOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf);
 
 // Why the last open, write or close failed, in the system's words.
-const char *OSREASON();
+const char *STREAMREASON();
 
 // Writes Len bytes, translating line ends if the stream does.
-void OSWRITE(OutStream *Stream, const char *Text, size_t Len);
-void OSPUTS(OutStream *Stream, const char *Text);
+void STREAMWRITE(OutStream *Stream, const char *Text, size_t Len);
+void STREAMPUTS(OutStream *Stream, const char *Text);
 
 // Sends what the buffer holds.
-void OSFLUSH(OutStream *Stream);
+void STREAMFLUSH(OutStream *Stream);
 
 // Flushes and closes; on a checked stream the close is checked too, and a
 // file that could not be put in its name's place ends the run as a failed
 // write does, told as "cannot put 'NAME' in place: REASON" (and "; the
 // earlier file is kept" where one stood there).
-void OSCLOSE(OutStream *Stream);
+void STREAMCLOSE(OutStream *Stream);
 // The same for every output file open, Count streams in all: each flushed,
 // then all closed and put in place together (PLATFORMCLOSEFILES), a failure
 // told of the stream whose file failed.
-void OSCLOSEFILES(OutStream *const *Streams, size_t Count);
+void STREAMCLOSEFILES(OutStream *const *Streams, size_t Count);
 
 // Room for N bytes at the end of the buffer (N no more than Cap), for
-// writers that format in place; OSCOMMIT then takes the bytes up to End.
+// writers that format in place; STREAMCOMMIT then takes the bytes up to End.
 // Nothing is translated on this path: such writers put CR LF themselves.
-inline char *OSRESERVE(OutStream *Stream, size_t N) {
-  if (Stream->Cap - Stream->Len < N) OSFLUSH(Stream);
+inline char *STREAMRESERVE(OutStream *Stream, size_t N) {
+  if (Stream->Cap - Stream->Len < N) STREAMFLUSH(Stream);
   return Stream->Buf + Stream->Len;
 }
-inline void OSCOMMIT(OutStream *Stream, const char *End) { Stream->Len = static_cast<size_t>(End - Stream->Buf); }
+inline void STREAMCOMMIT(OutStream *Stream, const char *End) { Stream->Len = static_cast<size_t>(End - Stream->Buf); }
 
 #endif

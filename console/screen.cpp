@@ -2,6 +2,7 @@
 
 #include "keyboard.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 #include "start.h"
 
 static bool StdOutOnKeyboard;
@@ -16,18 +17,18 @@ void SCREENSTART(bool StdOutShown) {
   Column = ShownLen = ShownColumns = 0;
 }
 
-void DRAWECHO(const char *Bytes, size_t Len) {
+void SCREENDRAW(const char *Bytes, size_t Len) {
   if (KEYBOARDISTERMINAL()) PLATFORMDRAW(Bytes, Len);
 }
 
-int TERMINALCOLUMN() { return Column; }
-void TERMINALSETCOLUMN(int NewColumn) {
+int SCREENCOLUMN() { return Column; }
+void SCREENSETCOLUMN(int NewColumn) {
   Column = NewColumn;
   // At the start of a row nothing of standard output's stands on it.
   if (Column == 0) ShownLen = ShownColumns = 0;
 }
 
-void TERMINALTRACK(const char *Bytes, size_t Len) {
+void SCREENTRACK(const char *Bytes, size_t Len) {
   if (!StdOutOnKeyboard) return;
   for (size_t i = 0; i < Len; i++) {
     const unsigned char Byte = static_cast<unsigned char>(Bytes[i]);
@@ -41,7 +42,7 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
       Column += 8 - Column % 8;
     } else if (Byte == '\b') {
       Column -= Column > 0;
-    } else if (Byte >= 0x20 && (Byte & 0xC0) != 0x80) {
+    } else if (Byte >= 0x20 && !UTF8ISCONT(Byte)) {
       Column++;
     }
     if (ShownLen < static_cast<int>(sizeof Shown)) {
@@ -51,17 +52,12 @@ void TERMINALTRACK(const char *Bytes, size_t Len) {
   }
 }
 
-int TERMINALWIDTH() { return PLATFORMWIDTH(); }
-
-int KEYCOLUMNS(const LineEditor *Editor, unsigned char Byte) {
-  unsigned long CodePoint;
-  return LINEWHOLECHAR(Editor, Byte, &CodePoint) ? PLATFORMCOLUMNS(CodePoint) : 1;
-}
+int SCREENWIDTH() { return PLATFORMWIDTH(); }
 
 void SCREENREFRESH(LineEditor *Editor, bool Lost) {
   if (!KEYBOARDISTERMINAL()) return;
-  const int Width = TERMINALWIDTH();
-  if (!Lost && Width == Editor->Width) return;
-  char Echo[ECHO_MAX];
-  DRAWECHO(Echo, static_cast<size_t>(LINEREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
+  const int Width = SCREENWIDTH();
+  if (!Lost && Width == LINEWIDTH(Editor)) return;
+  char Echo[kLineEchoMax];
+  SCREENDRAW(Echo, static_cast<size_t>(LINEREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
 }

@@ -11,21 +11,17 @@
 #include "lineedit.h"
 
 // Draws Len bytes at the cursor.
-void DRAWECHO(const char *Bytes, size_t Len);
+void SCREENDRAW(const char *Bytes, size_t Len);
 
 // The cursor's column, as tracked.
-int TERMINALCOLUMN();
-void TERMINALSETCOLUMN(int Column);
+int SCREENCOLUMN();
+void SCREENSETCOLUMN(int Column);
 // Bytes were written to standard output: where that shows on the keyboard's
 // terminal, the tracked column moves over them.
-void TERMINALTRACK(const char *Bytes, size_t Len);
+void SCREENTRACK(const char *Bytes, size_t Len);
 
 // The terminal's width in columns.
-int TERMINALWIDTH();
-
-// The columns the terminal gives the character that Byte, typed next, makes
-// whole in Editor's line (LINEWHOLECHAR): for LINEPUTCHAR.
-int KEYCOLUMNS(const LineEditor *Editor, unsigned char Byte);
+int SCREENWIDTH();
 
 // Before a key of the line in Editor is drawn: the line, its prompt first,
 // drawn afresh when the terminal was taken again (Lost) or its width is not

@@ -1,5 +1,5 @@
 // The start of each of the console's own parts, from what the platform found
-// when it started: called by CONSOLESTART (session.h), and by nothing else,
+// when it started: called by SESSIONSTART (session.h), and by nothing else,
 // so that every start of the console, the program's or a harness's that runs
 // it many times in one process, starts all of them afresh.
 #ifndef CONSOLE_START_H
@@ -7,8 +7,9 @@
 
 // The dialogue's stream, StdOut (outstream.h), on the platform's Stream:
 // standard output, or standard error when the mesh is standard output's;
-// Unbuffered on a terminal and for standard error, else in 512-byte blocks.
-void OSSTARTSTDOUT(int Stream, bool Unbuffered);
+// Unbuffered on a terminal and for standard error, else in 512-byte blocks;
+// Silent when nothing is asked: then nothing at all is written to it.
+void STREAMSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent);
 
 // The keyboard (keyboard.h): a terminal's keys, or with no terminal the bytes
 // of standard input that the number reader leaves.
@@ -20,6 +21,6 @@ void KEYBOARDSTART(bool Terminal);
 void SCREENSTART(bool StdOutShown);
 
 // The number reader (numin.h): nothing read from standard input yet.
-void NUMBERINPUTSTART();
+void NUMINSTART();
 
 #endif

@@ -20,10 +20,11 @@
 #include "conline.h"
 #include "fuzzcheck.h"
 #include "keydecode.h"
+#include "lineedit.h"
 
 namespace {
 
-constexpr int HELD_MAX = CONLINE_MAXLEN - 1;
+constexpr int HELD_MAX = kConlineMaxLen - 1;
 constexpr unsigned char ESC = 0x1B;
 
 // The keys of a byte string, by the decoding table of keydecode.h read as a
@@ -40,35 +41,35 @@ std::vector<Key> MODELKEYS(const std::string &Bytes, bool Terminal) {
       size_t j = i + 2;
       while (j < N && In(Bytes[j], 0x20, 0x3F)) j++;
       if (j < N && In(Bytes[j], 0x40, 0x7E)) {
-        Push(Bytes[j] == 'D' && j == i + 2 ? KEY_LEFT : KEY_EXTENDED);
+        Push(Bytes[j] == 'D' && j == i + 2 ? kKeyLeft : kKeyExtended);
         i = j + 1;
       } else {
-        Push(KEY_EXTENDED);  // broken off, or cut by the end: the byte is read afresh
+        Push(kKeyExtended);  // broken off, or cut by the end: the byte is read afresh
         i = j;
       }
     } else if (B == ESC && i + 1 < N && Bytes[i + 1] == 'O') {
       if (i + 2 < N && In(Bytes[i + 2], 0x20, 0x7E)) {
-        Push(Bytes[i + 2] == 'D' ? KEY_LEFT : KEY_EXTENDED);
+        Push(Bytes[i + 2] == 'D' ? kKeyLeft : kKeyExtended);
         i += 3;
       } else {
-        Push(KEY_EXTENDED);
+        Push(kKeyExtended);
         i += 2;
       }
     } else if (B == '\r') {
-      Push(KEY_ENTER);
+      Push(kKeyEnter);
       i += !Terminal && i + 1 < N && Bytes[i + 1] == '\n' ? 2 : 1;
     } else if (B == '\n' && !Terminal) {
-      Push(KEY_ENTER);
+      Push(kKeyEnter);
       i++;
     } else if (B == 0x08 || B == 0x7F) {
-      Push(KEY_BACKSPACE);
+      Push(kKeyBackspace);
       i++;
     } else {
-      Push(KEY_CHAR, B);  // ESC alone, or before any other byte, too
+      Push(kKeyChar, B);  // ESC alone, or before any other byte, too
       i++;
     }
   }
-  Push(KEY_END);
+  Push(kKeyEnd);
   return Keys;
 }
 
@@ -115,13 +116,13 @@ struct ModelLine {
 };
 
 void MODELKEY(ModelLine *Line, Key K) {
-  if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) {
+  if (K.Kind == kKeyBackspace || K.Kind == kKeyLeft) {
     Line->Owed = 0;
     Line->Full = false;
     Line->Held.resize(LASTSTART(Line->Held));
     return;
   }
-  if (K.Kind != KEY_CHAR) return;  // every other extended key is ignored
+  if (K.Kind != kKeyChar) return;  // every other extended key is ignored
   if (Line->Full) return;          // what is held stays a prefix of what was typed
   if (CONTINUATION(K.Byte) && Line->Owed > 0) {
     // A sequence that goes on past the cap does not fit: it goes whole.
@@ -179,46 +180,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const int StartColumn = Data[0] >> 4;
   const std::string Bytes(reinterpret_cast<const char *>(Data) + 1, Size - 1);
 
-  KeyDecoder Decoder = {};
-  Decoder.Terminal = Terminal;
+  KeyDecoder Decoder;
+  DECODESTART(&Decoder, Terminal);
   const std::vector<Key> Model = MODELKEYS(Bytes, Terminal);
   size_t ModelAt = 0;
 
-  unsigned char Text[CONLINE_SIZE];
+  unsigned char Text[kConlineSize];
   LineEditor Editor;
   LINESTART(&Editor, Text, HELD_MAX, StartColumn, Width);
   ModelLine Line;
   std::string Typed;       // the line's character keys since its last edit key
   bool TypedValid = true;  // every run of them was valid UTF-8
-  char Echo[ECHO_MAX];
+  char Echo[kLineEchoMax];
 
   auto Apply = [&](Key K) {
     MUST(ModelAt < Model.size(), "no more keys than the table gives");
     const Key Want = Model[ModelAt++];
-    MUST(K.Kind == Want.Kind && (K.Kind != KEY_CHAR || K.Byte == Want.Byte), "each key as the table decodes it");
+    MUST(K.Kind == Want.Kind && (K.Kind != kKeyChar || K.Byte == Want.Byte), "each key as the table decodes it");
     int Len = 0;
-    if (K.Kind == KEY_ENTER || K.Kind == KEY_END) {
+    if (K.Kind == kKeyEnter || K.Kind == kKeyEnd) {
       Len = LINEFINISH(&Editor, Echo);
-    } else if (K.Kind == KEY_CHAR) {
+    } else if (K.Kind == kKeyChar) {
       unsigned long CodePoint;
       const int Columns = LINEWHOLECHAR(&Editor, K.Byte, &CodePoint) ? COLUMNSOF(CodePoint) : 1;
       Len = LINEPUTCHAR(&Editor, K.Byte, Columns, Echo);
-    } else if (K.Kind == KEY_BACKSPACE || K.Kind == KEY_LEFT) {
+    } else if (K.Kind == kKeyBackspace || K.Kind == kKeyLeft) {
       Len = LINEERASE(&Editor, Echo);
     }
-    MUST(Len >= 0 && Len <= ECHO_MAX, "what a key draws fits the echo buffer");
-    MUST(Editor.Count >= 0 && Editor.Count <= HELD_MAX, "never more than 126 bytes held");
+    MUST(Len >= 0 && Len <= kLineEchoMax, "what a key draws fits the echo buffer");
+    MUST(LINECOUNT(&Editor) >= 0 && LINECOUNT(&Editor) <= HELD_MAX, "never more than 126 bytes held");
 
     MODELKEY(&Line, K);
-    if (K.Kind == KEY_CHAR) Typed += static_cast<char>(K.Byte);
-    if (K.Kind != KEY_CHAR && K.Kind != KEY_EXTENDED) {
+    if (K.Kind == kKeyChar) Typed += static_cast<char>(K.Byte);
+    if (K.Kind != kKeyChar && K.Kind != kKeyExtended) {
       TypedValid = TypedValid && VALIDUTF8(Typed);
       Typed.clear();
     }
-    if (K.Kind == KEY_ENTER || K.Kind == KEY_END) {
-      const std::string Held(reinterpret_cast<const char *>(Text), static_cast<size_t>(Editor.Count));
+    if (K.Kind == kKeyEnter || K.Kind == kKeyEnd) {
+      const std::string Held(reinterpret_cast<const char *>(Text), static_cast<size_t>(LINECOUNT(&Editor)));
       MUST(Held == Line.Held, "the line holds what the keys typed, edited as the model edits it");
-      MUST(Editor.Full == Line.Full, "the line says it was cut exactly when a character was dropped");
+      MUST(LINEFULL(&Editor) == Line.Full, "the line says it was cut exactly when a character was dropped");
       MUST(!TypedValid || VALIDUTF8(Held), "valid UTF-8 typed gives a line of whole characters");
       LINESTART(&Editor, Text, HELD_MAX, 0, Width);
       Line = ModelLine{};
@@ -233,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     for (int k = 0; k < N; k++) Apply(Keys[k]);
   }
   if (DECODEPAUSE(&Decoder, Keys) == 1) Apply(Keys[0]);
-  Apply(Key{KEY_END, 0});
+  Apply(Key{kKeyEnd, 0});
   MUST(ModelAt == Model.size(), "no fewer keys than the table gives");
   return 0;
 }

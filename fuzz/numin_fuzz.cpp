@@ -13,6 +13,7 @@
 
 #include "fakesystem.h"
 #include "fuzzcheck.h"
+#include "dialogue.h"
 #include "numin.h"
 #include "session.h"
 
@@ -20,20 +21,20 @@ static void READTWICE(const uint8_t *Data, size_t Size, FakeStream Stdin) {
   FAKERESET();
   Fake.Stdin = Stdin;
   Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
-  CONSOLESTART(true);
+  SESSIONSTART(true);
 
   size_t Stop = 0;
   for (int i = 0; i < 2; i++) {
     const NumberRead Want = MODELNUMBER(Data, Size, Stop);
     int16_t Value = 12345;
-    const bool Stored = READNUMBER(&Value);
+    const bool Stored = NUMINREAD(&Value);
     MUST(Stored == Want.Stored, "a number is read where digits stand, and only there");
     MUST(Value == (Stored ? Want.Value : 12345), "the value is the digits' modulo 65536; nothing stored otherwise");
     Stop = Want.Stop;
     if (!Stored) break;
   }
 
-  ENDNUMBERINPUT();
+  NUMINFINISH();
   DIALOGUEOVER();
   // The line ends at its LF or CR (the LF of a CR LF is the keyboard's to pass over).
   size_t Next = Stop;

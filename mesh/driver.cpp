@@ -6,6 +6,7 @@
 #include "captext.h"
 #include "complain.h"
 #include "conline.h"
+#include "dialogue.h"
 #include "lattice.h"
 #include "meshfile.h"
 #include "meshheader.h"
@@ -19,18 +20,18 @@ static constexpr auto kNameLongerThanCap = CAPTEXT("the name is longer than ", "
 // any file is touched.
 static void ASKNUMBER(const char *Prompt, int16_t *Value, const char *Ended, const char *NotANumber) {
   DIALOGUEPUTS(Prompt);
-  if (!READNUMBER(Value)) FAILRUN(2, NUMBERINPUTENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
+  if (!NUMINREAD(Value)) FAILRUN(2, NUMINENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
 // Asks for a console line; false when it was longer than the line keeps.
-static bool ASKLINE(const char *Prompt, unsigned char Line[CONLINE_SIZE]) {
+static bool ASKLINE(const char *Prompt, unsigned char Line[kConlineSize]) {
   DIALOGUEPUTS(Prompt);
-  return READCONLINE(Line);
+  return CONLINEREAD(Line);
 }
 
 // The file's name: the option's, or the one typed, refused where it is not
 // the name the user typed.
-static const char *OUTPUTNAME(const Options *Given, const unsigned char OutputFilename[CONLINE_SIZE],
+static const char *OUTPUTNAME(const Options *Given, const unsigned char OutputFilename[kConlineSize],
                               bool NameWhole) {
   if (Given->Output) return Given->Output;
   const char *Name = CONLINETEXT(OutputFilename);
@@ -48,7 +49,7 @@ static const char *OUTPUTNAME(const Options *Given, const unsigned char OutputFi
 static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdout) {
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
-  OSFLUSH(&StdOut);
+  STREAMFLUSH(&StdOut);
   // The form first: it sets the streams' line ends. With a header, the
   // source is compiled on its own and its three arrays read through it.
   const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = Given->Header != nullptr};
@@ -56,16 +57,16 @@ static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdou
   if (MeshOnStdout) {
     MESHOPENSTDOUT();
   } else if (!MESHOPEN(Name)) {
-    FAILRUN(1, "cannot create", Name, std::strlen(Name), OSREASON());
+    FAILRUN(1, "cannot create", Name, std::strlen(Name), STREAMREASON());
   }
   // Both open before either is written: a header that cannot be made makes
   // nothing of the mesh either.
   if (Given->Header && !HEADEROPEN(Given->Header))
-    FAILRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), OSREASON());
+    FAILRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), STREAMREASON());
 }
 
 // What the file's first lines tell: the description typed, or given.
-static MeshIntro RUNINTRO(const Options *Given, const unsigned char Description[CONLINE_SIZE], int16_t Radius,
+static MeshIntro RUNINTRO(const Options *Given, const unsigned char Description[kConlineSize], int16_t Radius,
                           int16_t Bands) {
   MeshIntro Intro;
   if (Given->Description) {
@@ -107,8 +108,8 @@ void DRIVERPRINTSOURCE(const MeshIntro *Intro) {
 void SPHEREGEN(const Options *Given) {
   int16_t Radius = Given->Radius;
   int16_t Bands = Given->Bands;
-  unsigned char OutputFilename[CONLINE_SIZE];
-  unsigned char Description[CONLINE_SIZE];
+  unsigned char OutputFilename[kConlineSize];
+  unsigned char Description[kConlineSize];
   const bool AskName = !Given->Output;
   const bool AskDescription = !Given->Description;
   // Only the option names standard output; a typed "-" is a file's name.
@@ -116,7 +117,7 @@ void SPHEREGEN(const Options *Given) {
 
   // With the mesh on standard output, the dialogue goes to standard error,
   // so that the mesh reaches its reader alone.
-  CONSOLESTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription, MeshOnStdout);
+  SESSIONSTART(!Given->RadiusGiven || !Given->BandsGiven || AskName || AskDescription, MeshOnStdout);
   if (!Given->RadiusGiven) ASKNUMBER("Radius: ", &Radius, "Radius: input ended", "Radius: not a number");
   if (!Given->BandsGiven) ASKNUMBER("Bands: ", &Bands, "Bands: input ended", "Bands: not a number");
   const bool NameWhole = !AskName || ASKLINE("Output file: ", OutputFilename);
@@ -131,5 +132,5 @@ void SPHEREGEN(const Options *Given) {
   OPENOUTPUTS(Given, OUTPUTNAME(Given, OutputFilename, NameWhole), MeshOnStdout);
   const MeshIntro Intro = RUNINTRO(Given, Description, Radius, Bands);
   WRITEOUTPUTS(Given, &Intro);
-  PROCESSEXIT(0);
+  DIALOGUEEXIT(0);
 }

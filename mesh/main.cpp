@@ -64,10 +64,10 @@ Released under the MIT License: see the LICENSE file that comes with it.
 )";
 
 int main(int argc, char **argv) {
-  CONSOLEARGUMENTS(&argc, &argv);
+  SESSIONARGUMENTS(&argc, &argv);
   Options Given;
   OPTIONSREAD(argc, argv, &Given);
-  if (Given.Help) CONSOLEANSWER(kUsage.Text);
-  if (Given.Version) CONSOLEANSWER(kVersion);
+  if (Given.Help) SESSIONANSWER(kUsage.Text);
+  if (Given.Version) SESSIONANSWER(kVersion);
   SPHEREGEN(&Given);
 }

@@ -50,17 +50,17 @@ void MESHFORM(const MeshForm *Given) {
 bool MESHCRLF() { return !Form.Lf; }
 
 bool MESHOPEN(const char *Path) {
-  return OSOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, !Form.Lf);
+  return STREAMOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, !Form.Lf);
 }
 
-void MESHOPENSTDOUT() { OSOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, !Form.Lf); }
+void MESHOPENSTDOUT() { STREAMOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, !Form.Lf); }
 
 void MESHPUTNAME(OutStream *Stream, const char *Name) {
-  OSWRITE(Stream, NamePrefix, PrefixLen);
-  OSPUTS(Stream, Name);
+  STREAMWRITE(Stream, NamePrefix, PrefixLen);
+  STREAMPUTS(Stream, Name);
 }
 
-void MESHPUTS(const char *Text) { OSPUTS(&OutputFile, Text); }
+void MESHPUTS(const char *Text) { STREAMPUTS(&OutputFile, Text); }
 
 // The room the longest line a writer formats in place takes.
 constexpr size_t kLineRoom = 96;
@@ -73,10 +73,10 @@ static char *PUTTEXT(char *At, const char *Text, size_t Len) {
 // Writes Template with its one "%d" replaced by Value.
 static void PRINTD(OutStream *Stream, const char *Template, int Value) {
   const char *Mark = std::strstr(Template, "%d");
-  OSWRITE(Stream, Template, static_cast<size_t>(Mark - Template));
+  STREAMWRITE(Stream, Template, static_cast<size_t>(Mark - Template));
   char Digits[11];
-  OSWRITE(Stream, Digits, static_cast<size_t>(DIGITSPUTDEC(Digits, Value) - Digits));
-  OSPUTS(Stream, Mark + 2);
+  STREAMWRITE(Stream, Digits, static_cast<size_t>(DIGITSPUTDEC(Digits, Value) - Digits));
+  STREAMPUTS(Stream, Mark + 2);
 }
 
 // Length of the line splice at Text[At], or 0: a C compiler joins a line
@@ -113,22 +113,22 @@ static void PUTDESCRIPTION(OutStream *Stream, const char *Text, size_t Len) {
     for (size_t Splice; (Splice = SPLICEAT(Kept, KeptLen, Next)) > 0;) Next += Splice;
     if (Next < KeptLen && Kept[Next] == '/') Out[OutLen++] = ' ';
   }
-  OSWRITE(Stream, Out, OutLen);
+  STREAMWRITE(Stream, Out, OutLen);
 }
 
 void MESHPUTINTRO(OutStream *Stream, const MeshIntro *Intro) {
-  OSPUTS(Stream, "/* ");
+  STREAMPUTS(Stream, "/* ");
   PUTDESCRIPTION(Stream, Intro->Description, Intro->DescriptionLen);
-  OSPUTS(Stream, " */\n");
+  STREAMPUTS(Stream, " */\n");
   PRINTD(Stream, "/* Created with radius = %d", Intro->Radius);
   PRINTD(Stream, ", bands = %d */\n", Intro->Bands);
 }
 
 void MESHPUTCOUNTS(OutStream *Stream, const MeshIntro *Intro) {
-  OSPUTS(Stream, "#define ");
+  STREAMPUTS(Stream, "#define ");
   MESHPUTNAME(Stream, "NUM_FACES");
   PRINTD(Stream, " %d\n", Intro->NumFaces);
-  OSPUTS(Stream, "#define ");
+  STREAMPUTS(Stream, "#define ");
   MESHPUTNAME(Stream, "NUM_VERTS");
   PRINTD(Stream, " %d\n", Intro->NumVerts);
 }
@@ -136,30 +136,30 @@ void MESHPUTCOUNTS(OutStream *Stream, const MeshIntro *Intro) {
 // "const Point3 <P>Verts[]", "const int *const <P>VertNumList[]" or "const
 // int <P>VertsInFace[]", every "const " with Const alone.
 static void PUTDECLARATOR(OutStream *Stream, MeshArray Which) {
-  if (Form.Const) OSPUTS(Stream, "const ");
+  if (Form.Const) STREAMPUTS(Stream, "const ");
   if (Which == kMeshVerts) {
-    OSPUTS(Stream, "Point3 ");
+    STREAMPUTS(Stream, "Point3 ");
     MESHPUTNAME(Stream, "Verts");
   } else if (Which == kMeshVertNumList) {
-    OSPUTS(Stream, Form.Const ? "int *const " : "int *");
+    STREAMPUTS(Stream, Form.Const ? "int *const " : "int *");
     MESHPUTNAME(Stream, "VertNumList");
   } else {
-    OSPUTS(Stream, "int ");
+    STREAMPUTS(Stream, "int ");
     MESHPUTNAME(Stream, "VertsInFace");
   }
-  OSPUTS(Stream, "[]");
+  STREAMPUTS(Stream, "[]");
 }
 
 void MESHPUTEXTERNS(OutStream *Stream) {
   // For a C++ program the names keep C's linkage, so that the file compiled
   // as C serves it, and the file compiled as C++ serves a C program.
-  OSPUTS(Stream, "#ifdef __cplusplus\nextern \"C\" {\n#endif\n");
+  STREAMPUTS(Stream, "#ifdef __cplusplus\nextern \"C\" {\n#endif\n");
   for (MeshArray Which : {kMeshVerts, kMeshVertNumList, kMeshVertsInFace}) {
-    OSPUTS(Stream, "extern ");
+    STREAMPUTS(Stream, "extern ");
     PUTDECLARATOR(Stream, Which);
-    OSPUTS(Stream, ";\n");
+    STREAMPUTS(Stream, ";\n");
   }
-  OSPUTS(Stream, "#ifdef __cplusplus\n}\n#endif\n");
+  STREAMPUTS(Stream, "#ifdef __cplusplus\n}\n#endif\n");
 }
 
 void MESHPRINTHEAD(const MeshIntro *Intro) {
@@ -180,7 +180,7 @@ void MESHPRINTOPENER(MeshArray Which) {
   MESHPUTS(" = {\n");
 }
 
-void MESHCLOSE() { OSCLOSE(&OutputFile); }
+void MESHCLOSE() { STREAMCLOSE(&OutputFile); }
 
 // Every vertex of a ring has the height of the one before, bit for bit (the
 // step turns about the vertical axis), so Y is converted once a ring: the
@@ -199,7 +199,7 @@ void PRINTVERTEX(const Point3 *Vec) {
     LastY = Vec->Y;
     LastYLen = static_cast<size_t>(DIGITSPUTDEC(LastYText, MESHFIXED1616(Vec->Y)) - LastYText);
   }
-  char *At = OSRESERVE(&OutputFile, kLineRoom);
+  char *At = STREAMRESERVE(&OutputFile, kLineRoom);
   *At++ = '{';
   At = DIGITSPUTDEC(At, X);
   At = PUTTEXT(At, ", ", 2);
@@ -208,7 +208,7 @@ void PRINTVERTEX(const Point3 *Vec) {
   At = PUTTEXT(At, ", ", 2);
   At = DIGITSPUTDEC(At, Z);
   std::memcpy(At, VertexClose, 4);
-  OSCOMMIT(&OutputFile, At + 2 + LineEndLen);
+  STREAMCOMMIT(&OutputFile, At + 2 + LineEndLen);
 }
 
 // Value at At, from its split (SPLITDIGITS): the minus sign, then the one
@@ -264,7 +264,7 @@ void MESHPRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
     static uint32_t Top[2 * kRingLines], Low[2 * kRingLines];
     static uint64_t Ascii[2 * kRingLines];
     SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRingLines) * kLineRoom);
+    char *At = STREAMRESERVE(&OutputFile, static_cast<size_t>(kRingLines) * kLineRoom);
     for (int n = 0; n < 2 * Lines; n += 2) {
       *At = '{';
       const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
@@ -273,7 +273,7 @@ void MESHPRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
       std::memcpy(At + 1 + LenX + MidLen + LenZ, &Close, 4);
       At += Fixed + LenX + LenZ;
     }
-    OSCOMMIT(&OutputFile, At);
+    STREAMCOMMIT(&OutputFile, At);
   }
 }
 
@@ -359,22 +359,22 @@ static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
   std::memcpy(At, FaceClose, 4);
-  OSCOMMIT(&OutputFile, At + 2 + LineEndLen);
+  STREAMCOMMIT(&OutputFile, At + 2 + LineEndLen);
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
-  char *At = PUTFACEHEAD(OSRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3) + 1;
   At = PUT16(At, V4);
   std::memcpy(At, FaceClose, 4);
-  OSCOMMIT(&OutputFile, At + 2 + LineEndLen);
+  STREAMCOMMIT(&OutputFile, At + 2 + LineEndLen);
 }
 
 // Lines a run reserves room for at once.
@@ -413,7 +413,8 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < kRunLines ? Count - Done : kRunLines;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Head0 == 0 ? kLineRoom + PrefixLen : kLineRoom));
+    char *At =
+        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Head0 == 0 ? kLineRoom + PrefixLen : kLineRoom));
     for (int n = Done; n < Done + Lines; n++) {
       if constexpr (Head0 == 15) {
         PUTTEXT(At, "static int Face ", 16);
@@ -428,7 +429,7 @@ static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Coun
       std::memcpy(At + Close, &CloseText, 4);
       At += LineLen;
     }
-    OSCOMMIT(&OutputFile, At);
+    STREAMCOMMIT(&OutputFile, At);
     Done += Lines;
   }
 }
@@ -485,7 +486,8 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
   int Done = 0;
   while (Done < Lines) {
     const int Part = Lines - Done < kRunLines ? Lines - Done : kRunLines;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Prefixed ? kLineRoom + PrefixLen : kLineRoom));
+    char *At =
+        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Prefixed ? kLineRoom + PrefixLen : kLineRoom));
     for (int k = 0; k < Part; k++) {
       if constexpr (Prefixed) {
         PUTTEXT(At, FaceHead + NameHeadAt, Head);
@@ -496,7 +498,7 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
       std::memcpy(At + Head + 1 + Len, &End, 2);
       At += LineLen;
     }
-    OSCOMMIT(&OutputFile, At);
+    STREAMCOMMIT(&OutputFile, At);
     Done += Part;
   }
 }
@@ -526,12 +528,12 @@ void MESHPRINTFACESIZES(int16_t Size, int Count) {
   const size_t LineLen = D->Len + 1 + LineEndLen;
   while (Count > 0) {
     const int Lines = Count < kRunLines ? Count : kRunLines;
-    char *At = OSRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * kLineRoom);
+    char *At = STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * kLineRoom);
     for (int k = 0; k < Lines; k++) {
       std::memcpy(At, Line, 16);
       At += LineLen;
     }
-    OSCOMMIT(&OutputFile, At);
+    STREAMCOMMIT(&OutputFile, At);
     Count -= Lines;
   }
 }

@@ -6,25 +6,25 @@ static char HeaderBuf[4096];
 OutStream HeaderFile;
 
 bool HEADEROPEN(const char *Path) {
-  return OSOPENHEADER(&HeaderFile, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
+  return STREAMOPENHEADER(&HeaderFile, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
 }
 
 void HEADERCLOSEBOTH() {
   OutStream *const Both[] = {&OutputFile, &HeaderFile};
-  OSCLOSEFILES(Both, 2);
+  STREAMCLOSEFILES(Both, 2);
 }
 
 void HEADERPRINT(OutStream *Stream, const MeshIntro *Intro) {
   MESHPUTINTRO(Stream, Intro);
-  OSPUTS(Stream, "#ifndef ");
+  STREAMPUTS(Stream, "#ifndef ");
   MESHPUTNAME(Stream, "SPHEREGEN_H");
-  OSPUTS(Stream, "\n#define ");
+  STREAMPUTS(Stream, "\n#define ");
   MESHPUTNAME(Stream, "SPHEREGEN_H");
-  OSPUTS(Stream, "\n\n");
+  STREAMPUTS(Stream, "\n\n");
   MESHPUTCOUNTS(Stream, Intro);
-  OSPUTS(Stream, "\n");
+  STREAMPUTS(Stream, "\n");
   MESHPUTEXTERNS(Stream);
-  OSPUTS(Stream, "\n#endif /* ");
+  STREAMPUTS(Stream, "\n#endif /* ");
   MESHPUTNAME(Stream, "SPHEREGEN_H");
-  OSPUTS(Stream, " */\n");
+  STREAMPUTS(Stream, " */\n");
 }

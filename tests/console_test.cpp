@@ -10,6 +10,7 @@
 #include "conline.h"
 #include "dialoguetext.h"
 #include "keydecode.h"
+#include "lineedit.h"
 #include "vtscreen.h"
 #include "widthcases.h"
 
@@ -17,22 +18,22 @@ namespace {
 
 // Keys as text: c<byte> a character, E Enter, B Backspace, L Left, X extended.
 std::string DECODE(const std::string &Bytes, bool Terminal, bool ThenPause = true) {
-  KeyDecoder D = {};
-  D.Terminal = Terminal;
+  KeyDecoder D;
+  DECODESTART(&D, Terminal);
   std::string Out;
   auto Show = [&](const Key *Keys, int N) {
     for (int i = 0; i < N; i++) {
       switch (Keys[i].Kind) {
-        case KEY_CHAR:
+        case kKeyChar:
           Out += 'c';
           Out += static_cast<char>(Keys[i].Byte);
           break;
-        case KEY_ENTER: Out += 'E'; break;
-        case KEY_BACKSPACE: Out += 'B'; break;
-        case KEY_LEFT: Out += 'L'; break;
-        case KEY_EXTENDED: Out += 'X'; break;
-        case KEY_END: Out += '$'; break;
-        case KEY_REDRAW: Out += 'R'; break;
+        case kKeyEnter: Out += 'E'; break;
+        case kKeyBackspace: Out += 'B'; break;
+        case kKeyLeft: Out += 'L'; break;
+        case kKeyExtended: Out += 'X'; break;
+        case kKeyEnd: Out += '$'; break;
+        case kKeyRedraw: Out += 'R'; break;
       }
     }
   };
@@ -95,21 +96,21 @@ struct Edited {
 };
 
 Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
-  unsigned char Text[CONLINE_SIZE];
+  unsigned char Text[kConlineSize];
   LineEditor E;
-  LINESTART(&E, Text, CONLINE_MAXLEN - 1, StartColumn, Width);
-  KeyDecoder D = {};
-  D.Terminal = true;
+  LINESTART(&E, Text, kConlineMaxLen - 1, StartColumn, Width);
+  KeyDecoder D;
+  DECODESTART(&D, true);
   Edited Out;
-  char Echo[ECHO_MAX];
+  char Echo[kLineEchoMax];
   auto Apply = [&](const Key *Keys, int N) {
     for (int i = 0; i < N; i++) {
       int Len = 0;
       unsigned long CodePoint;
       const unsigned char Byte = Keys[i].Byte;
       const int Columns = LINEWHOLECHAR(&E, Byte, &CodePoint) ? COLUMNSOF(CodePoint) : 1;
-      if (Keys[i].Kind == KEY_CHAR) Len = LINEPUTCHAR(&E, Byte, Columns, Echo);
-      if (Keys[i].Kind == KEY_BACKSPACE || Keys[i].Kind == KEY_LEFT) Len = LINEERASE(&E, Echo);
+      if (Keys[i].Kind == kKeyChar) Len = LINEPUTCHAR(&E, Byte, Columns, Echo);
+      if (Keys[i].Kind == kKeyBackspace || Keys[i].Kind == kKeyLeft) Len = LINEERASE(&E, Echo);
       Out.Drawn.append(Echo, static_cast<size_t>(Len));
     }
   };
@@ -121,7 +122,7 @@ Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
   Apply(Keys, DECODEPAUSE(&D, Keys));
   const int Len = LINEFINISH(&E, Echo);
   Out.Drawn.append(Echo, static_cast<size_t>(Len));
-  Out.Held.assign(reinterpret_cast<char *>(Text), static_cast<size_t>(E.Count));
+  Out.Held.assign(reinterpret_cast<char *>(Text), static_cast<size_t>(LINECOUNT(&E)));
   return Out;
 }
 

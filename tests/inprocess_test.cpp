@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "conline.h"
+#include "dialogue.h"
 #include "dialoguetext.h"
 #include "fakerun.h"
 #include "fakesystem.h"
@@ -49,7 +50,7 @@ void ATTERMINAL(const std::string &Keys, int Width = 80) {
   Fake.Input = Keys;
   Fake.Width = Width;
   Fake.Columns = {{0x65E5, 2}, {0x672C, 2}, {0x1F44D, 2}, {0x301, 0}};
-  CONSOLESTART(true);
+  SESSIONSTART(true);
 }
 
 struct LineRead {
@@ -60,9 +61,9 @@ struct LineRead {
 // Prompt, then one console line read, as the dialogue reads the file name.
 LineRead READLINEAFTER(const std::string &Prompt) {
   DIALOGUEPUTS(Prompt.c_str());
-  unsigned char Line[CONLINE_SIZE];
+  unsigned char Line[kConlineSize];
   LineRead Read;
-  Read.Whole = READCONLINE(Line);
+  Read.Whole = CONLINEREAD(Line);
   Read.Held.assign(CONLINETEXT(Line), CONLINELENGTH(Line));
   return Read;
 }
@@ -178,7 +179,7 @@ TEST(InProcessLine, AnEscapeIsAKeyOfItsOwnOnlyWhenAPauseFollowsIt) {
 // Prompt, then one number read as the dialogue reads Radius.
 bool READNUMBERAFTER(const std::string &Prompt, int16_t *Value) {
   DIALOGUEPUTS(Prompt.c_str());
-  return READNUMBER(Value);
+  return NUMINREAD(Value);
 }
 
 TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {

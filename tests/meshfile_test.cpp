@@ -430,12 +430,12 @@ TEST(OutStream, TranslatesLineEndsAcrossEveryBufferEdge) {
     const std::string Path = "t" + std::to_string(Offset);
     char Buf[7];
     OutStream S;
-    ASSERT_TRUE(OSOPENFILE(&S, Path.c_str(), Buf, sizeof Buf, true));
+    ASSERT_TRUE(STREAMOPENFILE(&S, Path.c_str(), Buf, sizeof Buf, true));
     std::string Text(Offset, 'a');
     Text += "\nxy\n\n\rz\n";
-    OSWRITE(&S, Text.data(), Text.size());
-    OSWRITE(&S, "\n", 1);
-    OSCLOSE(&S);
+    STREAMWRITE(&S, Text.data(), Text.size());
+    STREAMWRITE(&S, "\n", 1);
+    STREAMCLOSE(&S);
     EXPECT_EQ(FAKEREAD(Path), std::string(Offset, 'a') + "\r\nxy\r\n\r\n\rz\r\n\r\n") << Offset;
   }
 }

@@ -64,9 +64,9 @@ inline std::string FORMHEADER(const MeshForm &Form, const MeshIntro &Intro) {
   MESHFORM(&Form);
   OutStream Header;
   char Buf[64];  // small, so that the header goes out in many writes
-  if (!OSOPENFILE(&Header, "mesh.h", Buf, sizeof Buf, MESHCRLF())) return "<not opened>";
+  if (!STREAMOPENFILE(&Header, "mesh.h", Buf, sizeof Buf, MESHCRLF())) return "<not opened>";
   HEADERPRINT(&Header, &Intro);
-  OSCLOSE(&Header);
+  STREAMCLOSE(&Header);
   return FAKEREAD("mesh.h");
 }
 

@@ -1,0 +1,25 @@
+// The dialogue's side of the run: its text written to StdOut (outstream.h),
+// the cursor tracked where that shows on the keyboard's terminal
+// (screen.h); its end, the terminal given back; and every end of the run
+// that the tool chooses, with StdOut flushed first. Beneath a failed run's
+// end (complain.h) and the number reader's Ctrl-C (numin.h) alike.
+#ifndef CONSOLE_DIALOGUE_H
+#define CONSOLE_DIALOGUE_H
+
+// Writes Text, the dialogue's, to its stream; where that shows on the
+// keyboard's terminal, the echo's column moves on after it.
+void DIALOGUEPUTS(const char *Text);
+
+// The dialogue is over, by its last answer or a failure: the terminal given
+// back for good, and standard input read no more, what was read ahead of
+// the last byte taken given back (a file is read in blocks), so the next
+// reader of the same input starts right after that byte.
+void DIALOGUEOVER();
+
+// Flushes standard output, gives the terminal back and ends with Status.
+[[noreturn]] void DIALOGUEEXIT(int Status);
+
+// Ctrl-C typed at a number prompt: ends the run as an interrupt does.
+[[noreturn]] void DIALOGUEINTERRUPT();
+
+#endif
