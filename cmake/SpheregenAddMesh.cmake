@@ -58,9 +58,12 @@ function(spheregen_add_mesh Target)
     message(FATAL_ERROR "${Call}: BANDS '${Mesh_BANDS}' is not a whole number from 2 to 127: "
       "more overflow the file's 16-bit counts, fewer make no mesh")
   endif()
+  # The program's cap on a line of text (kConlineCap in console/conline.h),
+  # which this installed file cannot read.
+  set(Cap 126)
   string(LENGTH "${Mesh_DESCRIPTION}" Length)
-  if(Length GREATER 126)
-    message(FATAL_ERROR "${Call}: DESCRIPTION is ${Length} bytes, more than the 126 a file keeps")
+  if(Length GREATER Cap)
+    message(FATAL_ERROR "${Call}: DESCRIPTION is ${Length} bytes, more than the ${Cap} a file keeps")
   endif()
   if(Mesh_DESCRIPTION MATCHES "[\r\n]")
     message(FATAL_ERROR "${Call}: DESCRIPTION holds a line break; it is one line")
@@ -70,9 +73,9 @@ function(spheregen_add_mesh Target)
   endif()
   if(DEFINED Mesh_PREFIX)
     string(LENGTH "${Mesh_PREFIX}" Length)
-    if(NOT Mesh_PREFIX MATCHES "^[A-Za-z_][A-Za-z0-9_]*$" OR Length GREATER 126)
+    if(NOT Mesh_PREFIX MATCHES "^[A-Za-z_][A-Za-z0-9_]*$" OR Length GREATER Cap)
       message(FATAL_ERROR "${Call}: PREFIX '${Mesh_PREFIX}' is not a C identifier "
-        "(letters, digits and _, not starting with a digit) of at most 126 bytes")
+        "(letters, digits and _, not starting with a digit) of at most ${Cap} bytes")
     endif()
   endif()
 
