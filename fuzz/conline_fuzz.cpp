@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int HELD_MAX = kConlineMaxLen - 1;
-constexpr unsigned char ESC = 0x1B;
+constexpr int kHeldMax = kConlineMaxLen - 1;
+constexpr unsigned char kEsc = 0x1B;
 
 // The keys of a byte string, by the decoding table of keydecode.h read as a
 // scan over the whole string.
@@ -37,7 +37,7 @@ std::vector<Key> MODELKEYS(const std::string &Bytes, bool Terminal) {
   size_t i = 0;
   while (i < N) {
     const unsigned char B = Bytes[i];
-    if (B == ESC && i + 1 < N && Bytes[i + 1] == '[') {
+    if (B == kEsc && i + 1 < N && Bytes[i + 1] == '[') {
       size_t j = i + 2;
       while (j < N && In(Bytes[j], 0x20, 0x3F)) j++;
       if (j < N && In(Bytes[j], 0x40, 0x7E)) {
@@ -47,7 +47,7 @@ std::vector<Key> MODELKEYS(const std::string &Bytes, bool Terminal) {
         Push(kKeyExtended);  // broken off, or cut by the end: the byte is read afresh
         i = j;
       }
-    } else if (B == ESC && i + 1 < N && Bytes[i + 1] == 'O') {
+    } else if (B == kEsc && i + 1 < N && Bytes[i + 1] == 'O') {
       if (i + 2 < N && In(Bytes[i + 2], 0x20, 0x7E)) {
         Push(Bytes[i + 2] == 'D' ? kKeyLeft : kKeyExtended);
         i += 3;
@@ -84,7 +84,7 @@ bool CONTINUATION(unsigned char B) { return (B & 0xC0) == 0x80; }
 
 // The columns of a character as a terminal gives them, near enough: the
 // combining marks' blocks none, the East Asian and emoji blocks two.
-int COLUMNSOF(unsigned long P) {
+int FUZZCOLUMNS(unsigned long P) {
   auto In = [P](unsigned long Lo, unsigned long Hi) { return P >= Lo && P <= Hi; };
   if (In(0x300, 0x36F) || In(0x20D0, 0x20FF) || In(0xFE20, 0xFE2F)) return 0;
   if (In(0x1100, 0x115F) || In(0x2E80, 0xA4CF) || In(0xAC00, 0xD7A3) || In(0xF900, 0xFAFF) || In(0xFF00, 0xFF60) ||
@@ -126,7 +126,7 @@ void MODELKEY(ModelLine *Line, Key K) {
   if (Line->Full) return;          // what is held stays a prefix of what was typed
   if (CONTINUATION(K.Byte) && Line->Owed > 0) {
     // A sequence that goes on past the cap does not fit: it goes whole.
-    if (static_cast<int>(Line->Held.size()) == HELD_MAX) {
+    if (static_cast<int>(Line->Held.size()) == kHeldMax) {
       Line->Held.resize(LASTSTART(Line->Held));
       Line->Owed = 0;
       Line->Full = true;
@@ -140,7 +140,7 @@ void MODELKEY(ModelLine *Line, Key K) {
   // A lead byte is taken if it fits alone: with no continuation byte after
   // it, it is a character of one byte.
   const int Length = SEQUENCELENGTH(K.Byte);
-  if (static_cast<int>(Line->Held.size()) == HELD_MAX) {
+  if (static_cast<int>(Line->Held.size()) == kHeldMax) {
     Line->Full = true;
     return;
   }
@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
   unsigned char Text[kConlineSize];
   LineEditor Editor;
-  LINESTART(&Editor, Text, HELD_MAX, StartColumn, Width);
+  LINESTART(&Editor, Text, kHeldMax, StartColumn, Width);
   ModelLine Line;
   std::string Typed;       // the line's character keys since its last edit key
   bool TypedValid = true;  // every run of them was valid UTF-8
@@ -202,13 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       Len = LINEFINISH(&Editor, Echo);
     } else if (K.Kind == kKeyChar) {
       unsigned long CodePoint;
-      const int Columns = LINEWHOLECHAR(&Editor, K.Byte, &CodePoint) ? COLUMNSOF(CodePoint) : 1;
+      const int Columns = LINEWHOLECHAR(&Editor, K.Byte, &CodePoint) ? FUZZCOLUMNS(CodePoint) : 1;
       Len = LINEPUTCHAR(&Editor, K.Byte, Columns, Echo);
     } else if (K.Kind == kKeyBackspace || K.Kind == kKeyLeft) {
       Len = LINEERASE(&Editor, Echo);
     }
     MUST(Len >= 0 && Len <= kLineEchoMax, "what a key draws fits the echo buffer");
-    MUST(LINECOUNT(&Editor) >= 0 && LINECOUNT(&Editor) <= HELD_MAX, "never more than 126 bytes held");
+    MUST(LINECOUNT(&Editor) >= 0 && LINECOUNT(&Editor) <= kHeldMax, "never more than 126 bytes held");
 
     MODELKEY(&Line, K);
     if (K.Kind == kKeyChar) Typed += static_cast<char>(K.Byte);
@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       MUST(Held == Line.Held, "the line holds what the keys typed, edited as the model edits it");
       MUST(LINEFULL(&Editor) == Line.Full, "the line says it was cut exactly when a character was dropped");
       MUST(!TypedValid || VALIDUTF8(Held), "valid UTF-8 typed gives a line of whole characters");
-      LINESTART(&Editor, Text, HELD_MAX, 0, Width);
+      LINESTART(&Editor, Text, kHeldMax, 0, Width);
       Line = ModelLine{};
       TypedValid = true;
     }

@@ -17,7 +17,7 @@
 //
 // Any name may be typed: the files are the fake's, in memory, and a name
 // in a folder that is not there cannot be created. A file may reach at
-// most FILE_LIMIT bytes (a larger write fails, as on a full disk), so a run
+// most kFileLimit bytes (a larger write fails, as on a full disk), so a run
 // is bounded whatever band count it is given; an input that makes the
 // program hang is caught by the fuzzer's own -timeout.
 #include <cstdint>
@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr long long FILE_LIMIT = 4 << 20;  // Bands 127 at the widest numbers is 3.4 MB
+constexpr long long kFileLimit = 4 << 20;  // Bands 127 at the widest numbers is 3.4 MB
 
 // Reads a complete mesh file and checks it against its header.
 void CHECKMESH(const std::string &Bytes, int16_t Radius, int16_t Bands) {
@@ -67,7 +67,7 @@ void CHECKMESH(const std::string &Bytes, int16_t Radius, int16_t Bands) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   FAKERESET();
   Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
-  Fake.FileLimit = FILE_LIMIT;
+  Fake.FileLimit = kFileLimit;
   FAKESPHEREGEN();
   // An exit's status or an abort's (the floating-point stop); any other end is none.
   const int Status = Fake.End == FAKE_EXITED || Fake.End == FAKE_ABORTED ? Fake.Status : -1;
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const NumberRead Radius = MODELNUMBER(Data, Size, 0);
   const NumberRead Bands = MODELNUMBER(Data, Size, Radius.Stop);
   const bool Numbers = Radius.Stored && Bands.Stored;
-  const std::string &Prompts = DIALOGUEOUT;
+  const std::string &Prompts = kDialogueOut;
   if (Status < 0 || Status > 3)
     std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", Fake.End, Status, Fake.Err.c_str());
   MUST(Status >= 0 && Status <= 3, "the status is 0, 1, 2 or 3");

@@ -83,7 +83,7 @@ TEST(KeyDecoder, PauseEndsAnUnfinishedSequence) {
 
 // The columns of a character at a terminal under a UTF-8 locale, as the
 // system tells them (and as VTSCREEN lays them out).
-int COLUMNSOF(unsigned long CodePoint) {
+int WCWIDTHCOLUMNS(unsigned long CodePoint) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   const int Columns = wcwidth(static_cast<wchar_t>(CodePoint));
   return Columns < 0 ? 1 : Columns;
@@ -108,7 +108,7 @@ Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
       int Len = 0;
       unsigned long CodePoint;
       const unsigned char Byte = Keys[i].Byte;
-      const int Columns = LINEWHOLECHAR(&E, Byte, &CodePoint) ? COLUMNSOF(CodePoint) : 1;
+      const int Columns = LINEWHOLECHAR(&E, Byte, &CodePoint) ? WCWIDTHCOLUMNS(CodePoint) : 1;
       if (Keys[i].Kind == kKeyChar) Len = LINEPUTCHAR(&E, Byte, Columns, Echo);
       if (Keys[i].Kind == kKeyBackspace || Keys[i].Kind == kKeyLeft) Len = LINEERASE(&E, Echo);
       Out.Drawn.append(Echo, static_cast<size_t>(Len));
@@ -201,7 +201,7 @@ TEST(LineEditor, ErasesAcrossAWrappedRow) {
 TEST(LineEditor, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
   // As at a terminal (tests/session_test.cpp), after the description's
   // prompt of 19 columns.
-  const std::string &Prompt = DESCRIPTIONPROMPT;
+  const std::string &Prompt = kDescriptionPrompt;
   for (const WidthCase &K : WIDTHCASES()) {
     const Edited E = EDIT(K.Keys, 19, 80);
     EXPECT_EQ(E.Held, K.Held) << K.Why;

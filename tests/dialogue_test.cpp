@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string &Prompts = DIALOGUEOUT;
+const std::string &Prompts = kDialogueOut;
 
 // The second line of a mesh file: what the number reads stored.
 std::string CREATEDLINE(const std::string &Mesh) {

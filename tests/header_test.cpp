@@ -24,7 +24,7 @@
 namespace {
 
 // The golden files' answers and form: -p ball_ --const --lf, "A bead".
-const std::string GOLDEN = "\"$SPHEREGEN\" -r 1 -b 2 -d 'A bead' -p ball_ --const --lf";
+const std::string kGoldenRun = "\"$SPHEREGEN\" -r 1 -b 2 -d 'A bead' -p ball_ --const --lf";
 
 TEST(Header, TheHeaderAndTheSourceInItsExternalFormAreWrittenInEveryForm) {
   // The golden pair, by every way of giving the option; then every form
@@ -34,7 +34,7 @@ TEST(Header, TheHeaderAndTheSourceInItsExternalFormAreWrittenInEveryForm) {
   const std::string Header = READFILE(TESTDATA_DIR "/radius1-bands2.h");
   for (const std::string Given : {"-H m.h", "-Hm.h", "--header=m.h", "--header m.h", "--hea=m.h"}) {
     Scratch S;
-    const RunResult R = RUNSHELL(S.Dir, GOLDEN + " -o m.c " + Given);
+    const RunResult R = RUNSHELL(S.Dir, kGoldenRun + " -o m.c " + Given);
     EXPECT_EQ(R.Status, 0) << Given << R.Err;
     EXPECT_EQ(R.Out + R.Err, "") << Given;
     EXPECT_EQ(READFILE(S / "m.c"), Source) << Given;
@@ -62,7 +62,7 @@ TEST(Header, TheHeaderAndTheSourceInItsExternalFormAreWrittenInEveryForm) {
   EXPECT_EQ(Asked.Status, 0) << Asked.Err;
   EXPECT_EQ(READFILE(S / "typed.c"), Source);
   EXPECT_EQ(READFILE(S / "typed.h"), Header);
-  const RunResult Piped = RUNSHELL(S.Dir, GOLDEN + " -o - -H piped.h");
+  const RunResult Piped = RUNSHELL(S.Dir, kGoldenRun + " -o - -H piped.h");
   EXPECT_EQ(Piped.Status, 0) << Piped.Err;
   EXPECT_EQ(Piped.Out, Source);
   EXPECT_EQ(READFILE(S / "piped.h"), Header);
@@ -92,7 +92,7 @@ TEST(Header, AHeaderThatNamesTheMeshsFileIsRefusedBeforeAnythingIsMade) {
     Scratch S;
     ASSERT_EQ(RUNSHELL(S.Dir, K.Setup).Status, 0) << K.Why;
     const std::vector<std::string> Before = ENTRIES(S.Dir);
-    std::string Command = GOLDEN + " -o " + K.Mesh + " -H " + K.Header;
+    std::string Command = kGoldenRun + " -o " + K.Mesh + " -H " + K.Header;
     // Into a pipe, the run's own status kept.
     if (K.Redirect == "|")
       Command = "st=$({ { " + Command + " 3>&-; echo $? >&3; } | cat >/dev/null; } 3>&1); exit $st";
@@ -109,7 +109,7 @@ TEST(Header, AHeaderThatNamesTheMeshsFileIsRefusedBeforeAnythingIsMade) {
   }
   // And -H - is no file at all: a usage error.
   Scratch S;
-  const RunResult R = RUNSHELL(S.Dir, GOLDEN + " -o m.c -H -");
+  const RunResult R = RUNSHELL(S.Dir, kGoldenRun + " -o m.c -H -");
   EXPECT_EQ(R.Status, 2);
   EXPECT_EQ(R.Err,
             "spheregen: -H '-': the header is written to a file, not to standard output\n"
@@ -198,7 +198,7 @@ TEST(Header, ASignalAtAnyMomentLeavesBothNewWithStatusZeroOrBothEarlierAndTheSig
   const std::string Mesh = READFILE(Solo / "m.c"), Header = READFILE(Solo / "m.h");
   const unsigned Seed = std::random_device{}();
   std::mt19937 Random(Seed);
-  for (const std::string &Under : {ONDISK, INMEMORY})
+  for (const std::string &Under : {ONDISK, kInMemory})
     for (int Run = 0; Run < 30; Run++) {
       Scratch S(Under);
       EARLIERFILES(S);

@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string &Prompts = DIALOGUEOUT;
+const std::string &Prompts = kDialogueOut;
 
 // A mesh file less its description line.
 std::string AFTERFIRSTLINE(const std::string &Mesh) { return Mesh.substr(Mesh.find("\r\n") + 2); }

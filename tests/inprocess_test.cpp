@@ -71,7 +71,7 @@ LineRead READLINEAFTER(const std::string &Prompt) {
 TEST(InProcessLine, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
   for (const WidthCase &K : WIDTHCASES()) {
     ATTERMINAL(K.Keys + "\r");
-    const LineRead Read = READLINEAFTER(DESCRIPTIONPROMPT);
+    const LineRead Read = READLINEAFTER(kDescriptionPrompt);
     EXPECT_EQ(Read.Held, K.Held) << K.Why;
     EXPECT_TRUE(Read.Whole) << K.Why;
     // Enter is not echoed: the cursor stands right after the text.
@@ -115,7 +115,7 @@ TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
   const std::string Q70(70, 'q');
   ATTERMINAL(Q70 + std::string(10, '\x7f') + std::string(25, 'w') + kRi + "\r");
   Fake.Resizes = {{70, 50}, {80, 60}};
-  const LineRead Read = READLINEAFTER(DESCRIPTIONPROMPT);
+  const LineRead Read = READLINEAFTER(kDescriptionPrompt);
   EXPECT_EQ(Read.Held, std::string(60, 'q') + std::string(25, 'w') + kRi);
   const std::string Afresh = "\r\x1b[1A\x1b[J";
   const std::string AtFifty = Afresh + "Brief description: " + Q70 + REPEAT("\b \b", 10);
@@ -196,7 +196,7 @@ TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys);
     int16_t Value = 0;
-    EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value)) << K.Why;
+    EXPECT_TRUE(READNUMBERAFTER(kRadiusPrompt, &Value)) << K.Why;
     EXPECT_EQ(Value, K.Value) << K.Why;
     EXPECT_EQ(Fake.Screen, K.Drawn) << K.Why;
   }
@@ -207,7 +207,7 @@ TEST(InProcessNumber, TheWidthChangingBetweenKeysDrawsTheNumberLineAgain) {
   ATTERMINAL(std::string(60, '0') + "5\x7f" "6\r", 40);
   Fake.Resizes = {{61, 30}};
   int16_t Value = 0;
-  EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value));
+  EXPECT_TRUE(READNUMBERAFTER(kRadiusPrompt, &Value));
   EXPECT_EQ(Value, 6);
   EXPECT_NE(Fake.Screen.find("\r\x1b[2A\x1b[JRadius: " + std::string(60, '0') + "5\b \b6\r\n"), std::string::npos)
       << Fake.Screen;
@@ -222,7 +222,7 @@ TEST(InProcessNumber, BackspaceOnALongLineReachesBackNoFurtherThanTheLast508Byte
   // third finds nothing left to erase.
   ATTERMINAL(std::string(505, '0') + "12345\x7f\x7f\x7f\r");
   int16_t Value = 0;
-  EXPECT_TRUE(READNUMBERAFTER(RADIUSPROMPT, &Value));
+  EXPECT_TRUE(READNUMBERAFTER(kRadiusPrompt, &Value));
   EXPECT_EQ(Value, 123);
   const std::string Shown = VTSCREEN(Fake.Screen);
   EXPECT_EQ(std::count_if(Shown.begin(), Shown.end(), [](char C) { return C >= '0' && C <= '9'; }), 508)
@@ -250,12 +250,12 @@ TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
     std::vector<std::string> Files;
     const char *Why;
   } Cases[] = {
-      {ANSWERS(1, 2, "m.c", "test"), FAKE_EXITED, 0, DIALOGUEOUT, "", {"m.c"}, "the file, complete"},
-      {ANSWERS(1, 2, "no/m.c", "d"), FAKE_EXITED, 1, DIALOGUEOUT + "Error\n",
+      {ANSWERS(1, 2, "m.c", "test"), FAKE_EXITED, 0, kDialogueOut, "", {"m.c"}, "the file, complete"},
+      {ANSWERS(1, 2, "no/m.c", "d"), FAKE_EXITED, 1, kDialogueOut + "Error\n",
        "spheregen: cannot create 'no/m.c': " + std::string(std::strerror(ENOENT)) + "\n", {}, "a folder that is not there"},
       {"x\n", FAKE_EXITED, 2, "Radius: Error\n", "spheregen: Radius: not a number\n", {}, "no number"},
       {"1\n", FAKE_EXITED, 2, "Radius: Bands: Error\n", "spheregen: Bands: input ended\n", {}, "input ended"},
-      {ANSWERS(1, 0, "m.c", "d"), FAKE_ABORTED, 3, DIALOGUEOUT, kFpError, {}, "Bands 0"},
+      {ANSWERS(1, 0, "m.c", "d"), FAKE_ABORTED, 3, kDialogueOut, kFpError, {}, "Bands 0"},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE(K.Input);
@@ -356,7 +356,7 @@ TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThro
   EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"out.c"});
-  EXPECT_EQ(FAKEREAD("out.c"), DIALOGUEOUT + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  EXPECT_EQ(FAKEREAD("out.c"), kDialogueOut + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
 }
 
 TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSay) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string &Prompts = DIALOGUEOUT;
+const std::string &Prompts = kDialogueOut;
 
 // Lines of blanks, Size bytes in all: spaces, each hundredth byte a line end.
 std::string BLANKS(size_t Size) {

@@ -76,12 +76,12 @@ TEST(Fixed1616, AgreesWithWideArithmeticAroundEveryHalf) {
 }
 
 // The seed's form: CR LF, nothing const, no prefix.
-constexpr MeshForm SEEDFORM = {.Prefix = "", .Const = false, .Lf = false, .External = false};
+constexpr MeshForm kSeedForm = {.Prefix = "", .Const = false, .Lf = false, .External = false};
 
 // Writes through the real mesh file, in Form, into the fake system's
 // memory, and returns what reached it.
 template <typename Write>
-std::string WRITTEN(Write Body, const MeshForm &Form = SEEDFORM) {
+std::string WRITTEN(Write Body, const MeshForm &Form = kSeedForm) {
   FAKERESET();
   MESHFORM(&Form);
   EXPECT_TRUE(MESHOPEN("out.c"));

@@ -96,7 +96,7 @@ TEST(Options, DashAsTheOutputWritesExactlyTheMeshToStandardOutput) {
     const RunResult R = Typed ? RUNSPHEREGEN("1\n2\n-\ntest\n", Named.Dir)
                               : RUNWITH({"-r1", "-b2", "-o./-", "-dtest"}, Named.Dir);
     EXPECT_EQ(R.Status, 0) << Typed;
-    EXPECT_EQ(R.Out, Typed ? DIALOGUEOUT : "") << "the mesh is not on standard output: " << Typed;
+    EXPECT_EQ(R.Out, Typed ? kDialogueOut : "") << "the mesh is not on standard output: " << Typed;
     EXPECT_EQ(ENTRIES(Named.Dir), std::vector<std::string>{"-"}) << Typed;
     EXPECT_EQ(READFILE(Named / "-"), READFILE(TESTDATA_DIR "/radius1-bands2.c")) << Typed;
   }
@@ -123,7 +123,7 @@ TEST(Options, WithDashAsTheOutputThePromptsAndTheErrorGoToStandardError) {
       {{"-b", "2", "-d", "test", "-o", "-"}, "abc\n", 2, "", "Radius: Error\nspheregen: Radius: not a number\n"},
       {{"-d", "test", "-o", "-"}, "1\n", 2, "", "Radius: Bands: Error\nspheregen: Bands: input ended\n"},
       // Typed, "-" is a file's name, and the dialogue stays on standard output.
-      {{}, "1\n2\n-\ntest\n", 0, DIALOGUEOUT, ""},
+      {{}, "1\n2\n-\ntest\n", 0, kDialogueOut, ""},
   };
   for (const Case &K : Cases) {
     Scratch S;
@@ -156,9 +156,9 @@ TEST(Options, WithDashAsTheOutputAtATerminalThePromptsAreOnTheScreenAndTheMeshIn
   Options.Argv = {SPHEREGEN_PATH, "-o", "-"};
   Options.StdoutPath = S / "m.c";
   PtyRun Run = PTYSTART(S.Dir, Options);
-  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt)) << Run.Screen;
   PTYTYPE(&Run, "100\r12\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, DESCRIPTIONPROMPT)) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, kDescriptionPrompt)) << Run.Screen;
   PTYTYPE(&Run, std::string(70, 'q') + std::string(12, '\x7f') + "\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 12\nBrief description: " + std::string(58, 'q'));
@@ -232,9 +232,9 @@ TEST(Options, AtATerminalOnlyTheRestIsAskedAndNothingGivenTakesTheTerminal) {
   PtyOptions Partial;
   Partial.Argv = {SPHEREGEN_PATH, "-b", "12", "-o", "m.c"};
   PtyRun Run = PTYSTART(S.Dir, Partial);
-  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt)) << Run.Screen;
   PTYTYPE(&Run, "100\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, DESCRIPTIONPROMPT)) << Run.Screen;
+  ASSERT_TRUE(PTYWAITFOR(&Run, kDescriptionPrompt)) << Run.Screen;
   PTYTYPE(&Run, "A ball\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
   EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBrief description: A ball");

@@ -38,7 +38,7 @@
 
 namespace {
 
-const std::string &Prompts = DIALOGUEOUT;
+const std::string &Prompts = kDialogueOut;
 
 struct stat STAT(const std::string &Path) {
   struct stat St = {};
@@ -218,7 +218,7 @@ TEST(Replace, ASignalAtAnyMomentLeavesTheWholeNewFileWithStatusZeroOrTheEarlierF
   const unsigned Seed = std::random_device{}();
   std::mt19937 Random(Seed);
   const int Signals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGPIPE, SIGXFSZ};
-  for (const std::string &Under : {ONDISK, INMEMORY}) {
+  for (const std::string &Under : {ONDISK, kInMemory}) {
     const std::string Where = Under.empty() ? "on a disk" : "in memory";
     for (int Run = 0; Run < 30; Run++) {
       const int Signal = Signals[Random() % std::size(Signals)];
@@ -236,7 +236,7 @@ TEST(Replace, ASignalAtAnyMomentLeavesTheWholeNewFileWithStatusZeroOrTheEarlierF
 TEST(Replace, ManyRunsOnOneNameAtOnceEachEndWholeAndTheNameIsNeverMissing) {
   // Eight at a time, three times over, while a reader looks at the name all
   // the while: one rename each, so the name always holds a whole file.
-  for (const std::string &Under : {ONDISK, INMEMORY}) {
+  for (const std::string &Under : {ONDISK, kInMemory}) {
     Scratch S(Under);
     Scratch Solo;
     ASSERT_EQ(RUNSPHEREGEN("100\n200\nm.c\nd\n", Solo.Dir).Status, 0);
@@ -438,8 +438,8 @@ struct AppendOnly {
 // (FS_IOC_GETFLAGS) before a rename, as its build checks found them: a POSIX
 // baseline build, or a C library without statx, learns them only as the
 // rename fails.
-constexpr bool KNOWSMOUNTS = SPHEREGEN_HAVE_STATX;
-constexpr bool KNOWSAPPENDONLY = SPHEREGEN_HAVE_FS_IOC_GETFLAGS;
+constexpr bool kKnowsMounts = SPHEREGEN_HAVE_STATX;
+constexpr bool kKnowsAppendOnly = SPHEREGEN_HAVE_FS_IOC_GETFLAGS;
 
 TEST(Replace, AFileNoRenameCanReplaceIsWrittenInPlaceAndAFolderThatKeepsEveryNameMakesNoNew) {
   // Known before anything is written: another's file in a sticky folder
@@ -465,23 +465,23 @@ TEST(Replace, AFileNoRenameCanReplaceIsWrittenInPlaceAndAFolderThatKeepsEveryNam
        "", "setpriv --reuid=65534 --regid=65534 --clear-groups " + Run + "st/x.c", true, 0, "", "st/x.c", "st", {"x.c"},
        "another's file in a sticky folder: only its owner could replace it"},
       {"printf earlier >mp.c && printf other >src.c", "", "unshare -m sh -c 'mount --bind src.c mp.c && " + Run + "mp.c'",
-       KNOWSMOUNTS, 0, "", "src.c", "", {"mp.c", "src.c"},
+       kKnowsMounts, 0, "", "src.c", "", {"mp.c", "src.c"},
        "a mount point: the file mounted there written, the name under it left"},
       {"printf earlier >mp.c && printf other >src.c", "", "unshare -m sh -c 'mount --bind src.c mp.c && " + Run + "mp.c'",
-       !KNOWSMOUNTS, 1, "spheregen: cannot put 'mp.c' in place: " + std::string(std::strerror(EBUSY)) + "; the earlier file is kept\n", "",
+       !kKnowsMounts, 1, "spheregen: cannot put 'mp.c' in place: " + std::string(std::strerror(EBUSY)) + "; the earlier file is kept\n", "",
        "", {"mp.c", "src.c"}, "a mount point, known only as the rename fails"},
-      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", KNOWSAPPENDONLY, 0, "", "ap/x.c", "ap", {"x.c"},
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", kKnowsAppendOnly, 0, "", "ap/x.c", "ap", {"x.c"},
        "an append-only folder: its file written in place"},
-      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/new.c", KNOWSAPPENDONLY, 1,
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/new.c", kKnowsAppendOnly, 1,
        "spheregen: cannot create 'ap/new.c': " + AppendOnlyWords + "\n", "", "ap", {"x.c"},
        "and a new name there refused before anything is made"},
-      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", !KNOWSAPPENDONLY, 1,
+      {"mkdir ap && printf earlier >ap/x.c", "ap", Run + "ap/x.c", !kKnowsAppendOnly, 1,
        "spheregen: cannot put 'ap/x.c' in place: Operation not permitted; the earlier file is kept\n", "", "ap",
        {"x.c", "<hidden>"}, "an append-only folder, known only as the rename fails"},
-      {"printf earlier >af.c", "af.c", Run + "af.c", KNOWSAPPENDONLY, 1,
+      {"printf earlier >af.c", "af.c", Run + "af.c", kKnowsAppendOnly, 1,
        "spheregen: cannot create 'af.c': Operation not permitted\n", "", "", {"af.c"},
        "an append-only file: refused before any byte, as writing it is"},
-      {"printf earlier >af.c", "af.c", Run + "af.c", !KNOWSAPPENDONLY, 1,
+      {"printf earlier >af.c", "af.c", Run + "af.c", !kKnowsAppendOnly, 1,
        "spheregen: cannot put 'af.c' in place: Operation not permitted; the earlier file is kept\n", "", "", {"af.c"},
        "an append-only file, known only as the rename fails"},
   };

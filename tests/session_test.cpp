@@ -153,7 +153,7 @@ TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
   std::vector<PtyRun> Runs;
   for (size_t i = 0; i < Signals.size(); i++) Runs.push_back(PTYSTART(S.Dir));
   for (PtyRun &Run : Runs) {
-    ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
+    ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt)) << Run.Screen;
     PTYTYPE(&Run, "1\r2\rs.c\rhalf a li");
   }
   for (size_t i = 0; i < Signals.size(); i++) {
@@ -230,7 +230,7 @@ TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
   Nohup.Ignored = {SIGHUP, SIGUSR1};
   PtyRun Run = PTYSTART(S.Dir, Nohup);
   ANSWERATPROMPTS(&Run, {"1\r", "2\r"});
-  ASSERT_TRUE(PTYWAITFOR(&Run, NAMEPROMPT));
+  ASSERT_TRUE(PTYWAITFOR(&Run, kNamePrompt));
   kill(Run.Child, SIGHUP);
   kill(Run.Child, SIGUSR1);
   PTYTYPE(&Run, "n.c\rd\r");
@@ -306,7 +306,7 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   PtyRun Run = PTYSHELL(S.Dir);
   PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
   size_t From = Run.Screen.size();
-  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From));
+  ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt, From));
   PTYTYPE(&Run, "1\r2\rba");
   ASSERT_TRUE(PTYWAITFOR(&Run, "Output file: ba", From));
   const pid_t Tool = CHILDOF(Run.Child);
@@ -335,7 +335,7 @@ TEST(Session, StoppedAndContinuedUnderAShellItTakesTheTerminalAgainAndRedraws) {
   ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", From));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   PTYTYPE(&Run, "fg\r");
-  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From)) << Run.Screen.substr(From);
+  ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt, From)) << Run.Screen.substr(From);
   PTYTYPE(&Run, "1\r2\rbg.c\rlater\r");
   ASSERT_TRUE(PTYWAITFOR(&Run, "later", From));
   ASSERT_TRUE(PTYWAITFOR(&Run, "$ ", Run.Screen.find("later", From))) << Run.Screen.substr(From);
@@ -361,7 +361,7 @@ TEST(Session, StoppedUnderAShellThatKeepsNoSettingsItGivesTheTerminalBackItself)
   tcgetattr(Run.Slave, &Run.Before);
   PTYTYPE(&Run, std::string(SPHEREGEN_PATH) + "\r");
   size_t From = Run.Screen.size();
-  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From));
+  ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt, From));
   const pid_t Tool = CHILDOF(Run.Child);
   ASSERT_GT(Tool, 0);
   struct Stop {
@@ -429,7 +429,7 @@ TEST(Session, CtrlZAtANumberPromptStopsTheRunUnderAShell) {
     PtyRun Run = PTYSHELL(S.Dir);
     PTYTYPE(&Run, Command + "\r");
     size_t From = Run.Screen.size();
-    ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT, From)) << Command;
+    ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt, From)) << Command;
     // Not part of the number.
     PTYTYPE(&Run, "1\r4\x1a");
     ASSERT_TRUE(PTYWAITFOR(&Run, "Stopped", From)) << Command << Run.Screen.substr(From);
@@ -507,7 +507,7 @@ TEST(Session, ANonBlockingTerminalWaitsForKeys) {
   PtyOptions Options;
   Options.NonBlocking = true;
   PtyRun Run = PTYSTART(S.Dir, Options);
-  ASSERT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT));
+  ASSERT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ANSWERATPROMPTS(&Run, {"1\r", "2\r", "m.c\r", "d\x1b"});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

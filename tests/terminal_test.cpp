@@ -28,7 +28,7 @@ TEST(Terminal, AnswersTypedAtEachPromptOrAllAheadGiveTheSameFileAndScreen) {
   EXPECT_EQ(First.substr(0, 58), "/* A ball */\r\n/* Created with radius = 100, bands = 3 */\r\n");
 
   PtyRun Ahead = PTYSTART(S.Dir);
-  ASSERT_TRUE(PTYWAITFOR(&Ahead, RADIUSPROMPT));
+  ASSERT_TRUE(PTYWAITFOR(&Ahead, kRadiusPrompt));
   PTYTYPE(&Ahead, "100\r3\rball.c\rA ball\r");
   EXPECT_EQ(PTYFINISH(&Ahead), 0);
   EXPECT_EQ(VTSCREEN(Ahead.Screen), Screen);
@@ -144,7 +144,7 @@ TEST(Terminal, RedirectedOutputTakesThePromptsWhileEchoStaysOnTheTerminal) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   PTYTYPE(&Run, "100\r3\rball.c\rA ball\r");
   EXPECT_EQ(PTYFINISH(&Run), 0);
-  EXPECT_EQ(READFILE(S / "out.txt"), DIALOGUEOUT);
+  EXPECT_EQ(READFILE(S / "out.txt"), kDialogueOut);
   EXPECT_EQ(VTSCREEN(Run.Screen), "100\n3\nball.cA ball");
   EXPECT_EQ(FIRSTLINES(S / "ball.c"), "/* A ball */");
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string &Prompts = DIALOGUEOUT;
+const std::string &Prompts = kDialogueOut;
 
 // Every path under Dir, relative to it.
 std::vector<std::string> TREE(const std::string &Dir) {

@@ -6,16 +6,16 @@
 
 #include <string>
 
-inline const std::string RADIUSPROMPT = "Radius: ";
-inline const std::string BANDSPROMPT = "Bands: ";
-inline const std::string NAMEPROMPT = "Output file: ";
-inline const std::string DESCRIPTIONPROMPT = "Brief description: ";
+inline const std::string kRadiusPrompt = "Radius: ";
+inline const std::string kBandsPrompt = "Bands: ";
+inline const std::string kNamePrompt = "Output file: ";
+inline const std::string kDescriptionPrompt = "Brief description: ";
 // In the order asked.
-inline const std::string PROMPTS[] = {RADIUSPROMPT, BANDSPROMPT, NAMEPROMPT, DESCRIPTIONPROMPT};
+inline const std::string kPrompts[] = {kRadiusPrompt, kBandsPrompt, kNamePrompt, kDescriptionPrompt};
 
 // The four prompts answered through a pipe: nothing is echoed, and the
 // description's prompt and the end each start a line, as the name's Enter
 // does at a terminal.
-inline const std::string DIALOGUEOUT = RADIUSPROMPT + BANDSPROMPT + NAMEPROMPT + "\n" + DESCRIPTIONPROMPT + "\n";
+inline const std::string kDialogueOut = kRadiusPrompt + kBandsPrompt + kNamePrompt + "\n" + kDescriptionPrompt + "\n";
 
 #endif

@@ -16,8 +16,8 @@
 inline void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers) {
   size_t From = 0;
   for (size_t i = 0; i < Answers.size(); i++) {
-    ASSERT_TRUE(PTYWAITFOR(Run, PROMPTS[i], From)) << "no prompt " << PROMPTS[i] << " in " << Run->Screen;
-    From = Run->Screen.find(PROMPTS[i], From) + 1;
+    ASSERT_TRUE(PTYWAITFOR(Run, kPrompts[i], From)) << "no prompt " << kPrompts[i] << " in " << Run->Screen;
+    From = Run->Screen.find(kPrompts[i], From) + 1;
     PTYTYPE(Run, Answers[i]);
   }
 }
@@ -26,7 +26,7 @@ inline void ANSWERATPROMPTS(PtyRun *Run, const std::vector<std::string> &Answers
 // Typed as the description's keys, then Enter. The run's status.
 inline int DESCRIBEATTERMINAL(const std::string &Dir, const std::string &Typed) {
   PtyRun Run = PTYSTART(Dir);
-  EXPECT_TRUE(PTYWAITFOR(&Run, RADIUSPROMPT)) << Run.Screen;
+  EXPECT_TRUE(PTYWAITFOR(&Run, kRadiusPrompt)) << Run.Screen;
   PTYTYPE(&Run, "1\r2\rm.c\r" + Typed + "\r");
   return PTYFINISH(&Run);
 }

@@ -42,7 +42,7 @@ std::string SCRATCHDIR(const std::string &Under = "");
 // (the temporary folder; /tmp is ext4 here and in CI) and memory (/dev/shm,
 // tmpfs), each with its own rename.
 inline const std::string ONDISK;
-inline const std::string INMEMORY = "/dev/shm";
+inline const std::string kInMemory = "/dev/shm";
 
 // A scratch folder for one test, removed with everything in it at the end of
 // the scope; S / "name" is a path inside it.
