@@ -83,8 +83,9 @@ static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
   return STEPROW(Editor, COLUMNAT(Editor, Editor->Count), Echo, Len);
 }
 
-// A width that cannot be told (none given) is taken as a terminal's usual 80.
-static int DRAWNWIDTH(int Width) { return Width > 0 ? Width : 80; }
+// The caller gives a width already told, or the platform's fallback for one
+// that cannot be; at least one column, so that a row is never empty.
+static int DRAWNWIDTH(int Width) { return Width > 0 ? Width : 1; }
 
 void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
   *Editor = LineEditor{};

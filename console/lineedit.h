@@ -33,7 +33,7 @@ struct LineEditor {
   int ExpectCont;       // continuation bytes still due for the last UTF-8 sequence
   bool Full;            // a character did not fit: the rest is dropped until an erase
   int StartColumn;      // screen column of the first byte's echo
-  int Width;            // screen width in columns
+  int Width;            // screen width in columns, at least 1
   // At the first byte of each whole UTF-8 sequence held: the columns it takes.
   unsigned char Columns[kLineCapMax];
 };
