@@ -17,7 +17,7 @@ struct ReasonLine {
 };
 
 static void SEND(ReasonLine *Line) {
-  PLATFORMWRITE(PLATFORM_STDERR, Line->Text, Line->Len);
+  PLATFORMWRITE(kPlatformStderr, Line->Text, Line->Len);
   Line->Len = 0;
 }
 

@@ -6,7 +6,7 @@
 
 static void PUTERR(const char *Text) {
   // Standard error is never buffered; a failed write has nowhere to be told.
-  PLATFORMWRITE(PLATFORM_STDERR, Text, std::strlen(Text));
+  PLATFORMWRITE(kPlatformStderr, Text, std::strlen(Text));
 }
 
 void FPSTOP(const char *What) {

@@ -27,14 +27,14 @@ Key KEYBOARDGETKEY() {
     unsigned char Byte;
     const int Wait = FromTerminal && DECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1;
     const PlatformRead Got = PLATFORMREADBYTE(&Byte, Wait);
-    if (Got == PLATFORM_BYTE) {
+    if (Got == kPlatformByte) {
       Queued = DECODEBYTE(&Decoder, Byte, Queue);
-    } else if (Got == PLATFORM_REDRAW) {
+    } else if (Got == kPlatformRedraw) {
       Queue[0] = Key{kKeyRedraw, 0};
       Queued = 1;
     } else {
       Queued = DECODEPAUSE(&Decoder, Queue);
-      if (Got == PLATFORM_ENDED) InputEnded = true;
+      if (Got == kPlatformEnded) InputEnded = true;
     }
   }
   return Queue[QueueNext++];

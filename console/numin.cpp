@@ -22,7 +22,7 @@ static void FILLFROMBYTES() {
   StdinLen = StdinPos = 0;
   unsigned char Byte;
   while (StdinLen < static_cast<int>(sizeof StdinBuf)) {
-    if (PLATFORMREADBYTE(&Byte, -1) != PLATFORM_BYTE) {
+    if (PLATFORMREADBYTE(&Byte, -1) != kPlatformByte) {
       StdinEnded = true;
       break;
     }
@@ -116,7 +116,7 @@ void NUMINFINISH() {
   StdinPos = StdinLen;
   unsigned char Byte;
   while (LineOpen) {
-    if (PLATFORMREADBYTE(&Byte, -1) != PLATFORM_BYTE) {
+    if (PLATFORMREADBYTE(&Byte, -1) != kPlatformByte) {
       StdinEnded = true;
       break;
     }

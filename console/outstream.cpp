@@ -7,7 +7,7 @@
 
 static char StdOutBuf[512];
 // Silent until the console starts: a run that fails before it asks nothing.
-OutStream StdOut = {.Stream = PLATFORM_STDOUT, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
+OutStream StdOut = {.Stream = kPlatformStdout, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
                     .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
 
 void STREAMSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent) {
@@ -41,16 +41,16 @@ static bool OPENFILESTREAM(OutStream *Stream, int File, const char *Path, char *
 }
 
 bool STREAMOPENFILE(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
-  return OPENFILESTREAM(Stream, PLATFORM_FILE, Path, Buf, Cap, CrLf);
+  return OPENFILESTREAM(Stream, kPlatformFile, Path, Buf, Cap, CrLf);
 }
 
 bool STREAMOPENHEADER(OutStream *Stream, const char *Path, char *Buf, size_t Cap, bool CrLf) {
-  return OPENFILESTREAM(Stream, PLATFORM_HEADER, Path, Buf, Cap, CrLf);
+  return OPENFILESTREAM(Stream, kPlatformHeader, Path, Buf, Cap, CrLf);
 }
 
 void STREAMOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
-  PLATFORMOPENSTDOUT(PLATFORM_FILE);
-  FILESTREAM(Stream, PLATFORM_FILE, nullptr, Buf, Cap, CrLf);
+  PLATFORMOPENSTDOUT(kPlatformFile);
+  FILESTREAM(Stream, kPlatformFile, nullptr, Buf, Cap, CrLf);
 }
 
 const char *STREAMREASON() { return PLATFORMREASON(); }
@@ -107,14 +107,14 @@ void STREAMCLOSEFILES(OutStream *const *Streams, size_t Count) {
   for (size_t i = 0; i < Count; i++) STREAMFLUSH(Streams[i]);
   int Failed = 0;
   const PlatformClosed Closed = PLATFORMCLOSEFILES(&Failed);
-  if (Closed == PLATFORM_FINISHED) return;
+  if (Closed == kPlatformFinished) return;
   OutStream *Stream = Streams[0];
   for (size_t i = 0; i < Count; i++)
     if (Streams[i]->Stream == Failed) Stream = Streams[i];
   if (!Stream->Checked) return;
   // Every byte written, but the name not taken: the rename is what failed.
-  if (Closed != PLATFORM_UNWRITTEN && Stream->Path)
-    STREAMFAILED(Stream, Closed == PLATFORM_KEPT ? kStreamUnplacedKept : kStreamUnplaced);
+  if (Closed != kPlatformUnwritten && Stream->Path)
+    STREAMFAILED(Stream, Closed == kPlatformKept ? kStreamUnplacedKept : kStreamUnplaced);
   STREAMFAILED(Stream, kStreamUnwritten);
 }
 

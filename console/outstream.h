@@ -22,7 +22,7 @@
 #include <cstddef>
 
 struct OutStream {
-  int Stream;           // the platform's stream: PLATFORM_STDOUT, PLATFORM_FILE or PLATFORM_HEADER
+  int Stream;           // the platform's stream: kPlatformStdout, kPlatformFile or kPlatformHeader
   char *Buf;
   size_t Cap;
   size_t Len;
@@ -50,7 +50,7 @@ void STREAMONFAILURE(StreamFailHook Hook);
 inline bool STREAMSILENT(const OutStream *Stream) { return Stream->Silent; }
 
 // Opens Path as a checked stream through Buf: the platform's output file
-// (PLATFORM_FILE, or PLATFORM_HEADER for STREAMOPENHEADER), made new or
+// (kPlatformFile, or kPlatformHeader for STREAMOPENHEADER), made new or
 // replacing an earlier one once closed (platform/platform.h). False, with
 // nothing created or changed, when it cannot be opened: the file system
 // refuses it, it is an existing regular file that nobody may write (refused

@@ -10,7 +10,7 @@
 void SESSIONARGUMENTS(int *Argc, char ***Argv) { PLATFORMARGUMENTS(Argc, Argv); }
 
 void SESSIONANSWER(const char *Text) {
-  if (PLATFORMWRITE(PLATFORM_STDOUT, Text, std::strlen(Text))) PLATFORMEXIT(0);
+  if (PLATFORMWRITE(kPlatformStdout, Text, std::strlen(Text))) PLATFORMEXIT(0);
   FAILRUN(1, "writing standard output", nullptr, 0, PLATFORMREASON());
 }
 
@@ -20,9 +20,9 @@ void SESSIONSTART(bool Ask, bool MeshOnStdout) {
   PLATFORMSTART(Ask);
   // The only place the platform is asked what the standard streams are.
   if (MeshOnStdout) {
-    STREAMSTARTSTDOUT(PLATFORM_STDERR, true, !Ask);
+    STREAMSTARTSTDOUT(kPlatformStderr, true, !Ask);
   } else {
-    STREAMSTARTSTDOUT(PLATFORM_STDOUT, PLATFORMSTDOUTTERMINAL(), !Ask);
+    STREAMSTARTSTDOUT(kPlatformStdout, PLATFORMSTDOUTTERMINAL(), !Ask);
   }
   KEYBOARDSTART(PLATFORMKEYBOARD());
   SCREENSTART(MeshOnStdout ? PLATFORMSTDERRONKEYBOARD() : PLATFORMSTDOUTONKEYBOARD());

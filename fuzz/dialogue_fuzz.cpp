@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   Fake.FileLimit = kFileLimit;
   FAKESPHEREGEN();
   // An exit's status or an abort's (the floating-point stop); any other end is none.
-  const int Status = Fake.End == FAKE_EXITED || Fake.End == FAKE_ABORTED ? Fake.Status : -1;
+  const int Status = Fake.End == kFakeExited || Fake.End == kFakeAborted ? Fake.Status : -1;
 
-  const bool OneFile = Fake.Files.size() == 1 && Fake.Files[0].Kind == FAKE_REGULAR;
+  const bool OneFile = Fake.Files.size() == 1 && Fake.Files[0].Kind == kFakeRegular;
   const bool Left = !Fake.Files.empty();
   MUST(!Fake.TerminalHeld && !Fake.HeldTwice, "the way out gives the terminal back; holds are never nested");
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Status < 0 || Status > 3)
     std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", Fake.End, Status, Fake.Err.c_str());
   MUST(Status >= 0 && Status <= 3, "the status is 0, 1, 2 or 3");
-  MUST((Fake.End == FAKE_ABORTED) == (Status == 3), "the floating-point stop alone ends the run at once");
+  MUST((Fake.End == kFakeAborted) == (Status == 3), "the floating-point stop alone ends the run at once");
   MUST((Status == 2) == !Numbers, "status 2 exactly when a number is missing");
   if (Status == 0) {
     MUST(OneFile && Fake.Out == Prompts && Fake.Err.empty(),

@@ -41,12 +41,12 @@ static void READTWICE(const uint8_t *Data, size_t Size, FakeStream Stdin) {
   while (Next < Size && Data[Next] != '\n' && Data[Next] != '\r') Next++;
   if (Next < Size) Next++;
   MUST(Fake.InputPos == Next, "the keyboard starts right after the line the last read stopped on");
-  MUST(Fake.End == FAKE_RUNNING && Fake.Out.empty() && Fake.Screen.empty(), "nothing is drawn or written");
+  MUST(Fake.End == kFakeRunning && Fake.Out.empty() && Fake.Screen.empty(), "nothing is drawn or written");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size > 16384) return -1;
-  READTWICE(Data, Size, FAKE_PIPE);
-  READTWICE(Data, Size, FAKE_FILE);
+  READTWICE(Data, Size, kFakePipe);
+  READTWICE(Data, Size, kFakeFile);
   return 0;
 }

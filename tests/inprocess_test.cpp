@@ -45,8 +45,8 @@ std::string REPEAT(const std::string &Text, int Count) {
 // the console started on it.
 void ATTERMINAL(const std::string &Keys, int Width = 80) {
   FAKERESET();
-  Fake.Stdin = FAKE_TERMINAL;
-  Fake.Stdout = FAKE_TERMINAL;
+  Fake.Stdin = kFakeTerminal;
+  Fake.Stdout = kFakeTerminal;
   Fake.Input = Keys;
   Fake.Width = Width;
   Fake.Columns = {{0x65E5, 2}, {0x672C, 2}, {0x1F44D, 2}, {0x301, 0}};
@@ -250,12 +250,12 @@ TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
     std::vector<std::string> Files;
     const char *Why;
   } Cases[] = {
-      {ANSWERS(1, 2, "m.c", "test"), FAKE_EXITED, 0, kDialogueOut, "", {"m.c"}, "the file, complete"},
-      {ANSWERS(1, 2, "no/m.c", "d"), FAKE_EXITED, 1, kDialogueOut + "Error\n",
+      {ANSWERS(1, 2, "m.c", "test"), kFakeExited, 0, kDialogueOut, "", {"m.c"}, "the file, complete"},
+      {ANSWERS(1, 2, "no/m.c", "d"), kFakeExited, 1, kDialogueOut + "Error\n",
        "spheregen: cannot create 'no/m.c': " + std::string(std::strerror(ENOENT)) + "\n", {}, "a folder that is not there"},
-      {"x\n", FAKE_EXITED, 2, "Radius: Error\n", "spheregen: Radius: not a number\n", {}, "no number"},
-      {"1\n", FAKE_EXITED, 2, "Radius: Bands: Error\n", "spheregen: Bands: input ended\n", {}, "input ended"},
-      {ANSWERS(1, 0, "m.c", "d"), FAKE_ABORTED, 3, kDialogueOut, kFpError, {}, "Bands 0"},
+      {"x\n", kFakeExited, 2, "Radius: Error\n", "spheregen: Radius: not a number\n", {}, "no number"},
+      {"1\n", kFakeExited, 2, "Radius: Bands: Error\n", "spheregen: Bands: input ended\n", {}, "input ended"},
+      {ANSWERS(1, 0, "m.c", "d"), kFakeAborted, 3, kDialogueOut, kFpError, {}, "Bands 0"},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE(K.Input);
@@ -272,7 +272,7 @@ TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
 
 TEST(InProcessRun, TheOptionsAskNothingAndWriteTheSameFile) {
   THROUGHPIPE("");
-  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), FAKE_EXITED);
+  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), kFakeExited);
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_EQ(Fake.Out, "");
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
@@ -286,7 +286,7 @@ TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
   FakeEntry *Earlier = FAKEPUT("m.c", "earlier");
   Earlier->Mode = 0600;
   const unsigned long long EarlierIndex = Earlier->Index;
-  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
@@ -302,9 +302,9 @@ TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
     int Status;
     std::string Err;
   } Cases[] = {
-      {0, -1, -1, FAKE_ABORTED, 3, kFpError},
-      {12, 1000, -1, FAKE_EXITED, 1, "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)) + "\n"},
-      {12, -1, 1, FAKE_SIGNALLED, 143, ""},
+      {0, -1, -1, kFakeAborted, 3, kFpError},
+      {12, 1000, -1, kFakeExited, 1, "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)) + "\n"},
+      {12, -1, 1, kFakeSignalled, 143, ""},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE(ANSWERS(1, K.Bands, "m.c", "d"));
@@ -323,7 +323,7 @@ TEST(InProcessRun, ADeviceIsWrittenAsItStandsAndNeverRemoved) {
   // A device with no room: the write fails as the device says, and the
   // device, written in place, is no file of the run's to remove.
   THROUGHPIPE(ANSWERS(1, 2, "full", "test"));
-  FakeEntry *Full = FAKEPUT("full", "", FAKE_DEVICE);
+  FakeEntry *Full = FAKEPUT("full", "", kFakeDeviceFile);
   Full->Room = 0;
   const unsigned long long Index = Full->Index;
   FAKESPHEREGEN();
@@ -339,9 +339,9 @@ TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThro
   // a row of support/replacecases.h.)
   FAKERESET();
   const std::string Answers = ANSWERS(1, 2, "in.txt", "d");
-  FAKEPUT("in.txt", Answers, FAKE_FIFO);
+  FAKEPUT("in.txt", Answers, kFakeFifo);
   Fake.StdinPath = "in.txt";
-  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
   EXPECT_EQ(Fake.Status, 1);
   EXPECT_EQ(Fake.Err, "spheregen: cannot create 'in.txt': it is standard input\n");
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"in.txt"});
@@ -350,10 +350,10 @@ TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThro
   // Standard output's own file: the mesh goes after the prompts, through it,
   // and no hidden file is made.
   THROUGHPIPE(ANSWERS(1, 2, "out.c", "test"));
-  Fake.Stdout = FAKE_FILE;
+  Fake.Stdout = kFakeFile;
   Fake.StdoutPath = "out.c";
   FAKEPUT("out.c", "");
-  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"out.c"});
   EXPECT_EQ(FAKEREAD("out.c"), kDialogueOut + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
@@ -378,12 +378,12 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
       {[] { FAKEPUT("m.c", "earlier")->Mounted = true; }, "m.c", 0, "", "m.c", Known, true,
        "a mount point, which no rename can replace: written in place"},
       {[] {
-         FAKEPUT("ap", "", FAKE_DIRECTORY)->AppendOnly = true;
+         FAKEPUT("ap", "", kFakeDirectory)->AppendOnly = true;
          FAKEPUT("ap/m.c", "earlier");
        },
        "ap/m.c", 0, "", "ap/m.c", Known, true, "an append-only folder: its file written in place"},
       {[] {
-         FAKEPUT("ap", "", FAKE_DIRECTORY)->AppendOnly = true;
+         FAKEPUT("ap", "", kFakeDirectory)->AppendOnly = true;
          FAKEPUT("ap/m.c", "earlier");
        },
        "ap/new.c", 1,
@@ -395,7 +395,7 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
     K.Setup();
     const std::vector<std::string> Before = FAKEPATHS();
     const unsigned long long Index = FAKEENTRY(K.Where)->Index;
-    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", K.Name, "-d", "test"}), FAKE_EXITED) << K.Why;
+    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", K.Name, "-d", "test"}), kFakeExited) << K.Why;
     EXPECT_EQ(Fake.Status, K.Status) << K.Why;
     EXPECT_EQ(Fake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEPATHS().size(), Before.size()) << K.Why << ": nothing left beside";
@@ -432,13 +432,13 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
     std::string Err;
     const char *Why;
   } Cases[] = {
-      {true, true, "", FAKE_EXITED, 0, "", "a signal as the file is renamed waits, and the run ends 0"},
-      {true, true, "Device or resource busy", FAKE_SIGNALLED, 143, "",
+      {true, true, "", kFakeExited, 0, "", "a signal as the file is renamed waits, and the run ends 0"},
+      {true, true, "Device or resource busy", kFakeSignalled, 143, "",
        "a rename that fails lets the signal end the run, the earlier file kept"},
-      {true, false, "Device or resource busy", FAKE_EXITED, 1,
+      {true, false, "Device or resource busy", kFakeExited, 1,
        "spheregen: cannot put 'm.c' in place: Device or resource busy; the earlier file is kept\n",
        "a rename that fails is told as the rename's failure"},
-      {false, false, "Invalid cross-device link", FAKE_EXITED, 1,
+      {false, false, "Invalid cross-device link", kFakeExited, 1,
        "spheregen: cannot put 'm.c' in place: Invalid cross-device link\n", "and with no earlier file, nothing is made"},
   };
   for (const Case &K : Cases) {
@@ -482,31 +482,31 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
     std::vector<std::string> Paths;  // "<hidden>" for a hidden name
     const char *Why;
   } Cases[] = {
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, FAKE_EXITED, 1,
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "the header's rename fails: the mesh's earlier file is put back"},
-      {false, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, FAKE_EXITED, 1,
+      {false, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "<missing>", "earlier", {"m.h"},
        "and a new mesh is removed"},
-      {false, false, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, FAKE_EXITED, 1,
+      {false, false, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + "\n", "<missing>", "<missing>", {}, "neither made"},
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {0}; }, FAKE_EXITED, 1,
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {0}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.c' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "the mesh's rename fails: the header is not renamed"},
       {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.LinkFails = "Operation not permitted"; },
-       FAKE_EXITED, 1, "spheregen: cannot put 'm.h' in place: " + Busy + Kept, Source, "earlier", {"m.c", "m.h"},
+       kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + Kept, Source, "earlier", {"m.c", "m.h"},
        "no second name could be kept: the new mesh stays"},
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1, 2}; }, FAKE_EXITED, 1,
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1, 2}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, Source, "earlier", {"<hidden>", "m.c", "m.h"},
        "the rename back fails too: the earlier mesh stays beside the new"},
-      {true, true, [] { Fake.SignalAtRename = true; }, FAKE_EXITED, 0, "", Source, Header, {"m.c", "m.h"},
+      {true, true, [] { Fake.SignalAtRename = true; }, kFakeExited, 0, "", Source, Header, {"m.c", "m.h"},
        "a signal at the first rename waits for both, and the run ends 0"},
       {true, true, [&] { Fake.SignalAtRename = true, Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; },
-       FAKE_SIGNALLED, 143, "", "earlier", "earlier", {"m.c", "m.h"},
+       kFakeSignalled, 143, "", "earlier", "earlier", {"m.c", "m.h"},
        "a signal and a failed second rename: the mesh put back, then the signal ends the run"},
-      {true, true, [] { Fake.SignalAtFileBytes = 1; }, FAKE_SIGNALLED, 143, "", "earlier", "earlier", {"m.c", "m.h"},
+      {true, true, [] { Fake.SignalAtFileBytes = 1; }, kFakeSignalled, 143, "", "earlier", "earlier", {"m.c", "m.h"},
        "a signal mid-write"},
-      {true, true, [] { Fake.FileLimit = 100; }, FAKE_EXITED, 1,
+      {true, true, [] { Fake.FileLimit = 100; }, kFakeExited, 1,
        "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)) + "\n", "earlier",
        "earlier", {"m.c", "m.h"}, "the mesh's write fails"},
   };
@@ -539,7 +539,7 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
   }  // A run without a header after one with it (the fuzz targets run many in
   // one process) writes its file alone: nothing of the header is left over.
   THROUGHPIPE("");
-  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-d", "test", "-o", "m.c"}), FAKE_EXITED);
+  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-d", "test", "-o", "m.c"}), kFakeExited);
   EXPECT_EQ(Fake.Status, 0) << Fake.Err;
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
@@ -562,7 +562,7 @@ TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {
     THROUGHPIPE("");
     K.Setup();
     Fake.CloseFails = "Input/output error";
-    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), FAKE_EXITED) << K.Why;
+    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), kFakeExited) << K.Why;
     EXPECT_EQ(Fake.Status, 1) << K.Why;
     EXPECT_EQ(Fake.Err, "spheregen: writing 'm.c': Input/output error\n") << K.Why;
     EXPECT_EQ(FAKEPATHS(), K.Paths) << K.Why;
@@ -629,10 +629,10 @@ TEST(InProcessRun, ARegularStandardInputIsReadAheadAndGivenBackAfterTheLastAnswe
   const std::string Rest = "the next reader's\n";
   for (const std::string &Answers : {ANSWERS(1, 2, "m.c", "d"), ANSWERS(1, 2, "no/m.c", "d"), std::string("1\nx\n")}) {
     FAKERESET();
-    Fake.Stdin = FAKE_FILE;
+    Fake.Stdin = kFakeFile;
     Fake.Input = Answers + Rest;
     FAKESPHEREGEN();
-    EXPECT_EQ(Fake.End, FAKE_EXITED) << Answers;
+    EXPECT_EQ(Fake.End, kFakeExited) << Answers;
     EXPECT_EQ(Fake.Input.substr(Fake.InputPos), Rest) << Answers;
   }
 }
@@ -648,9 +648,9 @@ TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
     int Status, Stops;
     const char *Why;
   } Cases[] = {
-      {"1\r\x03", FAKE_INTERRUPTED, 130, 0, "Ctrl-C"},
-      {"1\r2\x1a\r", FAKE_HUNGUP, 129, 1, "Ctrl-Z, then the keys run out at the name"},
-      {"1\r2\r" + kRi + ".c\rd\r", FAKE_EXITED, 0, 0, "the whole dialogue"},
+      {"1\r\x03", kFakeInterrupted, 130, 0, "Ctrl-C"},
+      {"1\r2\x1a\r", kFakeHungup, 129, 1, "Ctrl-Z, then the keys run out at the name"},
+      {"1\r2\r" + kRi + ".c\rd\r", kFakeExited, 0, 0, "the whole dialogue"},
   };
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys);
@@ -662,7 +662,7 @@ TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
   }
   // The stop's redraw: the prompt and the line again, after a clear.
   ATTERMINAL("1\r2\x1a" "3\rm.c\rd\r");
-  EXPECT_EQ(FAKESPHEREGEN(), FAKE_EXITED);
+  EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_NE(Fake.Screen.find("Bands: 2\r\x1b[JBands: 23\r\n"), std::string::npos) << Fake.Screen;
   EXPECT_EQ(VTSCREEN(Fake.Screen), "Radius: 1\nBands: 23\nOutput file: m.c\nBrief description: d");
@@ -678,23 +678,23 @@ TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileTh
     int Status;
     const char *Why;
   } Cases[] = {
-      {[] { PLATFORMEXIT(1); }, FAKE_EXITED, 1, "an exit"},
-      {[] { PLATFORMINTERRUPT(); }, FAKE_INTERRUPTED, 130, "an interrupt"},
-      {[] { PLATFORMABORT(3); }, FAKE_ABORTED, 3, "an abort"},
+      {[] { PLATFORMEXIT(1); }, kFakeExited, 1, "an exit"},
+      {[] { PLATFORMINTERRUPT(); }, kFakeInterrupted, 130, "an interrupt"},
+      {[] { PLATFORMABORT(3); }, kFakeAborted, 3, "an abort"},
       {[] {
          unsigned char Byte = 0;
          PLATFORMREADBYTE(&Byte, -1);
        },
-       FAKE_HUNGUP, 129, "a terminal that went away"},
+       kFakeHungup, 129, "a terminal that went away"},
   };
   for (const Case &K : Cases) {
     FAKERESET();
-    Fake.Stdin = FAKE_TERMINAL;
+    Fake.Stdin = kFakeTerminal;
     FAKEPUT("m.c", "earlier");
     bool Created = false;
     FAKERUN([&] {
       PLATFORMSTART(true);
-      Created = PLATFORMCREATEFILE(PLATFORM_FILE, "m.c") && PLATFORMWRITE(PLATFORM_FILE, "new", 3);
+      Created = PLATFORMCREATEFILE(kPlatformFile, "m.c") && PLATFORMWRITE(kPlatformFile, "new", 3);
       K.WayOut();
     });
     ASSERT_TRUE(Created) << K.Why;

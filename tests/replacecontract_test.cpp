@@ -24,16 +24,16 @@ namespace {
 void FAKEBEFORE(const ReplaceCase &K) {
   FAKERESET();
   for (const CaseEntry &E : K.Before) {
-    if (E.Kind == CASE_HARDLINK) {
+    if (E.Kind == kCaseHardLink) {
       FAKEHARDLINK(E.Path, E.Bytes);
       continue;
     }
-    const FakeKind Kind = E.Kind == CASE_FOLDER ? FAKE_DIRECTORY : E.Kind == CASE_LINK ? FAKE_LINK : FAKE_REGULAR;
+    const FakeKind Kind = E.Kind == kCaseFolder ? kFakeDirectory : E.Kind == kCaseLink ? kFakeLink : kFakeRegular;
     FAKEPUT(E.Path, E.Bytes, Kind)->ReadOnly = E.ReadOnly;
   }
   Fake.StdinPath = K.Stdin;
   if (!K.Stdout.empty()) {
-    Fake.Stdout = FAKE_FILE;
+    Fake.Stdout = kFakeFile;
     Fake.StdoutPath = K.Stdout;
   }
   if (K.NoBytes) Fake.FileLimit = 0;
@@ -42,7 +42,7 @@ void FAKEBEFORE(const ReplaceCase &K) {
 std::vector<std::string> FAKELISTING() {
   std::vector<std::string> Lines;
   for (const FakeEntry &E : Fake.Files) {
-    const CaseKind Kind = E.Kind == FAKE_DIRECTORY ? CASE_FOLDER : E.Kind == FAKE_LINK ? CASE_LINK : CASE_FILE;
+    const CaseKind Kind = E.Kind == kFakeDirectory ? kCaseFolder : E.Kind == kFakeLink ? kCaseLink : kCaseFile;
     Lines.push_back(CASELINE(E.Path, Kind, E.Bytes));
   }
   std::sort(Lines.begin(), Lines.end());
@@ -54,7 +54,7 @@ TEST(ReplaceContract, OverTheFakeSystemEachCaseEndsAsTheTableSays) {
     FAKEBEFORE(K);
     const unsigned long long Before = K.Where.empty() || !FAKEENTRY(K.Where) ? 0 : FAKEENTRY(K.Where)->Index;
     const FakeEnd End = FAKESPHEREGEN(K.Args);
-    EXPECT_TRUE(End == FAKE_EXITED || End == FAKE_ABORTED) << K.Why;
+    EXPECT_TRUE(End == kFakeExited || End == kFakeAborted) << K.Why;
     EXPECT_EQ(Fake.Status, K.Status) << K.Why;
     EXPECT_EQ(Fake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKELISTING(), K.Unchanged ? CASELISTING(K.Before) : K.After) << K.Why;
@@ -80,21 +80,21 @@ bool DISKBEFORE(const ReplaceCase &K, const Scratch &S) {
   bool Refuses = false;
   for (const CaseEntry &E : K.Before) {
     const std::string Path = S / E.Path;
-    if (E.Kind == CASE_FILE) WRITEFILE(Path, E.Bytes);
-    if (E.Kind == CASE_FOLDER) std::filesystem::create_directory(Path);
-    if (E.Kind == CASE_LINK) {
+    if (E.Kind == kCaseFile) WRITEFILE(Path, E.Bytes);
+    if (E.Kind == kCaseFolder) std::filesystem::create_directory(Path);
+    if (E.Kind == kCaseLink) {
       EXPECT_EQ(symlink(E.Bytes.c_str(), Path.c_str()), 0) << K.Why << ": " << E.Path;
     }
-    if (E.Kind == CASE_HARDLINK) {
+    if (E.Kind == kCaseHardLink) {
       EXPECT_EQ(link((S / E.Bytes).c_str(), Path.c_str()), 0) << K.Why << ": " << E.Path;
     }
-    Refuses = Refuses || (E.Kind == CASE_FOLDER && E.ReadOnly);
+    Refuses = Refuses || (E.Kind == kCaseFolder && E.ReadOnly);
   }
   const bool AsOther = Refuses && geteuid() == 0;
   // What the other user is to write stays writable to it.
   for (const CaseEntry &E : K.Before) {
-    if (E.Kind == CASE_FILE) chmod((S / E.Path).c_str(), E.ReadOnly ? 0444 : AsOther ? 0666 : 0644);
-    if (E.Kind == CASE_FOLDER && E.ReadOnly) chmod((S / E.Path).c_str(), 0555);
+    if (E.Kind == kCaseFile) chmod((S / E.Path).c_str(), E.ReadOnly ? 0444 : AsOther ? 0666 : 0644);
+    if (E.Kind == kCaseFolder && E.ReadOnly) chmod((S / E.Path).c_str(), 0555);
   }
   if (AsOther) chmod(S.Dir.c_str(), 0755);
   return AsOther;
@@ -105,9 +105,9 @@ std::vector<std::string> DISKLISTING(const Scratch &S) {
   for (const auto &E : std::filesystem::recursive_directory_iterator(S.Dir)) {
     const std::string Path = E.path().lexically_relative(S.Dir).string();
     if (E.is_symlink()) {
-      Lines.push_back(CASELINE(Path, CASE_LINK, std::filesystem::read_symlink(E.path()).string()));
+      Lines.push_back(CASELINE(Path, kCaseLink, std::filesystem::read_symlink(E.path()).string()));
     } else {
-      Lines.push_back(CASELINE(Path, E.is_directory() ? CASE_FOLDER : CASE_FILE, READFILE(E.path().string())));
+      Lines.push_back(CASELINE(Path, E.is_directory() ? kCaseFolder : kCaseFile, READFILE(E.path().string())));
     }
   }
   std::sort(Lines.begin(), Lines.end());
@@ -135,7 +135,7 @@ TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
       EXPECT_EQ(INODEOF(S / K.Where) == Before, K.SameFile) << K.Why << ": " << K.Where;
     }
     for (const CaseEntry &E : K.Before)
-      if (E.Kind == CASE_FOLDER) chmod((S / E.Path).c_str(), 0755);
+      if (E.Kind == kCaseFolder) chmod((S / E.Path).c_str(), 0755);
   }
 }
 

@@ -50,7 +50,7 @@ TEST(Session, KeysTypedBeforeTheStartAnswerThePrompts) {
 
 // What each signal does when nothing handles it: end the process (with a
 // core dump or without), or stop it, continue it, or nothing at all.
-enum DefaultAction { TERM, CORE, STOP, CONT, IGN };
+enum DefaultAction { kTerm, kCore, kStop, kCont, kIgnore };
 
 struct SignalFact {
   int Signal;
@@ -62,19 +62,19 @@ struct SignalFact {
 // SIGRTMIN, are none of a program's.
 std::vector<SignalFact> SIGNALFACTS() {
   std::vector<SignalFact> Facts = {
-      {SIGHUP, TERM},    {SIGINT, TERM},  {SIGQUIT, CORE}, {SIGILL, CORE},  {SIGTRAP, CORE},   {SIGABRT, CORE},
-      {SIGBUS, CORE},    {SIGFPE, CORE},  {SIGKILL, TERM}, {SIGUSR1, TERM}, {SIGSEGV, CORE},   {SIGUSR2, TERM},
-      {SIGPIPE, TERM},   {SIGALRM, TERM}, {SIGTERM, TERM}, {SIGCHLD, IGN},  {SIGCONT, CONT},   {SIGSTOP, STOP},
-      {SIGTSTP, STOP},   {SIGTTIN, STOP}, {SIGTTOU, STOP}, {SIGURG, IGN},   {SIGXCPU, CORE},   {SIGXFSZ, CORE},
-      {SIGVTALRM, TERM}, {SIGPROF, TERM}, {SIGWINCH, IGN}, {SIGPOLL, TERM}, {SIGSYS, CORE},
+      {SIGHUP, kTerm},    {SIGINT, kTerm},  {SIGQUIT, kCore}, {SIGILL, kCore},  {SIGTRAP, kCore},   {SIGABRT, kCore},
+      {SIGBUS, kCore},    {SIGFPE, kCore},  {SIGKILL, kTerm}, {SIGUSR1, kTerm}, {SIGSEGV, kCore},   {SIGUSR2, kTerm},
+      {SIGPIPE, kTerm},   {SIGALRM, kTerm}, {SIGTERM, kTerm}, {SIGCHLD, kIgnore},  {SIGCONT, kCont},   {SIGSTOP, kStop},
+      {SIGTSTP, kStop},   {SIGTTIN, kStop}, {SIGTTOU, kStop}, {SIGURG, kIgnore},   {SIGXCPU, kCore},   {SIGXFSZ, kCore},
+      {SIGVTALRM, kTerm}, {SIGPROF, kTerm}, {SIGWINCH, kIgnore}, {SIGPOLL, kTerm}, {SIGSYS, kCore},
 #ifdef SIGSTKFLT
-      {SIGSTKFLT, TERM},
+      {SIGSTKFLT, kTerm},
 #endif
 #ifdef SIGPWR
-      {SIGPWR, TERM},
+      {SIGPWR, kTerm},
 #endif
   };
-  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; Signal++) Facts.push_back({Signal, TERM});
+  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; Signal++) Facts.push_back({Signal, kTerm});
   return Facts;
 }
 
@@ -84,7 +84,7 @@ std::vector<SignalFact> SIGNALFACTS() {
 std::vector<int> CATCHABLEENDINGSIGNALS() {
   std::vector<int> Signals;
   for (const SignalFact &F : SIGNALFACTS())
-    if ((F.Default == TERM || F.Default == CORE) && F.Signal != SIGKILL && F.Signal != SIGPIPE && F.Signal != SIGXFSZ)
+    if ((F.Default == kTerm || F.Default == kCore) && F.Signal != SIGKILL && F.Signal != SIGPIPE && F.Signal != SIGXFSZ)
       Signals.push_back(F.Signal);
   return Signals;
 }
@@ -141,7 +141,7 @@ TEST(Session, TheTableOfSignalsIsThisSystems) {
       Status = 0;
     }
     const bool Ends = WIFSIGNALED(Status) && WTERMSIG(Status) == Signal;
-    EXPECT_EQ(Ends, Fact->Default == TERM || Fact->Default == CORE) << SIGNALNAME(Signal);
+    EXPECT_EQ(Ends, Fact->Default == kTerm || Fact->Default == kCore) << SIGNALNAME(Signal);
   }
 }
 

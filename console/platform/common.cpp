@@ -76,20 +76,20 @@ bool PLATFORMSTOP() { return Keyboard && SYSSTOP(); }
   SYSEND(How, Status);
 }
 
-void PLATFORMEXIT(int Status) { ENDRUNAS(SYS_EXIT, Status); }
-void PLATFORMINTERRUPT() { ENDRUNAS(SYS_INTERRUPT, 0); }
-void PLATFORMABORT(int Status) { ENDRUNAS(SYS_ABORT, Status); }
+void PLATFORMEXIT(int Status) { ENDRUNAS(kSysExit, Status); }
+void PLATFORMINTERRUPT() { ENDRUNAS(kSysInterrupt, 0); }
+void PLATFORMABORT(int Status) { ENDRUNAS(kSysAbort, Status); }
 
 // ---- Standard input and the keyboard's screen ----
 
 // The system's read as the tool's: a keyboard that went away ends the run
 // as a hang-up does.
 static PlatformRead READOF(SysRead Got) {
-  if (Got == SYS_GONE) ENDRUNAS(SYS_HANGUP, 0);
-  return Got == SYS_BYTE      ? PLATFORM_BYTE
-         : Got == SYS_TIMEOUT ? PLATFORM_TIMEOUT
-         : Got == SYS_REDRAW  ? PLATFORM_REDRAW
-                              : PLATFORM_ENDED;
+  if (Got == kSysGone) ENDRUNAS(kSysHangup, 0);
+  return Got == kSysByte      ? kPlatformByte
+         : Got == kSysTimeout ? kPlatformTimeout
+         : Got == kSysRedraw  ? kPlatformRedraw
+                              : kPlatformEnded;
 }
 
 PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
@@ -97,10 +97,10 @@ PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
   if (InputPos == InputLen) {
     InputLen = SYSREADINPUT(InputBlock, sizeof InputBlock);
     InputPos = 0;
-    if (InputLen == 0) return PLATFORM_ENDED;
+    if (InputLen == 0) return kPlatformEnded;
   }
   *Byte = InputBlock[InputPos++];
-  return PLATFORM_BYTE;
+  return kPlatformByte;
 }
 
 void PLATFORMENDINPUT() {
@@ -169,8 +169,8 @@ static OutputFile Files[kSysFiles];
 // that arrives can end the run otherwise than as it chose.
 static bool FilesFinished;
 
-static OutputFile *FILEOF(int File) { return &Files[File - PLATFORM_FILE]; }
-static int STREAMOF(const OutputFile *F) { return PLATFORM_FILE + static_cast<int>(F - Files); }
+static OutputFile *FILEOF(int File) { return &Files[File - kPlatformFile]; }
+static int STREAMOF(const OutputFile *F) { return kPlatformFile + static_cast<int>(F - Files); }
 
 static const char *const kOwnInput = "it is standard input";
 static const char *const kAppendOnly = "its folder is append-only: a file made there could not be removed";
@@ -179,7 +179,7 @@ static const char *const kMeshsFile = "it is the file the mesh is written to";
 // One file, known by who it is (not a name with nothing there, nor one that
 // could not be asked).
 static bool SAMEFILE(const SysFile *A, const SysFile *B) {
-  return A->Kind != SYS_MISSING && B->Kind != SYS_MISSING && (A->Device != 0 || A->Index != 0) &&
+  return A->Kind != kSysMissing && B->Kind != kSysMissing && (A->Device != 0 || A->Index != 0) &&
          A->Device == B->Device && A->Index == B->Index;
 }
 
@@ -191,7 +191,7 @@ static bool ISSTANDARDOUTPUT(const SysFile *File) {
 }
 static bool ISSTANDARDINPUT(const SysFile *File) {
   const SysFile Standard = SYSSTANDARD(0);
-  return (File->Kind == SYS_FIFO || File->Kind == SYS_REGULAR) && SAMEFILE(&Standard, File);
+  return (File->Kind == kSysFifo || File->Kind == kSysRegular) && SAMEFILE(&Standard, File);
 }
 
 // A file that nobody may write is refused even where the system would let
@@ -234,7 +234,7 @@ static bool WRITEINPLACE(OutputFile *F, const SysFile *Opened, bool Created) {
   }
   F->Id = *Opened;
   F->Open = true;
-  if (Opened->Kind == SYS_REGULAR) {
+  if (Opened->Kind == kSysRegular) {
     F->Unfinished = Created;
     F->EmptyFirst = !Created;
   }
@@ -264,11 +264,11 @@ static bool OPENBYPATH(OutputFile *F, const char *Path, bool Create) {
 // what the system follows. A loop made meanwhile ends the walk.
 constexpr int kLinksMax = 64;
 
-enum Place { PLACE_FOUND, PLACE_BYPATH, PLACE_FAILED };
+enum Place { kPlaceFound, kPlaceByPath, kPlaceFailed };
 
 // Where Path leads, each link followed from the folder it stands in: that
 // folder held open as File's, the name in it into Name (kPathBytes), what
-// stands there into At. PLACE_BYPATH where the name is opened by its path as
+// stands there into At. kPlaceByPath where the name is opened by its path as
 // the system opens it: no name to put a file beside ("", "dir/", ".."), names
 // that stand for open files (/dev/fd/N), a link whose end cannot be told.
 static Place FINDNAME(int File, const char *Path, char *Name, SysFolder *Folder, SysFile *At) {
@@ -276,15 +276,15 @@ static Place FINDNAME(int File, const char *Path, char *Name, SysFolder *Folder,
   const char *Rest = Path;
   for (int Hops = 0;; Hops++) {
     size_t NameAt = 0;
-    if (!SYSENTER(File, Rest, &NameAt, Folder)) return PLACE_FAILED;
+    if (!SYSENTER(File, Rest, &NameAt, Folder)) return kPlaceFailed;
     const size_t Len = std::strlen(Rest + NameAt);
-    if (Len >= kPathBytes) return PLACE_BYPATH;
+    if (Len >= kPathBytes) return kPlaceByPath;
     std::memcpy(Name, Rest + NameAt, Len + 1);
     if (Folder->Virtual || Len == 0 || std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
-      return PLACE_BYPATH;
+      return kPlaceByPath;
     *At = SYSLOOKUPAT(File, Name);
-    if (At->Kind != SYS_LINK) return PLACE_FOUND;
-    if (Hops == kLinksMax || !SYSREADLINK(File, Name, Link, sizeof Link)) return PLACE_BYPATH;
+    if (At->Kind != kSysLink) return kPlaceFound;
+    if (Hops == kLinksMax || !SYSREADLINK(File, Name, Link, sizeof Link)) return kPlaceByPath;
     Rest = Link;
   }
 }
@@ -299,8 +299,8 @@ static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hi
   const int File = STREAMOF(F);
   size_t Part = std::strlen(Name);
   unsigned long long Mix = SYSSEED();
-  SysCreate Made = SYS_TAKEN;
-  for (int Tries = 0; Tries < 100 && Made == SYS_TAKEN; Tries++) {
+  SysCreate Made = kSysTaken;
+  for (int Tries = 0; Tries < 100 && Made == kSysTaken; Tries++) {
     for (;;) {
       Hidden[0] = '.';
       std::memcpy(Hidden + 1, Name, Part);
@@ -328,14 +328,14 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
   SysFile At = {};
   char Name[kPathBytes];
   const Place Found = FINDNAME(File, Path, Name, &Folder, &At);
-  if (Found == PLACE_FAILED) return REFUSEDBYSYSTEM();
-  if (Found == PLACE_BYPATH) return OPENBYPATH(F, Path, Named->Kind == SYS_MISSING);
+  if (Found == kPlaceFailed) return REFUSEDBYSYSTEM();
+  if (Found == kPlaceByPath) return OPENBYPATH(F, Path, Named->Kind == kSysMissing);
   // A name the folder cannot hold is refused before anything is written.
   if (!SYSNAMEFITS(File, Name, std::strlen(Name))) return REFUSEDBYSYSTEM();
   // What stands there now is no regular file: the system opens it.
-  if (At.Kind != SYS_MISSING && At.Kind != SYS_REGULAR) return OPENBYPATH(F, Path, false);
+  if (At.Kind != kSysMissing && At.Kind != kSysRegular) return OPENBYPATH(F, Path, false);
   if (TAKENBYOTHER(F, &At, &Folder, Name)) return REFUSEDBYRULE(kMeshsFile);
-  const bool Existing = At.Kind == SYS_REGULAR;
+  const bool Existing = At.Kind == kSysRegular;
   if (Existing && At.ReadOnly) return REFUSEDREADONLY();
   if (Existing && !SYSMAYWRITE(File, Name)) return REFUSEDBYSYSTEM();
   // A rename could not replace it, nor a file made beside it be removed.
@@ -346,14 +346,14 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
   SYSHOLD();
   char Hidden[kPathBytes + 8];
   const SysCreate Made = MAKEHIDDEN(F, Name, false, Hidden);
-  if (Made == SYS_CREATED && Existing && !SYSTAKELIKE(File, Name)) {
+  if (Made == kSysCreated && Existing && !SYSTAKELIKE(File, Name)) {
     REFUSEDBYSYSTEM();
     SYSCLOSE(File);
     SYSREMOVE(File, &F->Id);
     SYSFREE();
     return false;
   }
-  if (Made == SYS_CREATED) {
+  if (Made == kSysCreated) {
     std::memcpy(F->Target, Name, std::strlen(Name) + 1);
     F->Folder = Folder;
     F->Replaces = Existing;
@@ -361,9 +361,9 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
     F->Unfinished = true;
   }
   SYSFREE();
-  if (Made == SYS_CREATED) return true;
+  if (Made == kSysCreated) return true;
   // A folder we may not write, holding a file we may: the file is written.
-  if (Made == SYS_DENIED && Existing) return OPENEARLIER(F, Name);
+  if (Made == kSysDenied && Existing) return OPENEARLIER(F, Name);
   return REFUSEDBYSYSTEM();
 }
 
@@ -396,7 +396,7 @@ bool PLATFORMCREATEFILE(int File, const char *Path) {
   // No file to replace by a rename (a device, a FIFO, a terminal, a folder,
   // or what cannot be asked, as too many links): the system opens it, or
   // says why it cannot.
-  if (Named.Kind != SYS_MISSING && Named.Kind != SYS_REGULAR) return OPENBYPATH(F, Path, false);
+  if (Named.Kind != kSysMissing && Named.Kind != kSysRegular) return OPENBYPATH(F, Path, false);
   return WRITEBESIDE(F, Path, &Named);
 }
 
@@ -419,7 +419,7 @@ static bool EMPTYATFIRSTWRITE(OutputFile *F) {
 }
 
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
-  if ((Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) && FILEOF(Stream)->EmptyFirst &&
+  if ((Stream == kPlatformFile || Stream == kPlatformHeader) && FILEOF(Stream)->EmptyFirst &&
       !EMPTYATFIRSTWRITE(FILEOF(Stream)))
     return false;
   return SYSWRITE(Stream, Bytes, Len) || REFUSEDBYSYSTEM();
@@ -469,7 +469,7 @@ static void TAKEBACK(OutputFile *F) {
 // back.
 static PlatformClosed PLACEALL(int *Failed) {
   OutputFile *F = Files;
-  PlatformClosed Closed = PLATFORM_FINISHED;
+  PlatformClosed Closed = kPlatformFinished;
   for (; F < Files + kSysFiles; F++) {
     if (!F->Renames) continue;
     const int File = STREAMOF(F);
@@ -483,21 +483,21 @@ static PlatformClosed PLACEALL(int *Failed) {
     }
     if (Taken) {
       REFUSEDBYRULE(kMeshsFile);
-      Closed = F->Replaces ? PLATFORM_KEPT : PLATFORM_UNPLACED;
+      Closed = F->Replaces ? kPlatformKept : kPlatformUnplaced;
       break;
     }
     // An earlier file that the next one's failure would have to bring back
     // keeps a second name beside it meanwhile.
-    F->Keeps = F->Replaces && RENAMEFOLLOWS(F) && MAKEHIDDEN(F, F->Target, true, F->Keep) == SYS_CREATED;
+    F->Keeps = F->Replaces && RENAMEFOLLOWS(F) && MAKEHIDDEN(F, F->Target, true, F->Keep) == kSysCreated;
     if (F->Keeps) F->Earlier = SYSLOOKUPAT(File, F->Keep);
     if (!SYSPUTINPLACE(File, F->Target)) {
       REFUSEDBYSYSTEM();
       DROPKEEP(F);
-      Closed = F->Replaces ? PLATFORM_KEPT : PLATFORM_UNPLACED;
+      Closed = F->Replaces ? kPlatformKept : kPlatformUnplaced;
       break;
     }
   }
-  if (Closed != PLATFORM_FINISHED) {
+  if (Closed != kPlatformFinished) {
     *Failed = STREAMOF(F);
     for (OutputFile *Before = F; Before-- > Files;)
       if (Before->Renames) TAKEBACK(Before);
@@ -513,22 +513,22 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   // once the files are finished for good, so that a run with its files in
   // place never dies of one.
   SYSHOLD();
-  PlatformClosed Closed = PLATFORM_FINISHED;
-  *Failed = PLATFORM_FILE;
+  PlatformClosed Closed = kPlatformFinished;
+  *Failed = kPlatformFile;
   // Every file closed, whatever another's close says; standard output is
   // left open, for whatever the run writes there next.
   for (OutputFile &F : Files) {
     F.Renames = F.Open && F.Target[0] != 0;
     if (!F.Open) continue;
     F.Open = false;
-    if (!F.Standard && !SYSCLOSE(STREAMOF(&F)) && Closed == PLATFORM_FINISHED) {
+    if (!F.Standard && !SYSCLOSE(STREAMOF(&F)) && Closed == kPlatformFinished) {
       REFUSEDBYSYSTEM();
-      Closed = PLATFORM_UNWRITTEN;
+      Closed = kPlatformUnwritten;
       *Failed = STREAMOF(&F);
     }
   }
-  if (Closed == PLATFORM_FINISHED) Closed = PLACEALL(Failed);
-  if (Closed != PLATFORM_FINISHED) {
+  if (Closed == kPlatformFinished) Closed = PLACEALL(Failed);
+  if (Closed != kPlatformFinished) {
     SYSFREE();
     return Closed;
   }

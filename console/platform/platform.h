@@ -13,9 +13,9 @@
 // process) does the same three things in this order: gives the terminal
 // back, removes every unfinished output file, and ends the process.
 //
-// Streams are named by number: PLATFORM_STDOUT and PLATFORM_STDERR are the
-// process's own, PLATFORM_FILE the mesh's output file once created and
-// PLATFORM_HEADER the header's, written with it. Keys are bytes:
+// Streams are named by number: kPlatformStdout and kPlatformStderr are the
+// process's own, kPlatformFile the mesh's output file once created and
+// kPlatformHeader the header's, written with it. Keys are bytes:
 // a terminal's as it sends them; a console's key events as the same bytes a
 // terminal would send (UTF-8 text, CR for Enter, ESC [ D for Left).
 #ifndef CONSOLE_PLATFORM_PLATFORM_H
@@ -23,7 +23,7 @@
 
 #include <cstddef>
 
-enum PlatformStream { PLATFORM_STDOUT = 1, PLATFORM_STDERR = 2, PLATFORM_FILE = 3, PLATFORM_HEADER = 4 };
+enum PlatformStream { kPlatformStdout = 1, kPlatformStderr = 2, kPlatformFile = 3, kPlatformHeader = 4 };
 
 // main's arguments in UTF-8, in place of the ones given: on Windows read
 // from the command line as UTF-16 (the C runtime's are in the ANSI code
@@ -50,9 +50,9 @@ bool PLATFORMSTDOUTONKEYBOARD();
 // goes to standard output).
 bool PLATFORMSTDERRONKEYBOARD();
 
-// One byte of standard input: PLATFORM_BYTE and the byte; PLATFORM_ENDED at
-// the end of input (or a read error); PLATFORM_TIMEOUT when TimeoutMs passed
-// first (TimeoutMs < 0 waits for ever); PLATFORM_REDRAW when the terminal
+// One byte of standard input: kPlatformByte and the byte; kPlatformEnded at
+// the end of input (or a read error); kPlatformTimeout when TimeoutMs passed
+// first (TimeoutMs < 0 waits for ever); kPlatformRedraw when the terminal
 // was taken again after the run was stopped and continued, so what the tool
 // drew may be gone: the line must be drawn afresh. Keys typed before
 // PLATFORMSTART come as if typed after it (an Enter the system turned into
@@ -61,7 +61,7 @@ bool PLATFORMSTDERRONKEYBOARD();
 // waited for. Reads ahead of the byte returned
 // only where it can give the bytes back: from a regular file, in large
 // blocks; a pipe or terminal byte by byte.
-enum PlatformRead { PLATFORM_BYTE, PLATFORM_ENDED, PLATFORM_TIMEOUT, PLATFORM_REDRAW };
+enum PlatformRead { kPlatformByte, kPlatformEnded, kPlatformTimeout, kPlatformRedraw };
 PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs);
 // Standard input will be read no more: a file read ahead is set back to
 // just after the last byte returned, for whoever reads it next. Harmless
@@ -83,7 +83,7 @@ int PLATFORMCOLUMNS(unsigned long CodePoint);
 // reason then stands in PLATFORMREASON()).
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len);
 
-// Opens Path as File, PLATFORM_FILE (the mesh) or PLATFORM_HEADER (opened
+// Opens Path as File, kPlatformFile (the mesh) or kPlatformHeader (opened
 // after it). A regular file, or a name with no file yet, is written to a new
 // hidden file beside it (".NAME.XXXXXX", the name shortened where the folder
 // could not hold it whole), made with the rights a new file gets and given
@@ -122,13 +122,13 @@ void PLATFORMOPENSTDOUT(int File);
 // place already taken back: a new name is removed, and an earlier file it
 // replaced is put back by one rename, through a second name kept for it
 // beside it meanwhile (where the system has none, as FAT, the new file stays):
-//   PLATFORM_UNWRITTEN  a close failed: the file may not hold every byte
-//   PLATFORM_UNPLACED   its rename failed; no file stood at the name
-//   PLATFORM_KEPT       its rename failed; the earlier file is left as it was
+//   kPlatformUnwritten  a close failed: the file may not hold every byte
+//   kPlatformUnplaced   its rename failed; no file stood at the name
+//   kPlatformKept       its rename failed; the earlier file is left as it was
 // A header found at its rename to be the mesh's file (a name that differs
 // only where the file system does not tell names apart, as by case) fails
 // so too.
-enum PlatformClosed { PLATFORM_FINISHED, PLATFORM_UNWRITTEN, PLATFORM_UNPLACED, PLATFORM_KEPT };
+enum PlatformClosed { kPlatformFinished, kPlatformUnwritten, kPlatformUnplaced, kPlatformKept };
 PlatformClosed PLATFORMCLOSEFILES(int *Failed);
 // Removes every unfinished output file. Safe in a signal handler.
 void PLATFORMDISCARDFILE();
@@ -145,7 +145,7 @@ void PLATFORMGIVEBACK();
 // number prompt Ctrl-Z stops the run (its whole job) as the system's own
 // line input would, where the system has job control: the terminal is
 // given back, and taken again with a redraw (PLATFORMREADBYTE's
-// PLATFORM_REDRAW) when
+// kPlatformRedraw) when
 // the run is continued.
 // False, and nothing done, where there is no such stop.
 bool PLATFORMSTOP();

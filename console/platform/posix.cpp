@@ -315,19 +315,19 @@ SysRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
   for (;;) {
     if (TimeoutMs >= 0) {
       const int Ready = poll(&P, 1, TimeoutMs);
-      if (Ready == 0) return SYS_TIMEOUT;
+      if (Ready == 0) return kSysTimeout;
       if (Ready < 0 && errno == EINTR) continue;
-      if (Ready < 0) return SYS_ENDED;
+      if (Ready < 0) return kSysEnded;
     }
     // One byte at a time: whatever follows belongs to whoever reads next.
     const ssize_t Got = read(STDIN_FILENO, Byte, 1);
-    if (Got == 1) return SYS_BYTE;
+    if (Got == 1) return kSysByte;
     if (Got < 0 && errno == EINTR) continue;
     if (Got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (poll(&P, 1, -1) < 0 && errno != EINTR) return SYS_ENDED;
+      if (poll(&P, 1, -1) < 0 && errno != EINTR) return kSysEnded;
       continue;
     }
-    return SYS_ENDED;
+    return kSysEnded;
   }
 }
 
@@ -369,7 +369,7 @@ SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
       if (Wanted) {
         // Continued in the background, this waits for the foreground.
         TAKEMODE();
-        return SYS_REDRAW;
+        return kSysRedraw;
       }
     }
 #if !SPHEREGEN_HAVE_FIONREAD
@@ -380,7 +380,7 @@ SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
     // The wait is where a stop or a continue comes in; a descriptor that
     // does not block waits here too.
     const int Ready = Waits ? WAITKEY(TimeoutMs, &Waiting) : 1;
-    if (Ready == 0) return SYS_TIMEOUT;
+    if (Ready == 0) return kSysTimeout;
     if (Ready < 0 && errno == EINTR) continue;
     ssize_t Got = -1;
     if (Ready > 0) {
@@ -392,11 +392,11 @@ SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
         TypedAhead--;
         if (*Byte == '\n') *Byte = '\r';
       }
-      return SYS_BYTE;
+      return kSysByte;
     }
     // In the tool's mode a terminal has no end of input: nothing more will
     // come from it.
-    return Wanted ? SYS_GONE : SYS_ENDED;
+    return Wanted ? kSysGone : kSysEnded;
   }
 }
 
@@ -445,12 +445,12 @@ static int FileFds[kSysFiles] = {-1, -1};
 static int FolderFds[kSysFiles] = {-1, -1};
 static PosixOutput Outputs[kSysFiles];
 
-static PosixOutput *POSIXOUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
-static int &FILEFD(int File) { return FileFds[File - PLATFORM_FILE]; }
-static int &FOLDERFD(int File) { return FolderFds[File - PLATFORM_FILE]; }
+static PosixOutput *POSIXOUT(int File) { return &Outputs[File - kPlatformFile]; }
+static int &FILEFD(int File) { return FileFds[File - kPlatformFile]; }
+static int &FOLDERFD(int File) { return FolderFds[File - kPlatformFile]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  return WRITEFD(Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER ? FILEFD(Stream) : Stream, Bytes, Len);
+  return WRITEFD(Stream == kPlatformFile || Stream == kPlatformHeader ? FILEFD(Stream) : Stream, Bytes, Len);
 }
 
 void SYSDRAW(const char *Bytes, size_t Len) {
@@ -468,11 +468,11 @@ int SYSWIDTH() {
 
 static SysFile WHOSTAT(const struct stat *St) {
   SysFile File = {};
-  File.Kind = S_ISREG(St->st_mode)   ? SYS_REGULAR
-              : S_ISFIFO(St->st_mode) ? SYS_FIFO
-              : S_ISDIR(St->st_mode)  ? SYS_DIRECTORY
-              : S_ISLNK(St->st_mode)  ? SYS_LINK
-                                      : SYS_OTHER;
+  File.Kind = S_ISREG(St->st_mode)   ? kSysRegular
+              : S_ISFIFO(St->st_mode) ? kSysFifo
+              : S_ISDIR(St->st_mode)  ? kSysDirectory
+              : S_ISLNK(St->st_mode)  ? kSysLink
+                                      : kSysOther;
   File.Device = static_cast<unsigned long long>(St->st_dev);
   File.Index = static_cast<unsigned long long>(St->st_ino);
   File.ReadOnly = S_ISREG(St->st_mode) && (St->st_mode & 0222) == 0;
@@ -486,7 +486,7 @@ SysFile SYSLOOKUP(const char *Path) {
   // A name through a missing folder or file is nothing there; anything else
   // (too many links, a name too long, a folder we may not search) is for the
   // open to tell.
-  if (errno != ENOENT) Unknown.Kind = SYS_OTHER;
+  if (errno != ENOENT) Unknown.Kind = kSysOther;
   return Unknown;
 }
 
@@ -622,7 +622,7 @@ SysFile SYSLOOKUPAT(int File, const char *Name) {
   struct stat St;
   if (fstatat(FOLDERFD(File), Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
   SysFile There = WHOSTAT(&St);
-  There.Pinned = There.Kind == SYS_REGULAR && PINNED(File, Name, &St);
+  There.Pinned = There.Kind == kSysRegular && PINNED(File, Name, &St);
   return There;
 }
 
@@ -675,8 +675,8 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
   if (Made0 < 0) {
     const int Error = errno;
     ERRNOFAILS();
-    if (Error == EEXIST) return SYS_TAKEN;
-    return Error == EACCES || Error == EPERM || Error == EROFS ? SYS_DENIED : SYS_FAILED;
+    if (Error == EEXIST) return kSysTaken;
+    return Error == EACCES || Error == EPERM || Error == EROFS ? kSysDenied : kSysFailed;
   }
   const int Fd = ABOVESTANDARD(Made0);
   struct stat St;
@@ -684,12 +684,12 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
     ERRNOFAILS();
     if (Fd >= 0) close(Fd);
     unlinkat(FOLDERFD(File), Name, 0);
-    return SYS_FAILED;
+    return kSysFailed;
   }
   FILEFD(File) = Fd;
   KEEPNAME(O, Name);
   *Made = WHOSTAT(&St);
-  return SYS_CREATED;
+  return kSysCreated;
 }
 
 // The file just opened as Fd, to be written in place as File.
@@ -766,10 +766,10 @@ void SYSREMOVE(int File, const SysFile *Which) {
 
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
   const int Folder = FOLDERFD(File);
-  if (linkat(Folder, Name, Folder, Link, 0) == 0) return SYS_CREATED;
+  if (linkat(Folder, Name, Folder, Link, 0) == 0) return kSysCreated;
   const int Error = errno;
   ERRNOFAILS();
-  return Error == EEXIST ? SYS_TAKEN : SYS_FAILED;
+  return Error == EEXIST ? kSysTaken : kSysFailed;
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
@@ -819,8 +819,8 @@ void SYSENDBEGINS() {}
 }
 
 void SYSEND(SysEnd How, int Status) {
-  if (How == SYS_EXIT) std::exit(Status);
-  if (How == SYS_INTERRUPT) ENDBYSIGNAL(SIGINT);
-  if (How == SYS_HANGUP) ENDBYSIGNAL(SIGHUP);
+  if (How == kSysExit) std::exit(Status);
+  if (How == kSysInterrupt) ENDBYSIGNAL(SIGINT);
+  if (How == kSysHangup) ENDBYSIGNAL(SIGHUP);
   _exit(Status);
 }

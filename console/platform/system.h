@@ -60,12 +60,12 @@ bool SYSSTOP();
 
 // The run's end begins: the first way out taken goes on, and one that
 // comes after it from another thread (a control event's) waits for the
-// process to end. Then SYSEND ends it: SYS_EXIT with Status as a normal
-// end does, SYS_ABORT with Status at once, SYS_INTERRUPT as Ctrl-C ends a
-// process, SYS_HANGUP as a terminal that goes away ends it (Status unused
+// process to end. Then SYSEND ends it: kSysExit with Status as a normal
+// end does, kSysAbort with Status at once, kSysInterrupt as Ctrl-C ends a
+// process, kSysHangup as a terminal that goes away ends it (Status unused
 // by these two: the system has its own). The common rules have given the
 // terminal back and removed the unfinished files before SYSEND.
-enum SysEnd { SYS_EXIT, SYS_ABORT, SYS_INTERRUPT, SYS_HANGUP };
+enum SysEnd { kSysExit, kSysAbort, kSysInterrupt, kSysHangup };
 void SYSENDBEGINS();
 [[noreturn]] void SYSEND(SysEnd How, int Status);
 
@@ -73,12 +73,12 @@ void SYSENDBEGINS();
 
 // The keyboard's next byte (a terminal's as it sends it, a console's key
 // event as a terminal's bytes), within TimeoutMs (< 0: for ever); its
-// redraw when it was taken again after a stop; SYS_GONE when it went away
-// (its input ended or failed in the tool's mode), SYS_ENDED when its input
+// redraw when it was taken again after a stop; kSysGone when it went away
+// (its input ended or failed in the tool's mode), kSysEnded when its input
 // ended otherwise. Keys typed before SYSTAKEKEYBOARD come as if typed after
 // it. Standard input that is no keyboard, one byte the system's way (never
-// read ahead): SYS_BYTE, SYS_ENDED or SYS_TIMEOUT.
-enum SysRead { SYS_BYTE, SYS_ENDED, SYS_TIMEOUT, SYS_REDRAW, SYS_GONE };
+// read ahead): kSysByte, kSysEnded or kSysTimeout.
+enum SysRead { kSysByte, kSysEnded, kSysTimeout, kSysRedraw, kSysGone };
 SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs);
 SysRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs);
 // Draws bytes on the keyboard's terminal at the cursor.
@@ -105,18 +105,18 @@ void SYSUNREAD(size_t Count);
 // appended to). ReadOnly: a regular file whose rights let nobody write it
 // (no write permission; Windows's read-only attribute), whatever this user
 // may do.
-enum SysKind { SYS_MISSING, SYS_REGULAR, SYS_FIFO, SYS_DIRECTORY, SYS_LINK, SYS_OTHER };
+enum SysKind { kSysMissing, kSysRegular, kSysFifo, kSysDirectory, kSysLink, kSysOther };
 struct SysFile {
   SysKind Kind;
   unsigned long long Device, Index;
   bool Pinned, ReadOnly;
 };
 
-// What Path names, its links followed as the system follows them: SYS_MISSING
-// when nothing is there, SYS_OTHER when what is there cannot be asked (too
+// What Path names, its links followed as the system follows them: kSysMissing
+// when nothing is there, kSysOther when what is there cannot be asked (too
 // many links, a name too long: opening it says why).
 SysFile SYSLOOKUP(const char *Path);
-// Who standard input (Which 0) or standard output (1) is: SYS_MISSING when
+// Who standard input (Which 0) or standard output (1) is: kSysMissing when
 // it is closed, or cannot be asked; on Windows, when it is no file on a
 // disk.
 SysFile SYSSTANDARD(int Which);
@@ -126,7 +126,7 @@ unsigned long long SYSSEED();
 // write (EACCES, ERROR_ACCESS_DENIED), for a refusal of the common rules'.
 void SYSDENY();
 
-// The output files, each named by its stream (PLATFORM_FILE, PLATFORM_HEADER):
+// The output files, each named by its stream (kPlatformFile, kPlatformHeader):
 // every call below that takes File acts on that one's held folder and open
 // file alone, so that both may be open at once, in two folders.
 constexpr int kSysFiles = 2;
@@ -149,7 +149,7 @@ struct SysFolder {
 bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder);
 // Lets File's held folder go: its next SYSENTER reads from the run's own.
 void SYSLEAVE(int File);
-// What Name names in the held folder, a link not followed (SYS_LINK).
+// What Name names in the held folder, a link not followed (kSysLink).
 SysFile SYSLOOKUPAT(int File, const char *Name);
 // What the link Name in the held folder holds, as a path relative to that
 // folder. False where it cannot be told (the name is then opened by path).
@@ -162,10 +162,10 @@ bool SYSNAMEFITS(int File, const char *Name, size_t Len);
 bool SYSMAYWRITE(int File, const char *Name);
 
 // File's open file. Each call opens it anew.
-enum SysCreate { SYS_CREATED, SYS_TAKEN, SYS_DENIED, SYS_FAILED };
-// Creates Name new in the held folder (never an existing name: SYS_TAKEN),
+enum SysCreate { kSysCreated, kSysTaken, kSysDenied, kSysFailed };
+// Creates Name new in the held folder (never an existing name: kSysTaken),
 // with the rights a new file gets, hidden where the system marks files so;
-// SYS_DENIED when the folder may not be written. Who it is into Made.
+// kSysDenied when the folder may not be written. Who it is into Made.
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made);
 // Opens the existing regular file Name in the held folder as it stands, to
 // be written in place, as far as the system lets this run. Who it is into
@@ -201,7 +201,7 @@ bool SYSPUTINPLACE(int File, const char *To);
 void SYSREMOVE(int File, const SysFile *Which);
 // Names in the held folder, for an earlier file kept while files are put in
 // place: a second name Link for the file at Name (a hard link, made new:
-// SYS_TAKEN where Link is taken; SYS_FAILED where the system makes none, as
+// kSysTaken where Link is taken; kSysFailed where the system makes none, as
 // FAT has none; not marked hidden, which would mark the file); Name renamed
 // over To (one rename); Name removed (the file keeps its other names).
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link);

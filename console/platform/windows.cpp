@@ -286,7 +286,7 @@ static int NEXTEVENT(INPUT_RECORD *Event, int TimeoutMs, ULONGLONG Start) {
 // only ever asked of a console).
 SysRead SYSREADBYTE(unsigned char *Byte, int) {
   DWORD Got = 0;
-  return ReadFile(In, Byte, 1, &Got, nullptr) && Got == 1 ? SYS_BYTE : SYS_ENDED;
+  return ReadFile(In, Byte, 1, &Got, nullptr) && Got == 1 ? kSysByte : kSysEnded;
 }
 
 SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
@@ -300,15 +300,15 @@ SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
     INPUT_RECORD Event;
     const int Got = NEXTEVENT(&Event, TimeoutMs, Start);
     // The console went away: the run ends as the console's closing ends it.
-    if (Got == 0) return SYS_GONE;
-    if (Got < 0) return SYS_TIMEOUT;
+    if (Got == 0) return kSysGone;
+    if (Got < 0) return kSysTimeout;
     if (Event.EventType != KEY_EVENT) continue;
     KeyLen = KEYEVENTBYTES(&Event.Event.KeyEvent, KeyBytes);
     KeyPos = 0;
     KeyRepeats = KeyLen > 0 && Event.Event.KeyEvent.wRepeatCount > 1 ? Event.Event.KeyEvent.wRepeatCount - 1 : 0;
   }
   *Byte = KeyBytes[KeyPos++];
-  return SYS_BYTE;
+  return kSysByte;
 }
 
 bool SYSINPUTSEEKABLE() {
@@ -480,16 +480,16 @@ static HANDLE FileHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VAL
 static HANDLE FolderHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
 static WindowsOutput Outputs[kSysFiles];
 
-static WindowsOutput *WINDOWSOUT(int File) { return &Outputs[File - PLATFORM_FILE]; }
-static HANDLE &FILEHANDLE(int File) { return FileHandles[File - PLATFORM_FILE]; }
-static HANDLE &FOLDERHANDLE(int File) { return FolderHandles[File - PLATFORM_FILE]; }
+static WindowsOutput *WINDOWSOUT(int File) { return &Outputs[File - kPlatformFile]; }
+static HANDLE &FILEHANDLE(int File) { return FileHandles[File - kPlatformFile]; }
+static HANDLE &FOLDERHANDLE(int File) { return FolderHandles[File - kPlatformFile]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_FILE || Stream == PLATFORM_HEADER) return WRITEHANDLE(FILEHANDLE(Stream), Bytes, Len);
+  if (Stream == kPlatformFile || Stream == kPlatformHeader) return WRITEHANDLE(FILEHANDLE(Stream), Bytes, Len);
   TAKEHANDLES();
-  const HANDLE H = Stream == PLATFORM_STDERR ? Err : Out;
+  const HANDLE H = Stream == kPlatformStderr ? Err : Out;
   if (H == nullptr || H == INVALID_HANDLE_VALUE) return WINDOWSFAILS(ERROR_INVALID_HANDLE);
-  if (Stream == PLATFORM_STDERR ? StderrConsole : StdoutConsole) return CONSOLEWRITE(H, Bytes, Len);
+  if (Stream == kPlatformStderr ? StderrConsole : StdoutConsole) return CONSOLEWRITE(H, Bytes, Len);
   return WRITEHANDLE(H, Bytes, Len);
 }
 
@@ -508,12 +508,12 @@ static bool NARROW(const WCHAR *Wide, char *Where, size_t Size) {
 
 static SysFile WHOINFO(const BY_HANDLE_FILE_INFORMATION *Info, DWORD Type) {
   SysFile Who = {};
-  Who.Kind = Type != FILE_TYPE_DISK                                  ? (Type == FILE_TYPE_PIPE ? SYS_FIFO : SYS_OTHER)
-             : (Info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? SYS_DIRECTORY
-                                                                    : SYS_REGULAR;
+  Who.Kind = Type != FILE_TYPE_DISK                                  ? (Type == FILE_TYPE_PIPE ? kSysFifo : kSysOther)
+             : (Info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kSysDirectory
+                                                                    : kSysRegular;
   Who.Device = Info->dwVolumeSerialNumber;
   Who.Index = static_cast<unsigned long long>(Info->nFileIndexHigh) << 32 | Info->nFileIndexLow;
-  Who.ReadOnly = Who.Kind == SYS_REGULAR && (Info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  Who.ReadOnly = Who.Kind == kSysRegular && (Info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   return Who;
 }
 
@@ -537,7 +537,7 @@ SysFile SYSLOOKUP(const char *Path) {
     // system says why.
     const DWORD Error = GetLastError();
     SysFile Unknown = {};
-    if (Error != ERROR_FILE_NOT_FOUND && Error != ERROR_PATH_NOT_FOUND) Unknown.Kind = SYS_OTHER;
+    if (Error != ERROR_FILE_NOT_FOUND && Error != ERROR_PATH_NOT_FOUND) Unknown.Kind = kSysOther;
     return Unknown;
   }
   BY_HANDLE_FILE_INFORMATION Info = {};
@@ -656,7 +656,7 @@ SysFile SYSLOOKUPAT(int File, const char *Name) {
   WCHAR Path[kPathUnits];
   if (!HERE(WINDOWSOUT(File), Name, Path)) return SysFile{};
   SysFile Link = {};
-  Link.Kind = SYS_LINK;
+  Link.Kind = kSysLink;
   const HANDLE H = PROBE(Path);
   if (H == INVALID_HANDLE_VALUE) {
     // A name that leads to nothing may still stand in the folder: a link to
@@ -718,26 +718,26 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
   WindowsOutput *O = WINDOWSOUT(File);
   WCHAR Path[kPathUnits];
   O->FilePath[0] = 0;
-  if (!HERE(O, Name, Path)) return SYS_FAILED;
+  if (!HERE(O, Name, Path)) return kSysFailed;
   const HANDLE H = OPENFORWRITE(Path, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
   if (H == INVALID_HANDLE_VALUE) {
     const DWORD Error = GetLastError();
     SETREASON(Error);
-    if (Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS) return SYS_TAKEN;
-    return Error == ERROR_ACCESS_DENIED ? SYS_DENIED : SYS_FAILED;
+    if (Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS) return kSysTaken;
+    return Error == ERROR_ACCESS_DENIED ? kSysDenied : kSysFailed;
   }
   BY_HANDLE_FILE_INFORMATION Info = {};
   if (!GetFileInformationByHandle(H, &Info)) {
     SETREASON(GetLastError());
     CloseHandle(H);
     DeleteFileW(Path);
-    return SYS_FAILED;
+    return kSysFailed;
   }
   FILEHANDLE(File) = H;
   KEEPPATH(O, Path);
   O->EarlierAttributes = FILE_ATTRIBUTE_NORMAL;
   *Made = WHOINFO(&Info, FILE_TYPE_DISK);
-  return SYS_CREATED;
+  return kSysCreated;
 }
 
 // The file just opened as H, to be written in place as File.
@@ -853,11 +853,11 @@ bool SYSPUTINPLACE(int File, const char *To) {
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
   const WindowsOutput *O = WINDOWSOUT(File);
   WCHAR From[kPathUnits], To[kPathUnits];
-  if (!HERE(O, Name, From) || !HERE(O, Link, To)) return SYS_FAILED;
-  if (CreateHardLinkW(To, From, nullptr)) return SYS_CREATED;
+  if (!HERE(O, Name, From) || !HERE(O, Link, To)) return kSysFailed;
+  if (CreateHardLinkW(To, From, nullptr)) return kSysCreated;
   const DWORD Error = GetLastError();
   SETREASON(Error);
-  return Error == ERROR_ALREADY_EXISTS || Error == ERROR_FILE_EXISTS ? SYS_TAKEN : SYS_FAILED;
+  return Error == ERROR_ALREADY_EXISTS || Error == ERROR_FILE_EXISTS ? kSysTaken : kSysFailed;
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
@@ -901,7 +901,7 @@ bool SYSSTOP() { return false; }
 // An interrupt, and a console that went away as its closing does, end the
 // process with the status Windows gives a console program that Ctrl-C ended.
 void SYSEND(SysEnd How, int Status) {
-  ExitProcess(How == SYS_INTERRUPT || How == SYS_HANGUP ? static_cast<UINT>(STATUS_CONTROL_C_EXIT)
+  ExitProcess(How == kSysInterrupt || How == kSysHangup ? static_cast<UINT>(STATUS_CONTROL_C_EXIT)
                                                         : static_cast<UINT>(Status));
 }
 

@@ -34,7 +34,7 @@ inline std::string FAKEGENERATE(int Radius, int Bands) {
   FAKERESET();
   Fake.Input = std::to_string(Radius) + "\n" + std::to_string(Bands) + "\nmesh.c\ntest\n";
   FAKESPHEREGEN();
-  return Fake.End == FAKE_EXITED && Fake.Status == 0 ? FAKEREAD("mesh.c") : "<status " + std::to_string(Fake.Status) + ">";
+  return Fake.End == kFakeExited && Fake.Status == 0 ? FAKEREAD("mesh.c") : "<status " + std::to_string(Fake.Status) + ">";
 }
 
 #endif

@@ -43,7 +43,7 @@ FakeEntry *FAKEHARDLINK(const std::string &Path, const std::string &Of) {
 
 std::string FAKEREAD(const std::string &Path) {
   const FakeEntry *E = FAKEENTRY(Path);
-  return E && E->Kind == FAKE_REGULAR ? E->Bytes : "<missing>";
+  return E && E->Kind == kFakeRegular ? E->Bytes : "<missing>";
 }
 
 std::vector<std::string> FAKEPATHS() {
@@ -64,10 +64,10 @@ std::vector<std::string> FAKEPATHS() {
 void SYSENDBEGINS() {}
 
 void SYSEND(SysEnd How, int Status) {
-  if (How == SYS_EXIT) FAKEENDS(FAKE_EXITED, Status);
-  if (How == SYS_ABORT) FAKEENDS(FAKE_ABORTED, Status);
-  if (How == SYS_INTERRUPT) FAKEENDS(FAKE_INTERRUPTED, 128 + 2);
-  FAKEENDS(FAKE_HUNGUP, 128 + 1);
+  if (How == kSysExit) FAKEENDS(kFakeExited, Status);
+  if (How == kSysAbort) FAKEENDS(kFakeAborted, Status);
+  if (How == kSysInterrupt) FAKEENDS(kFakeInterrupted, 128 + 2);
+  FAKEENDS(kFakeHungup, 128 + 1);
 }
 
 // A signal that ends the run, taken as posix.cpp's handler takes it (its
@@ -76,7 +76,7 @@ void SYSEND(SysEnd How, int Status) {
 [[noreturn]] static void FAKESIGNAL() {
   SYSGIVEBACK();
   DISCARDHELD();
-  FAKEENDS(FAKE_SIGNALLED, 128 + 15);
+  FAKEENDS(kFakeSignalled, 128 + 15);
 }
 
 // ---- The file system ----
@@ -84,7 +84,7 @@ void SYSEND(SysEnd How, int Status) {
 // Who standard input and output are when no entry is: a pipe or terminal
 // of their own.
 constexpr unsigned long long kStdinIndex = 1, kStdoutIndex = 2;
-constexpr unsigned long long kFakeDevice = 7;
+constexpr unsigned long long kFakeDeviceNumber = 7;
 
 // A call fails with the words Why.
 static bool FAKEFAILS(const char *Why) {
@@ -127,7 +127,7 @@ static bool FAKEFOLDERTHERE(const std::string &Path, bool *Writable) {
   *Writable = true;
   if (Folder.empty() || FAKEALWAYSFOLDER(Folder)) return true;
   const FakeEntry *F = FAKEENTRY(Folder);
-  if (!F || F->Kind != FAKE_DIRECTORY) return false;
+  if (!F || F->Kind != kFakeDirectory) return false;
   *Writable = !F->ReadOnly;
   return true;
 }
@@ -143,7 +143,7 @@ static bool FAKEFOLLOW(const std::string &Path, std::string *Where) {
   *Where = Path;
   for (int Hops = 0; Hops <= 40; Hops++) {
     const FakeEntry *E = FAKEENTRY(*Where);
-    if (!E || E->Kind != FAKE_LINK) return true;
+    if (!E || E->Kind != kFakeLink) return true;
     *Where = FAKEJOIN(FAKEFOLDEROF(*Where), E->Bytes);
   }
   return FAKEFAILS(ELOOP);
@@ -151,12 +151,12 @@ static bool FAKEFOLLOW(const std::string &Path, std::string *Where) {
 
 static SysFile FAKEWHO(const FakeEntry *E) {
   SysFile File = {};
-  File.Kind = E->Kind == FAKE_REGULAR ? SYS_REGULAR : E->Kind == FAKE_FIFO ? SYS_FIFO
-              : E->Kind == FAKE_DIRECTORY ? SYS_DIRECTORY : E->Kind == FAKE_LINK ? SYS_LINK : SYS_OTHER;
-  File.Device = kFakeDevice;
+  File.Kind = E->Kind == kFakeRegular ? kSysRegular : E->Kind == kFakeFifo ? kSysFifo
+              : E->Kind == kFakeDirectory ? kSysDirectory : E->Kind == kFakeLink ? kSysLink : kSysOther;
+  File.Device = kFakeDeviceNumber;
   File.Index = E->Index;
   File.Pinned = E->Mounted;
-  File.ReadOnly = E->Kind == FAKE_REGULAR && E->ReadOnly;
+  File.ReadOnly = E->Kind == kFakeRegular && E->ReadOnly;
   return File;
 }
 
@@ -167,19 +167,19 @@ static FakeEntry *FAKELOOKUP(const std::string &Path) {
 }
 
 SysFile SYSLOOKUP(const char *Path) {
-  if (FAKEALWAYSFOLDER(Path)) return SysFile{SYS_DIRECTORY, kFakeDevice, 0, false, false};
+  if (FAKEALWAYSFOLDER(Path)) return SysFile{kSysDirectory, kFakeDeviceNumber, 0, false, false};
   std::string Where;
-  if (!FAKEFOLLOW(Path, &Where)) return SysFile{SYS_OTHER, 0, 0, false, false};
+  if (!FAKEFOLLOW(Path, &Where)) return SysFile{kSysOther, 0, 0, false, false};
   const FakeEntry *E = FAKEENTRY(Where);
   return E ? FAKEWHO(E) : SysFile{};
 }
 
 SysFile SYSSTANDARD(int Which) {
   const std::string &Path = Which == 0 ? Fake.StdinPath : Fake.StdoutPath;
-  const bool Named = Which == 0 ? !Fake.StdinPath.empty() : Fake.Stdout == FAKE_FILE && !Fake.StdoutPath.empty();
+  const bool Named = Which == 0 ? !Fake.StdinPath.empty() : Fake.Stdout == kFakeFile && !Fake.StdoutPath.empty();
   const FakeEntry *E = Named ? FAKELOOKUP(Path) : nullptr;
   if (E) return FAKEWHO(E);
-  return SysFile{SYS_OTHER, kFakeDevice, Which == 0 ? kStdinIndex : kStdoutIndex, false, false};
+  return SysFile{kSysOther, kFakeDeviceNumber, Which == 0 ? kStdinIndex : kStdoutIndex, false, false};
 }
 
 unsigned long long SYSSEED() { return Fake.Seed; }
@@ -188,7 +188,7 @@ void SYSDENY() { FAKEFAILS(EACCES); }
 
 // ---- The folder held open ----
 
-static FakeOutput *FAKEOUT(int File) { return &Fake.Outputs[File - PLATFORM_FILE]; }
+static FakeOutput *FAKEOUT(int File) { return &Fake.Outputs[File - kPlatformFile]; }
 
 // The path of Name in File's held folder.
 static std::string FAKEHERE(int File, const char *Name) { return FAKEJOIN(FAKEOUT(File)->Folder, Name); }
@@ -202,14 +202,14 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   if (Slash != std::string::npos) {
     if (!FAKEFOLLOW(FAKEJOIN(O->Folder, Slash == 0 ? "/" : Whole.substr(0, Slash)), &Dir)) return false;
     const FakeEntry *E = FAKEENTRY(Dir);
-    if (!FAKEALWAYSFOLDER(Dir) && (!E || E->Kind != FAKE_DIRECTORY)) return FAKEFAILS(E ? ENOTDIR : ENOENT);
+    if (!FAKEALWAYSFOLDER(Dir) && (!E || E->Kind != kFakeDirectory)) return FAKEFAILS(E ? ENOTDIR : ENOENT);
   }
   const FakeEntry *E = FAKEENTRY(Dir);
   O->Folder = Dir;
   Folder->AppendOnly = E && E->AppendOnly;
   Folder->Virtual = false;
   // A folder is who its path says (no "." or ".." is resolved).
-  Folder->Device = kFakeDevice;
+  Folder->Device = kFakeDeviceNumber;
   Folder->Index = std::hash<std::string>{}(Dir);
   return true;
 }
@@ -223,7 +223,7 @@ SysFile SYSLOOKUPAT(int File, const char *Name) {
 
 bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
   const FakeEntry *E = FAKEENTRY(FAKEHERE(File, Name));
-  if (!E || E->Kind != FAKE_LINK || E->Bytes.size() >= Size) return false;
+  if (!E || E->Kind != kFakeLink || E->Bytes.size() >= Size) return false;
   std::memcpy(Text, E->Bytes.c_str(), E->Bytes.size() + 1);
   return true;
 }
@@ -247,28 +247,28 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
   bool Writable = false;
   if (!FAKEFOLDERTHERE(Path, &Writable)) {
     FAKEFAILS(ENOENT);
-    return SYS_FAILED;
+    return kSysFailed;
   }
   if (FAKEENTRY(Path)) {
     FAKEFAILS(EEXIST);
-    return SYS_TAKEN;
+    return kSysTaken;
   }
   if (!Writable) {
     FAKEFAILS(EACCES);
-    return SYS_DENIED;
+    return kSysDenied;
   }
   const FakeEntry *E = FAKEPUT(Path, "");
   Fake.Created.push_back(Path);
   FAKEOPENED(File, E, Path);
   *Made = FAKEWHO(E);
-  return SYS_CREATED;
+  return kSysCreated;
 }
 
 bool SYSOPENAT(int File, const char *Name, SysFile *Opened) {
   const std::string Path = FAKEHERE(File, Name);
   const FakeEntry *E = FAKEENTRY(Path);
   if (!E) return FAKEFAILS(ENOENT);
-  if (E->Kind == FAKE_DIRECTORY) return FAKEFAILS(EISDIR);
+  if (E->Kind == kFakeDirectory) return FAKEFAILS(EISDIR);
   FAKEOPENED(File, E, Path);
   *Opened = FAKEWHO(E);
   return true;
@@ -289,7 +289,7 @@ bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool 
     *Created = true;
   }
   if (!E) return FAKEFAILS(ENOENT);
-  if (E->Kind == FAKE_DIRECTORY) return FAKEFAILS(EISDIR);
+  if (E->Kind == kFakeDirectory) return FAKEFAILS(EISDIR);
   FAKEOPENED(File, E, *Created ? To : "");
   *Opened = FAKEWHO(E);
   return true;
@@ -319,7 +319,7 @@ static bool FAKEAPPEND(FakeEntry *E, const char *Bytes, size_t Len) {
     Error = ENOSPC;
   }
   const long long Have = static_cast<long long>(E->Bytes.size());
-  if (E->Kind == FAKE_REGULAR && Fake.FileLimit >= 0 && Have + static_cast<long long>(Fits) > Fake.FileLimit) {
+  if (E->Kind == kFakeRegular && Fake.FileLimit >= 0 && Have + static_cast<long long>(Fits) > Fake.FileLimit) {
     Fits = static_cast<size_t>(std::max(0LL, Fake.FileLimit - Have));
     Error = EFBIG;
   }
@@ -340,17 +340,17 @@ static void FAKESHOW(const char *Bytes, size_t Len) {
 static bool FAKEWRITESTDOUT(const char *Bytes, size_t Len) {
   if (!Fake.StdoutFails.empty()) return FAKEFAILS(Fake.StdoutFails.c_str());
   Fake.Out.append(Bytes, Len);
-  if (Fake.Stdout == FAKE_TERMINAL && Fake.Keyboard) FAKESHOW(Bytes, Len);
-  if (Fake.Stdout != FAKE_FILE) return true;
+  if (Fake.Stdout == kFakeTerminal && Fake.Keyboard) FAKESHOW(Bytes, Len);
+  if (Fake.Stdout != kFakeFile) return true;
   FakeEntry *E = FAKELOOKUP(Fake.StdoutPath);
   return !E || FAKEAPPEND(E, Bytes, Len);
 }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
-  if (Stream == PLATFORM_STDOUT) return FAKEWRITESTDOUT(Bytes, Len);
-  if (Stream == PLATFORM_STDERR) {
+  if (Stream == kPlatformStdout) return FAKEWRITESTDOUT(Bytes, Len);
+  if (Stream == kPlatformStderr) {
     Fake.Err.append(Bytes, Len);
-    if (Fake.Stderr == FAKE_TERMINAL && Fake.Keyboard) FAKESHOW(Bytes, Len);
+    if (Fake.Stderr == kFakeTerminal && Fake.Keyboard) FAKESHOW(Bytes, Len);
     return true;
   }
   const FakeOutput *O = FAKEOUT(Stream);
@@ -407,7 +407,7 @@ static bool FAKERENAME(const std::string &From, const std::string &To) {
   if (!Moved || !FAKEFOLDERTHERE(To, &Writable)) return FAKEFAILS(ENOENT);
   if (!FAKEREMOVABLE(To)) return FAKEFAILS(Writable ? EPERM : EACCES);
   const FakeEntry *There = FAKEENTRY(To);
-  if (There && There->Kind == FAKE_DIRECTORY) return FAKEFAILS(EISDIR);
+  if (There && There->Kind == kFakeDirectory) return FAKEFAILS(EISDIR);
   if (There && There->Mounted) return FAKEFAILS(EBUSY);
   if (From == To) return true;
   FAKEERASE(To);
@@ -441,20 +441,20 @@ void SYSREMOVE(int File, const SysFile *Which) {
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
   const std::string Path = FAKEHERE(File, Link);
   const FakeEntry *Of = FAKEENTRY(FAKEHERE(File, Name));
-  if (!Of || Of->Kind != FAKE_REGULAR) {
+  if (!Of || Of->Kind != kFakeRegular) {
     FAKEFAILS(ENOENT);
-    return SYS_FAILED;
+    return kSysFailed;
   }
   if (!Fake.LinkFails.empty()) {
     FAKEFAILS(Fake.LinkFails.c_str());
-    return SYS_FAILED;
+    return kSysFailed;
   }
   if (FAKEENTRY(Path)) {
     FAKEFAILS(EEXIST);
-    return SYS_TAKEN;
+    return kSysTaken;
   }
   FAKEHARDLINK(Path, Of->Path);
-  return SYS_CREATED;
+  return kSysCreated;
 }
 
 bool SYSRENAMEAT(int File, const char *Name, const char *To) {
@@ -494,9 +494,9 @@ static const std::string &FAKEINPUTBYTES() {
 }
 
 bool SYSINPUTSEEKABLE() {
-  if (Fake.StdinPath.empty()) return Fake.Stdin == FAKE_FILE;
+  if (Fake.StdinPath.empty()) return Fake.Stdin == kFakeFile;
   const FakeEntry *E = FAKELOOKUP(Fake.StdinPath);
-  return E && E->Kind == FAKE_REGULAR;
+  return E && E->Kind == kFakeRegular;
 }
 
 size_t SYSREADINPUT(unsigned char *Block, size_t Size) {
@@ -519,22 +519,22 @@ static bool FAKEPAUSE(int TimeoutMs) {
 }
 
 SysRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
-  if (FAKEPAUSE(TimeoutMs)) return SYS_TIMEOUT;
+  if (FAKEPAUSE(TimeoutMs)) return kSysTimeout;
   const std::string &Bytes = FAKEINPUTBYTES();
-  if (Fake.InputPos >= Bytes.size()) return SYS_ENDED;
+  if (Fake.InputPos >= Bytes.size()) return kSysEnded;
   *Byte = static_cast<unsigned char>(Bytes[Fake.InputPos++]);
   Fake.KeysRead++;
-  return SYS_BYTE;
+  return kSysByte;
 }
 
 SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
   if (Fake.RedrawDue) {
     Fake.RedrawDue = false;
-    return SYS_REDRAW;
+    return kSysRedraw;
   }
   const SysRead Got = SYSREADBYTE(Byte, TimeoutMs);
   // A terminal in the tool's mode has no end of input: it went away.
-  return Got == SYS_ENDED && Fake.TerminalHeld ? SYS_GONE : Got;
+  return Got == kSysEnded && Fake.TerminalHeld ? kSysGone : Got;
 }
 
 // ---- The process and its terminal ----
@@ -544,7 +544,7 @@ void SYSARGUMENTS(int *, char ***) {}
 void SYSSTART() { Fake.Started = true; }
 
 bool SYSTERMINAL(int Which) {
-  return (Which == 0 ? Fake.Stdin : Which == 1 ? Fake.Stdout : Fake.Stderr) == FAKE_TERMINAL;
+  return (Which == 0 ? Fake.Stdin : Which == 1 ? Fake.Stdout : Fake.Stderr) == kFakeTerminal;
 }
 
 // A terminal is the keyboard's own.

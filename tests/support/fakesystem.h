@@ -53,20 +53,20 @@
 #include <vector>
 
 // What a standard stream is. A terminal is the keyboard's own: standard
-// output on FAKE_TERMINAL shows on the same screen as the echo.
-enum FakeStream { FAKE_PIPE, FAKE_TERMINAL, FAKE_FILE };
+// output on kFakeTerminal shows on the same screen as the echo.
+enum FakeStream { kFakePipe, kFakeTerminal, kFakeFile };
 
-enum FakeKind { FAKE_REGULAR, FAKE_FIFO, FAKE_DIRECTORY, FAKE_DEVICE, FAKE_LINK };
+enum FakeKind { kFakeRegular, kFakeFifo, kFakeDirectory, kFakeDeviceFile, kFakeLink };
 
 // One name in the file system. Paths are taken as the tool gives them,
 // relative to the run's folder ("" and "/" the folder itself; no "." or
-// ".." is resolved). A file's folder must be there as a FAKE_DIRECTORY
+// ".." is resolved). A file's folder must be there as a kFakeDirectory
 // entry, except the run's own folder and "/", which always are. A link is
 // followed from the folder it stands in, 40 at most in one path, as Linux
 // follows them.
 struct FakeEntry {
   std::string Path;
-  FakeKind Kind = FAKE_REGULAR;
+  FakeKind Kind = kFakeRegular;
   std::string Bytes;            // what it holds; a device or FIFO, what was written to it; a link, where it leads
   bool ReadOnly = false;        // a file nobody may write, a folder in which nothing may be made or removed
   bool AppendOnly = false;      // a folder in which names may be made, but not removed or renamed away
@@ -78,12 +78,12 @@ struct FakeEntry {
 
 // How the run ended.
 enum FakeEnd {
-  FAKE_RUNNING,      // it has not ended (the procedure returned)
-  FAKE_EXITED,       // PLATFORMEXIT: Status
-  FAKE_INTERRUPTED,  // PLATFORMINTERRUPT: Status 130, as a process ended by SIGINT
-  FAKE_ABORTED,      // PLATFORMABORT: Status, nothing flushed
-  FAKE_HUNGUP,       // the terminal's keys ran out, as when it goes away: Status 129 (SIGHUP)
-  FAKE_SIGNALLED     // SignalAtFileBytes or SignalAtRename: Status 143 (SIGTERM)
+  kFakeRunning,      // it has not ended (the procedure returned)
+  kFakeExited,       // PLATFORMEXIT: Status
+  kFakeInterrupted,  // PLATFORMINTERRUPT: Status 130, as a process ended by SIGINT
+  kFakeAborted,      // PLATFORMABORT: Status, nothing flushed
+  kFakeHungup,       // the terminal's keys ran out, as when it goes away: Status 129 (SIGHUP)
+  kFakeSignalled     // SignalAtFileBytes or SignalAtRename: Status 143 (SIGTERM)
 };
 
 struct FakeWayOut {
@@ -109,13 +109,13 @@ struct FakeOutput {
 
 struct FakeSystem {
   // ---- Set before the run ----
-  FakeStream Stdin = FAKE_PIPE;
+  FakeStream Stdin = kFakePipe;
   std::string Input;              // standard input's bytes
   std::string StdinPath;          // standard input is this entry of Files (its bytes are read; Input unused)
-  FakeStream Stdout = FAKE_PIPE;
-  std::string StdoutPath;         // with FAKE_FILE: standard output is this entry, written from its end
+  FakeStream Stdout = kFakePipe;
+  std::string StdoutPath;         // with kFakeFile: standard output is this entry, written from its end
   std::string StdoutFails;        // a write to standard output fails with this reason ("" none)
-  FakeStream Stderr = FAKE_PIPE;  // FAKE_TERMINAL: standard error shows on the keyboard's screen too
+  FakeStream Stderr = kFakePipe;  // kFakeTerminal: standard error shows on the keyboard's screen too
   int Width = 80;
   std::vector<FakeResize> Resizes;       // in order of AfterKeys
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
@@ -147,7 +147,7 @@ struct FakeSystem {
   bool RemovedWhileTerminalHeld = false;  // an unfinished file was removed before the terminal was given back
   int Renames = 0;          // renames tried
   std::vector<std::string> Created;  // the path of every file made new, in order
-  FakeEnd End = FAKE_RUNNING;
+  FakeEnd End = kFakeRunning;
   int Status = -1;
 
   // ---- The fake's own ----
@@ -155,7 +155,7 @@ struct FakeSystem {
   bool Held = false;
   bool SignalPending = false;     // a signal that came while held: it ends the run when the hold is let go
   bool RedrawDue = false;
-  std::array<FakeOutput, 2> Outputs;  // the mesh's (PLATFORM_FILE) and the header's
+  std::array<FakeOutput, 2> Outputs;  // the mesh's (kPlatformFile) and the header's
   std::string Reason;
 };
 
@@ -168,7 +168,7 @@ void FAKERESET();
 FakeEntry *FAKEENTRY(const std::string &Path);
 
 // Puts an entry at Path (replacing one there) and returns it.
-FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind = FAKE_REGULAR);
+FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind = kFakeRegular);
 
 // A second name Path for the regular file at Of (a hard link): the same
 // Index. Nothing writes through either name but the run's in-place file,
@@ -185,7 +185,7 @@ std::vector<std::string> FAKEPATHS();
 // Fake.Status; returns Fake.End.
 template <typename Body>
 FakeEnd FAKERUN(Body Run) {
-  Fake.End = FAKE_RUNNING;
+  Fake.End = kFakeRunning;
   Fake.Status = -1;
   try {
     Run();

@@ -25,15 +25,15 @@
 #include "runprog.h"
 
 enum CaseKind {
-  CASE_FILE,      // a regular file of Bytes
-  CASE_FOLDER,    // a folder
-  CASE_LINK,      // a symbolic link to Bytes, a path from its own folder
-  CASE_HARDLINK   // another name of the regular file at Bytes (made before it)
+  kCaseFile,      // a regular file of Bytes
+  kCaseFolder,    // a folder
+  kCaseLink,      // a symbolic link to Bytes, a path from its own folder
+  kCaseHardLink   // another name of the regular file at Bytes (made before it)
 };
 
 struct CaseEntry {
   std::string Path;
-  CaseKind Kind = CASE_FILE;
+  CaseKind Kind = kCaseFile;
   std::string Bytes;
   bool ReadOnly = false;  // a file nobody may write; a folder in which nothing may be made or removed
 };
@@ -83,8 +83,8 @@ inline std::string CASELINE(const std::string &Path, CaseKind Kind, const std::s
     Shown += (!Part.empty() && Part[0] == '.' ? "<hidden>" : Part) + (Slash < Path.size() ? "/" : "");
     Start = Slash + 1;
   }
-  if (Kind == CASE_FOLDER) return Shown + "/";
-  if (Kind == CASE_LINK) return Shown + " -> " + Bytes;
+  if (Kind == kCaseFolder) return Shown + "/";
+  if (Kind == kCaseLink) return Shown + " -> " + Bytes;
   return Shown + ": " + CASEBYTES(Bytes);
 }
 
@@ -93,13 +93,13 @@ inline std::string CASELINE(const std::string &Path, CaseKind Kind, const std::s
 inline std::vector<std::string> CASELISTING(const std::vector<CaseEntry> &Entries) {
   std::vector<std::string> Lines;
   for (const CaseEntry &E : Entries) {
-    if (E.Kind != CASE_HARDLINK) {
+    if (E.Kind != kCaseHardLink) {
       Lines.push_back(CASELINE(E.Path, E.Kind, E.Bytes));
       continue;
     }
     const auto Of =
         std::find_if(Entries.begin(), Entries.end(), [&E](const CaseEntry &F) { return F.Path == E.Bytes; });
-    Lines.push_back(CASELINE(E.Path, CASE_FILE, Of == Entries.end() ? "<missing>" : Of->Bytes));
+    Lines.push_back(CASELINE(E.Path, kCaseFile, Of == Entries.end() ? "<missing>" : Of->Bytes));
   }
   std::sort(Lines.begin(), Lines.end());
   return Lines;
@@ -121,17 +121,17 @@ inline std::string CASECANNOT(const std::string &Name, const std::string &Why) {
 inline std::string CASECANNOT(const std::string &Name, int Error) { return CASECANNOT(Name, std::strerror(Error)); }
 
 inline std::vector<ReplaceCase> REPLACECASES() {
-  const CaseEntry Earlier = {"m.c", CASE_FILE, "earlier"};
-  const CaseEntry OtherLink = {"other.c", CASE_HARDLINK, "m.c"};
+  const CaseEntry Earlier = {"m.c", kCaseFile, "earlier"};
+  const CaseEntry OtherLink = {"other.c", kCaseHardLink, "m.c"};
   const std::string Mesh = "m.c: " + kCaseMesh, KeptLink = "other.c: earlier";
   const std::string Fpe = "Floating point error: Divide by 0.\nAbnormal program termination\n";
   const std::string Meshs = "it is the file the mesh is written to";
   // A chain of Count links to target.c, l1 the first, each next one to the
   // one before; and its listing.
   auto Chain = [](int Count) {
-    std::vector<CaseEntry> Links = {{"target.c", CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, "target.c"}};
+    std::vector<CaseEntry> Links = {{"target.c", kCaseFile, "earlier"}, {"other.c", kCaseHardLink, "target.c"}};
     for (int i = 1; i <= Count; i++)
-      Links.push_back({"l" + std::to_string(i), CASE_LINK, i == 1 ? "target.c" : "l" + std::to_string(i - 1)});
+      Links.push_back({"l" + std::to_string(i), kCaseLink, i == 1 ? "target.c" : "l" + std::to_string(i - 1)});
     return Links;
   };
   // The listing of Entries with the file at Path holding Bytes now.
@@ -142,10 +142,10 @@ inline std::vector<ReplaceCase> REPLACECASES() {
     return Lines;
   };
   // Bands 0 is refused as an option (status 2): it is answered at its prompt.
-  const CaseEntry AnswersZero = {"answers", CASE_FILE, "0\n"};
+  const CaseEntry AnswersZero = {"answers", kCaseFile, "0\n"};
   const std::vector<std::string> AskBands = {"-r", "1", "-d", "test", "-o"};
-  const CaseEntry ReadOnlyFolder = {"ro", CASE_FOLDER, "", true};
-  const CaseEntry InReadOnly = {"ro/m.c", CASE_FILE, "earlier"};
+  const CaseEntry ReadOnlyFolder = {"ro", kCaseFolder, "", true};
+  const CaseEntry InReadOnly = {"ro/m.c", kCaseFile, "earlier"};
   const std::string N255(255, 'n'), N250(250, 'n'), N256(256, 'n');
   auto WITH = [](std::vector<std::string> Args, const std::string &Last) {
     Args.push_back(Last);
@@ -153,7 +153,7 @@ inline std::vector<ReplaceCase> REPLACECASES() {
   };
   // Each row: Before; Args, Stdin, Stdout, NoBytes; Status, Err; After,
   // Unchanged; Where, SameFile; Why.
-  const std::vector<CaseEntry> Sub = {{"sub", CASE_FOLDER, ""}};
+  const std::vector<CaseEntry> Sub = {{"sub", kCaseFolder, ""}};
   auto In = [](std::vector<CaseEntry> Entries, const std::vector<CaseEntry> &More) {
     Entries.insert(Entries.end(), More.begin(), More.end());
     return Entries;
@@ -166,12 +166,12 @@ inline std::vector<ReplaceCase> REPLACECASES() {
       {{Earlier, OtherLink}, CASEARGS("m.c"), "", "", false,
        0, "", {Mesh, KeptLink}, false, "m.c", false,
        "an earlier file: a new file takes its name, its other link keeps the earlier bytes"},
-      {In(Sub, {{"sub/m.c", CASE_FILE, "earlier"}, {"link.c", CASE_LINK, "sub/m.c"}}), CASEARGS("link.c"), "", "", false,
+      {In(Sub, {{"sub/m.c", kCaseFile, "earlier"}, {"link.c", kCaseLink, "sub/m.c"}}), CASEARGS("link.c"), "", "", false,
        0, "", {"link.c -> sub/m.c", "sub/", SubMesh}, false, "sub/m.c", false,
        "through a link: the file it leads to replaced beside it, the link kept"},
-      {In(Sub, {{"link.c", CASE_LINK, "sub/m.c"}}), CASEARGS("link.c"), "", "", false,
+      {In(Sub, {{"link.c", kCaseLink, "sub/m.c"}}), CASEARGS("link.c"), "", "", false,
        0, "", {"link.c -> sub/m.c", "sub/", SubMesh}, false, "", false, "a link to nowhere: the file it names made"},
-      {In(Sub, {{"link.c", CASE_LINK, "sub/hop.c"}, {"sub/hop.c", CASE_LINK, "m.c"}, {"sub/m.c", CASE_FILE, "earlier"}}),
+      {In(Sub, {{"link.c", kCaseLink, "sub/hop.c"}, {"sub/hop.c", kCaseLink, "m.c"}, {"sub/m.c", kCaseFile, "earlier"}}),
        CASEARGS("link.c"), "", "", false,
        0, "", {"link.c -> sub/hop.c", "sub/", "sub/hop.c -> m.c", SubMesh}, false, "sub/m.c", false,
        "a chain of two links, the second read from its own folder"},
@@ -183,9 +183,9 @@ inline std::vector<ReplaceCase> REPLACECASES() {
       {Chain(41), CASEARGS("l41"), "", "", false,
        1, CASECANNOT("l41", ELOOP), {}, true, "target.c", true,
        "41, one more than Linux follows: refused as the system refuses it"},
-      {{{"l1", CASE_LINK, "l2"}, {"l2", CASE_LINK, "l1"}}, CASEARGS("l2"), "", "", false,
+      {{{"l1", kCaseLink, "l2"}, {"l2", kCaseLink, "l1"}}, CASEARGS("l2"), "", "", false,
        1, CASECANNOT("l2", ELOOP), {}, true, "", false, "two links that lead to each other"},
-      {{{"m.c", CASE_FILE, "earlier", true}}, CASEARGS("m.c"), "", "", false,
+      {{{"m.c", kCaseFile, "earlier", true}}, CASEARGS("m.c"), "", "", false,
        1, CASECANNOT("m.c", EACCES), {}, true, "m.c", true,
        "a read-only file: refused even where the system lets this user through"},
       {{}, CASEARGS("no/m.c"), "", "", false,
@@ -193,12 +193,12 @@ inline std::vector<ReplaceCase> REPLACECASES() {
       {{}, CASEARGS(N256), "", "", true,
        1, CASECANNOT(N256, ENAMETOOLONG), {}, true, "", false,
        "a name longer than its folder holds: refused before any byte is written"},
-      {{{"l.c", CASE_LINK, N256}}, CASEARGS("l.c"), "", "", true,
+      {{{"l.c", kCaseLink, N256}}, CASEARGS("l.c"), "", "", true,
        1, CASECANNOT("l.c", ENAMETOOLONG), {}, true, "", false, "a link to such a name"},
-      {{{N255, CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, N255}}, CASEARGS(N255), "", "", false,
+      {{{N255, kCaseFile, "earlier"}, {"other.c", kCaseHardLink, N255}}, CASEARGS(N255), "", "", false,
        0, "", {N255 + ": " + kCaseMesh, KeptLink}, false, N255, false,
        "255 bytes, the longest name: replaced by a rename, its hidden name shortened to fit"},
-      {{{N250, CASE_FILE, "earlier"}, {"other.c", CASE_HARDLINK, N250}}, CASEARGS(N250), "", "", false,
+      {{{N250, kCaseFile, "earlier"}, {"other.c", kCaseHardLink, N250}}, CASEARGS(N250), "", "", false,
        0, "", {N250 + ": " + kCaseMesh, KeptLink}, false, N250, false, "250 bytes, too long for the whole hidden name"},
       {{ReadOnlyFolder, InReadOnly}, CASEARGS("ro/m.c"), "", "", false,
        0, "", {"ro/", "ro/m.c: " + kCaseMesh}, false, "ro/m.c", true,
@@ -209,31 +209,31 @@ inline std::vector<ReplaceCase> REPLACECASES() {
        1, CASECANNOT("ro/new.c", EACCES), {}, true, "", false, "and no new file is made there"},
       {{Earlier, OtherLink, AnswersZero}, WITH(AskBands, "m.c"), "answers", "", false,
        3, Fpe, {}, true, "m.c", true, "Bands 0: the earlier file left as it was, nothing beside it"},
-      {{{"in.txt", CASE_FILE, "input"}}, CASEARGS("in.txt"), "in.txt", "", false,
+      {{{"in.txt", kCaseFile, "input"}}, CASEARGS("in.txt"), "in.txt", "", false,
        1, CASECANNOT("in.txt", Input), {}, true, "in.txt", true, "standard input's own file: refused"},
-      {{{"in.txt", CASE_FILE, "input"}, {"other.txt", CASE_HARDLINK, "in.txt"}}, CASEARGS("other.txt"), "in.txt", "", false,
+      {{{"in.txt", kCaseFile, "input"}, {"other.txt", kCaseHardLink, "in.txt"}}, CASEARGS("other.txt"), "in.txt", "", false,
        1, CASECANNOT("other.txt", Input), {}, true, "in.txt", true, "another name of standard input's file"},
-      {{{"out.c", CASE_FILE, "the log\n"}}, CASEARGS("out.c"), "", "out.c", false,
+      {{{"out.c", kCaseFile, "the log\n"}}, CASEARGS("out.c"), "", "out.c", false,
        0, "", {"out.c: the log\n" + kCaseMesh}, false, "out.c", true,
        "standard output's own file: written through it, after what it held"},
       {{}, CASEHEADERARGS("m.c", "m.h"), "", "", false,
        0, "", {Mesh, Header}, false, "", false, "with a header: both made"},
-      {{Earlier, {"m.h", CASE_FILE, "earlier"}}, CASEHEADERARGS("m.c", "m.h"), "", "", false,
+      {{Earlier, {"m.h", kCaseFile, "earlier"}}, CASEHEADERARGS("m.c", "m.h"), "", "", false,
        0, "", {Mesh, Header}, false, "m.c", false, "both replaced, nothing beside"},
       {{}, CASEHEADERARGS("m.c", "m.c"), "", "", false,
        1, CASECANNOT("m.c", Meshs), {}, true, "", false,
        "a header that names the mesh's file: one new name, refused before anything is made"},
       {{Earlier}, CASEHEADERARGS("m.c", "m.c"), "", "", false,
        1, CASECANNOT("m.c", Meshs), {}, true, "m.c", true, "one earlier file"},
-      {{{"l.h", CASE_LINK, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false,
+      {{{"l.h", kCaseLink, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false,
        1, CASECANNOT("l.h", Meshs), {}, true, "", false, "a link to the mesh's name, yet to be made"},
-      {{Earlier, {"l.h", CASE_LINK, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false,
+      {{Earlier, {"l.h", kCaseLink, "m.c"}}, CASEHEADERARGS("m.c", "l.h"), "", "", false,
        1, CASECANNOT("l.h", Meshs), {}, true, "m.c", true, "a link to the mesh's earlier file"},
       {{Earlier, OtherLink}, CASEHEADERARGS("m.c", "other.c"), "", "", false,
        1, CASECANNOT("other.c", Meshs), {}, true, "m.c", true, "another hard link of the mesh's earlier file"},
-      {{{"dir", CASE_FOLDER, ""}, {"dl", CASE_LINK, "dir"}}, CASEHEADERARGS("dir/m.c", "dl/m.c"), "", "", false,
+      {{{"dir", kCaseFolder, ""}, {"dl", kCaseLink, "dir"}}, CASEHEADERARGS("dir/m.c", "dl/m.c"), "", "", false,
        1, CASECANNOT("dl/m.c", Meshs), {}, true, "", false, "the same name through a link to its folder"},
-      {{{"out.c", CASE_FILE, "earlier"}}, CASEHEADERARGS("-", "out.c"), "", "out.c", false,
+      {{{"out.c", kCaseFile, "earlier"}}, CASEHEADERARGS("-", "out.c"), "", "out.c", false,
        1, CASECANNOT("out.c", Meshs), {}, true, "out.c", true, "standard output's own file, when the mesh goes there"},
   };
 }
