@@ -54,9 +54,9 @@ cases=(
 # "status" and the file's digest to standard output, its output and errors
 # beside them in $3.out and $3.err.
 run() {
-  local spec=$1 prog=$2 dir=$3 status=0 args input file
+  local row=$1 prog=$2 dir=$3 status=0 args input file
   shift 3
-  IFS='|' read -r args input file <<<"$spec"
+  IFS='|' read -r args input file <<<"$row"
   # shellcheck disable=SC2086 # the arguments are split as written
   printf %b "$input" | (cd "$dir" && "$@" "$prog" $args >"$dir.out" 2>"$dir.err") || status=$?
   if [ "$file" = - ]; then
@@ -91,23 +91,23 @@ for arch in x86_64 aarch64; do
   if readelf -S "$program" | grep -q '\.symtab'; then fail "$name: the program is not stripped"; fi
 
   i=0
-  for spec in "${cases[@]}"; do
+  for row in "${cases[@]}"; do
     i=$((i + 1))
     mkdir "$tmp/want-$arch-$i"
-    want=$(run "$spec" "$glibc" "$tmp/want-$arch-$i")
+    want=$(run "$row" "$glibc" "$tmp/want-$arch-$i")
     got=$tmp/got-$arch-$i
     mkdir "$got"
     if [ "$arch" = x86_64 ]; then
       # An empty root: nothing of this system's, the program alone.
       cp "$program" "$got/spheregen"
       [ "$(ls -A "$got")" = spheregen ] || fail "the root holds more than the program"
-      have=$(run "$spec" /spheregen "$got" "${chroot[@]}" "$got")
+      have=$(run "$row" /spheregen "$got" "${chroot[@]}" "$got")
     else
-      have=$(run "$spec" "$program" "$got" qemu-aarch64)
+      have=$(run "$row" "$program" "$got" qemu-aarch64)
     fi
-    [ "$have" = "$want" ] || fail "$name, case '$spec': status and file $have, this build's $want"
-    cmp -s "$got.out" "$tmp/want-$arch-$i.out" || fail "$name, case '$spec': not this build's output"
-    cmp -s "$got.err" "$tmp/want-$arch-$i.err" || fail "$name, case '$spec': not this build's errors"
+    [ "$have" = "$want" ] || fail "$name, case '$row': status and file $have, this build's $want"
+    cmp -s "$got.out" "$tmp/want-$arch-$i.out" || fail "$name, case '$row': not this build's output"
+    cmp -s "$got.err" "$tmp/want-$arch-$i.err" || fail "$name, case '$row': not this build's errors"
     checked=$((checked + 1))
   done
 done
