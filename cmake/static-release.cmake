@@ -66,13 +66,6 @@ foreach(Arch x86_64 aarch64)
   STATICRUN(${Build}/build ${CMAKE_COMMAND} --build ${Build} --target spheregen_installable)
   file(REMOVE_RECURSE ${Build}/tree)
   STATICRUN(${Build}/install ${CMAKE_COMMAND} --install ${Build} --prefix ${Build}/tree/${Name})
-  # Stripped by Zig's objcopy, which reads either processor's programs; a
-  # link told to strip would have Zig build the C++ library once more.
-  set(Program ${Build}/tree/${Name}/bin/spheregen)
-  STATICRUN(${Build}/strip ${SOURCE}/cmake/zig.sh objcopy --strip-all ${Program} ${Program}.stripped)
-  file(CHMOD ${Program}.stripped FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  file(RENAME ${Program}.stripped ${Program})
   # Packed beside its name and renamed over it: a run cut short leaves no
   # tarball that looks whole.
   STATICRUN(${Build}/pack ${CMAKE_COMMAND} -E chdir ${Build}/tree
