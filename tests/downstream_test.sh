@@ -20,9 +20,6 @@
 # Exit 77 (skipped) where git (to copy the sources with) or Ninja is missing.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
-# Not the variables of a make that runs this test (make test CMAKE_FLAGS=...,
-# in its environment too): the makes here would take them as their own.
-unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS BUILD JOBS PREFIX DESTDIR
 mode=$1
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-downstream-XXXXXX")

@@ -11,9 +11,6 @@
 # every other check passed, without lintian.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
-# Not the variables of a make that runs this test (make test CMAKE_FLAGS=...,
-# in its environment too): the makes here would take them as their own.
-unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS BUILD JOBS PREFIX DESTDIR
 src=$1
 target=${2:-linux}
 command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77

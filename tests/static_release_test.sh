@@ -66,6 +66,16 @@ run() {
   fi
 }
 
+# This build's status, file, output and errors for each case, once for both
+# programs.
+wants=()
+i=0
+for row in "${cases[@]}"; do
+  i=$((i + 1))
+  mkdir "$tmp/want-$i"
+  wants[i]=$(run "$row" "$glibc" "$tmp/want-$i")
+done
+
 checked=0
 for arch in x86_64 aarch64; do
   name=spheregen-$version-linux-$arch-static
@@ -93,8 +103,7 @@ for arch in x86_64 aarch64; do
   i=0
   for row in "${cases[@]}"; do
     i=$((i + 1))
-    mkdir "$tmp/want-$arch-$i"
-    want=$(run "$row" "$glibc" "$tmp/want-$arch-$i")
+    want=${wants[i]}
     got=$tmp/got-$arch-$i
     mkdir "$got"
     if [ "$arch" = x86_64 ]; then
@@ -106,8 +115,8 @@ for arch in x86_64 aarch64; do
       have=$(run "$row" "$program" "$got" qemu-aarch64)
     fi
     [ "$have" = "$want" ] || fail "$name, case '$row': status and file $have, this build's $want"
-    cmp -s "$got.out" "$tmp/want-$arch-$i.out" || fail "$name, case '$row': not this build's output"
-    cmp -s "$got.err" "$tmp/want-$arch-$i.err" || fail "$name, case '$row': not this build's errors"
+    cmp -s "$got.out" "$tmp/want-$i.out" || fail "$name, case '$row': not this build's output"
+    cmp -s "$got.err" "$tmp/want-$i.err" || fail "$name, case '$row': not this build's errors"
     checked=$((checked + 1))
   done
 done
