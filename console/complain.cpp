@@ -8,33 +8,6 @@
 #include "platform/platform.h"
 #include "platform/utf8.h"
 
-// The reason's line as it is put together: sent when the buffer is full and
-// at its end, so that a line of any length goes out whole, and one that fits
-// in one write.
-struct ReasonLine {
-  char Text[4096];
-  size_t Len;
-};
-
-static void SEND(ReasonLine *Line) {
-  PLATFORMWRITE(kPlatformStderr, Line->Text, Line->Len);
-  Line->Len = 0;
-}
-
-static void ADD(ReasonLine *Line, const char *Text, size_t Len) {
-  while (Len > 0) {
-    if (Line->Len == sizeof Line->Text) SEND(Line);
-    const size_t Room = sizeof Line->Text - Line->Len;
-    const size_t Part = Len < Room ? Len : Room;
-    std::memcpy(Line->Text + Line->Len, Text, Part);
-    Line->Len += Part;
-    Text += Part;
-    Len -= Part;
-  }
-}
-
-static void ADD(ReasonLine *Line, const char *Text) { ADD(Line, Text, std::strlen(Text)); }
-
 // The length of the well-formed UTF-8 character of two bytes or more that
 // starts at Bytes (Left of them), and its code point; 0 for none there: a
 // stray byte, a character cut short, an overlong form, a surrogate, or past
@@ -52,26 +25,26 @@ static size_t WELLFORMEDCHAR(const unsigned char *Bytes, size_t Left, unsigned l
   return static_cast<size_t>(Len);
 }
 
-static void ADDHEX(ReasonLine *Line, unsigned char Byte) {
+static void ADDHEX(OutStream *Line, unsigned char Byte) {
   static const char kHexDigits[] = "0123456789abcdef";
   const char Escaped[4] = {'\\', 'x', kHexDigits[Byte >> 4], kHexDigits[Byte & 15]};
-  ADD(Line, Escaped, 4);
+  STREAMWRITE(Line, Escaped, 4);
 }
 
 // The name quoted, every control a terminal would act on escaped (complain.h).
-static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
-  ADD(Line, " '");
+static void ADDNAME(OutStream *Line, const char *Name, size_t NameLen) {
+  STREAMPUTS(Line, " '");
   const unsigned char *Bytes = reinterpret_cast<const unsigned char *>(Name);
   for (size_t i = 0; i < NameLen;) {
     const unsigned char Byte = Bytes[i];
     if (Byte < 0x20 || Byte == 0x7F) {
       char Caret[2];
-      ADD(Line, Caret, static_cast<size_t>(CARETFORM(Byte, Caret)));
+      STREAMWRITE(Line, Caret, static_cast<size_t>(CARETFORM(Byte, Caret)));
       i++;
       continue;
     }
     if (Byte < 0x80) {
-      ADD(Line, Name + i, 1);
+      STREAMWRITE(Line, Name + i, 1);
       i++;
       continue;
     }
@@ -84,11 +57,11 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
       for (size_t k = 0; k < Len; k++) ADDHEX(Line, Bytes[i + k]);
       i += Len;
     } else {
-      ADD(Line, Name + i, Len);
+      STREAMWRITE(Line, Name + i, Len);
       i += Len;
     }
   }
-  ADD(Line, "'");
+  STREAMPUTS(Line, "'");
 }
 
 // The run's end after a failure: "Error" and the line, as complain.h says;
@@ -107,18 +80,25 @@ static void ADDNAME(ReasonLine *Line, const char *Name, size_t NameLen) {
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
   STREAMFLUSH(&StdOut);
-  ReasonLine Line = {};
-  ADD(&Line, "spheregen: ");
-  ADD(&Line, What);
+  // The line through a stream of its own, unchecked (its failure has no one
+  // left to tell), with room for a long line: a line of any length goes out
+  // whole, and one that fits in one write.
+  char LineBuf[4096];
+  OutStream Line = {};
+  Line.Stream = kPlatformStderr;
+  Line.Buf = LineBuf;
+  Line.Cap = sizeof LineBuf;
+  STREAMPUTS(&Line, "spheregen: ");
+  STREAMPUTS(&Line, What);
   if (Name) ADDNAME(&Line, Name, NameLen);
-  if (Then) ADD(&Line, Then);
+  if (Then) STREAMPUTS(&Line, Then);
   if (Reason) {
-    ADD(&Line, ": ");
-    ADD(&Line, Why);
+    STREAMPUTS(&Line, ": ");
+    STREAMPUTS(&Line, Why);
   }
-  if (After) ADD(&Line, After);
-  ADD(&Line, "\n", 1);
-  SEND(&Line);
+  if (After) STREAMPUTS(&Line, After);
+  STREAMWRITE(&Line, "\n", 1);
+  STREAMFLUSH(&Line);
   DIALOGUEEXIT(Status);
 }
 
