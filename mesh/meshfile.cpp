@@ -13,14 +13,13 @@
 static char MeshBuf[1 << 18];
 OutStream OutputFile;
 
-// The form, and what the line writers take from it: the prefix; the
+// The form, and what the line writers take from it: the prefix's length; the
 // opening of a face line, "static int <P>Face" or "static const int <P>Face",
 // and from FaceHead + NameHeadAt on the opening of a line of the face name
 // list, "<P>Face"; the line end, with the texts that close a vertex line and
 // a face line, each padded to four bytes (a writer copies all four and moves
 // on by the length).
 static MeshForm Form = {"", false, false, false};
-static char NamePrefix[kMeshPrefixMax + 1];
 static size_t PrefixLen;
 static char FaceHead[22 + kMeshPrefixMax] = "static int Face";
 static size_t FaceHeadLen = 15;
@@ -33,11 +32,10 @@ static char FaceClose[4] = {'}', ';', '\r', '\n'};
 void MESHFORM(const MeshForm *Given) {
   Form = *Given;
   PrefixLen = std::strlen(Form.Prefix);
-  std::memcpy(NamePrefix, Form.Prefix, PrefixLen + 1);
   const char *Storage = Form.Const ? "static const int " : "static int ";
   NameHeadAt = std::strlen(Storage);
   std::memcpy(FaceHead, Storage, NameHeadAt);
-  std::memcpy(FaceHead + NameHeadAt, NamePrefix, PrefixLen);
+  std::memcpy(FaceHead + NameHeadAt, Form.Prefix, PrefixLen);
   std::memcpy(FaceHead + NameHeadAt + PrefixLen, "Face", 5);
   FaceHeadLen = NameHeadAt + PrefixLen + 4;
   // LF alone is written twice, so that every copy of two bytes holds it.
@@ -56,7 +54,7 @@ bool MESHOPEN(const char *Path) {
 void MESHOPENSTDOUT() { STREAMOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, !Form.Lf); }
 
 void MESHPUTNAME(OutStream *Stream, const char *Name) {
-  STREAMWRITE(Stream, NamePrefix, PrefixLen);
+  STREAMWRITE(Stream, Form.Prefix, PrefixLen);
   STREAMPUTS(Stream, Name);
 }
 
