@@ -22,8 +22,8 @@ void STREAMSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent) {
 static StreamFailHook OnFailure;
 void STREAMONFAILURE(StreamFailHook Hook) { OnFailure = Hook; }
 
-// The mesh's stream: the platform's output file, checked. Path names it in
-// a failure's reason; none for standard output.
+// An output file's stream, the mesh's or its header's, checked. Path names
+// it in a failure's reason; none for standard output.
 static void FILESTREAM(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf) {
   *Stream = OutStream{};
   Stream->Stream = File;

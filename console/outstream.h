@@ -86,7 +86,8 @@ void STREAMCLOSEFILES(OutStream *const *Streams, size_t Count);
 
 // Room for N bytes at the end of the buffer (N no more than Cap), for
 // writers that format in place; STREAMCOMMIT then takes the bytes up to End.
-// Nothing is translated on this path: such writers put CR LF themselves.
+// Nothing is translated on this path: such writers put their line ends
+// themselves.
 inline char *STREAMRESERVE(OutStream *Stream, size_t N) {
   if (Stream->Cap - Stream->Len < N) STREAMFLUSH(Stream);
   return Stream->Buf + Stream->Len;

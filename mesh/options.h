@@ -24,12 +24,13 @@
 // Every value is checked as it is read: N a whole decimal integer, from
 // -32768 to 32767 for the radius and from 2 to 127 for the bands (more
 // overflow the file's 16-bit counts; at the prompt any count is taken, and
-// wraps); TEXT and PREFIX at most 126 bytes; PREFIX letters, digits and "_",
-// not starting with a digit. FILE is any path, of any length; the header's
-// is never "-", as standard output holds the mesh or the dialogue. A wrong
-// argument is a usage error: one line on standard error names the option
-// and why, the line "Try 'spheregen --help' for more information." follows,
-// and the run ends with status 2 before anything is asked or touched.
+// wraps); TEXT and PREFIX at most kConlineCap (126) bytes; PREFIX letters,
+// digits and "_", not starting with a digit. FILE is any path, of any length;
+// the header's is never "-", as standard output holds the mesh or the
+// dialogue. A wrong argument is a usage error: one line on standard error
+// names the option and why, the line "Try 'spheregen --help' for more
+// information." follows, and the run ends with status 2 before anything is
+// asked or touched.
 #ifndef MESH_OPTIONS_H
 #define MESH_OPTIONS_H
 

@@ -793,7 +793,7 @@ void SYSUSESTDOUT(int File) {
 
 bool SYSTAKELIKE(int File, const char *Earlier) {
   WindowsOutput *O = WINDOWSOUT(File);
-  // What ReplaceFileW kept of the earlier file that matters: its attributes
+  // What a replacement keeps of the earlier file that matters: its attributes
   // (given as the file takes the name; hidden until then), the time it was
   // made, and its access rights.
   WCHAR Path[kPathUnits];
