@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   } else {
     MUST(Bands.Value == 0, "status 3 only for Bands 0");
     MUST(!Left && Fake.Out == Prompts, "Bands 0 leaves no file and only the prompts");
-    MUST(Fake.Err == "Floating point error: Divide by 0.\nAbnormal program termination\n",
+    MUST(Fake.Err == kFpError,
          "the floating-point message");
   }
   if (Status == 1 || Status == 2)

@@ -296,11 +296,7 @@ TEST(Dialogue, HelpAndVersionAnswerAndAnUnknownArgumentIsAUsageError) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    RunOptions Options;
-    Options.Args = K.Args;
-    Options.Input = Answers;
-    Options.Dir = S.Dir;
-    const RunResult R = RUN(Options);
+    const RunResult R = RUNWITH(K.Args, S.Dir, Answers);
     EXPECT_EQ(R.Status, K.Status) << K.Args[0];
     EXPECT_EQ(R.Out.substr(0, K.OutStart.size()), K.OutStart) << K.Args[0];
     if (K.OutStart.empty()) {
@@ -334,7 +330,7 @@ TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndLeavesAnEarlierFileAsIt
     if (Earlier) WRITEFILE(S / "m.c", "an earlier file");
     const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 3);
-    EXPECT_EQ(R.Err, "Floating point error: Divide by 0.\nAbnormal program termination\n");
+    EXPECT_EQ(R.Err, kFpError);
     EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
     EXPECT_EQ(READFILE(S / "m.c"), Earlier ? "an earlier file" : "<missing>");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(S.Dir), {}), Earlier ? 1 : 0) << "nothing else left";

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialoguetext.h"
 #include "meshform.h"
 #include "runprog.h"
 
@@ -156,7 +157,7 @@ TEST(Header, ARunThatFailsEitherWayLeavesNeitherFileNewAndNothingBeside) {
     const char *Why;
   } Cases[] = {
       {"echo 0 | \"$SPHEREGEN\" -r 100 -d d -o m.c -H m.h", 3,
-       "Floating point error: Divide by 0.\nAbnormal program termination\n", "Bands 0 at the prompt"},
+       kFpError, "Bands 0 at the prompt"},
       {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o m.c -H /dev/full", 1, "spheregen: writing '/dev/full': " + Full,
        "the header on a full device"},
       {"\"$SPHEREGEN\" -r 100 -b 20 -d d -o /dev/full -H m.h", 1, "spheregen: writing '/dev/full': " + Full,

@@ -93,10 +93,7 @@ TEST(HostileInput, TheReasonLineIsWholeWhateverTheNameAndHoldsNoControlATerminal
     Want += Shown;
   }
   Scratch S;
-  RunOptions Options;
-  Options.Args = {"-r", "1", "-b", "2", "-d", "d", "-o", Name};
-  Options.Dir = S.Dir;
-  const RunResult R = RUN(Options);
+  const RunResult R = RUNWITH({"-r", "1", "-b", "2", "-d", "d", "-o", Name}, S.Dir);
   EXPECT_EQ(R.Status, 1);
   EXPECT_EQ(R.Err, "spheregen: cannot create '" + Want + "': No such file or directory\n");
 }

@@ -22,6 +22,7 @@
 #include "fakesystem.h"
 #include "numin.h"
 #include "platform.h"
+#include "replacecases.h"
 #include "runprog.h"
 #include "session.h"
 #include "vtscreen.h"
@@ -232,7 +233,6 @@ TEST(InProcessNumber, BackspaceOnALongLineReachesBackNoFurtherThanTheLast508Byte
 
 // ---- The whole run ----
 
-const std::string kFpError = "Floating point error: Divide by 0.\nAbnormal program termination\n";
 
 // Standard input a pipe of Input.
 void THROUGHPIPE(const std::string &Input) {
@@ -272,7 +272,7 @@ TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
 
 TEST(InProcessRun, TheOptionsAskNothingAndWriteTheSameFile) {
   THROUGHPIPE("");
-  EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), kFakeExited);
+  EXPECT_EQ(FAKESPHEREGEN(CASEARGS("m.c")), kFakeExited);
   EXPECT_EQ(Fake.Status, 0);
   EXPECT_EQ(Fake.Out, "");
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
@@ -446,7 +446,7 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
     if (K.Earlier) FAKEPUT("m.c", "earlier");
     Fake.SignalAtRename = K.Signal;
     Fake.RenameFails = K.RenameFails;
-    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), K.End) << K.Why;
+    EXPECT_EQ(FAKESPHEREGEN(CASEARGS("m.c")), K.End) << K.Why;
     EXPECT_EQ(Fake.Status, K.Status) << K.Why;
     EXPECT_EQ(Fake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEPATHS(), K.Earlier ? std::vector<std::string>{"m.c"} : std::vector<std::string>{}) << K.Why;
@@ -454,12 +454,6 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
     EXPECT_EQ(Fake.HeldAtEnd, K.Status == 0) << K.Why << ": a finished file keeps the hold to the end";
   }
-}
-
-// The arguments of a run that writes m.c and its header m.h in the form of
-// the golden files (radius1-bands2-external.c and radius1-bands2.h).
-std::vector<std::string> WITHHEADER(const std::string &Mesh = "m.c", const std::string &Header = "m.h") {
-  return {"-r", "1", "-b", "2", "-d", "A bead", "-p", "ball_", "--const", "--lf", "-o", Mesh, "-H", Header};
 }
 
 TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
@@ -516,7 +510,7 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
     if (K.EarlierHeader) FAKEPUT("m.h", "earlier");
     const unsigned long long Index = K.EarlierMesh ? FAKEENTRY("m.c")->Index : 0;
     K.Setup();
-    EXPECT_EQ(FAKESPHEREGEN(WITHHEADER()), K.End) << K.Why;
+    EXPECT_EQ(FAKESPHEREGEN(CASEHEADERARGS("m.c", "m.h")), K.End) << K.Why;
     EXPECT_EQ(Fake.Status, K.Status) << K.Why;
     EXPECT_EQ(Fake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEREAD("m.c"), K.Mesh) << K.Why;
@@ -536,7 +530,8 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
       EXPECT_EQ(FAKEENTRY("m.c")->Index, Index) << K.Why << ": the earlier file itself";
     }
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
-  }  // A run without a header after one with it (the fuzz targets run many in
+  }
+  // A run without a header after one with it (the fuzz targets run many in
   // one process) writes its file alone: nothing of the header is left over.
   THROUGHPIPE("");
   EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-d", "test", "-o", "m.c"}), kFakeExited);
@@ -562,7 +557,7 @@ TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {
     THROUGHPIPE("");
     K.Setup();
     Fake.CloseFails = "Input/output error";
-    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "m.c", "-d", "test"}), kFakeExited) << K.Why;
+    EXPECT_EQ(FAKESPHEREGEN(CASEARGS("m.c")), kFakeExited) << K.Why;
     EXPECT_EQ(Fake.Status, 1) << K.Why;
     EXPECT_EQ(Fake.Err, "spheregen: writing 'm.c': Input/output error\n") << K.Why;
     EXPECT_EQ(FAKEPATHS(), K.Paths) << K.Why;

@@ -17,14 +17,6 @@
 
 namespace {
 
-RunResult RUNWITH(const std::vector<std::string> &Args, const std::string &Dir, const std::string &Input = "") {
-  RunOptions Options;
-  Options.Args = Args;
-  Options.Input = Input;
-  Options.Dir = Dir;
-  return RUN(Options);
-}
-
 // The file the dialogue writes for these answers.
 std::string DIALOGUEFILE(const std::string &Radius, const std::string &Bands, const std::string &Description) {
   const Scratch S;
@@ -478,17 +470,19 @@ TEST(Options, ConstAndLfChangeOnlyTheArraysOpeningsAndTheLineEnds) {
   struct Sphere {
     int Radius, Bands;
   } Spheres[] = {{1, 2}, {100, 127}, {30000, 40}, {-7, 300}, {5, 1}};
-  for (const Case &K : Cases)
-    for (const Sphere &B : Spheres) {
+  for (const Sphere &B : Spheres) {
+    const std::string Plain = GENERATE(B.Radius, B.Bands);
+    for (const Case &K : Cases) {
       Scratch S;
       std::vector<std::string> Args = {"-o", "m.c", "-d", "test"};
       Args.insert(Args.end(), K.Flags.begin(), K.Flags.end());
       const RunResult R =
           RUNWITH(Args, S.Dir, std::to_string(B.Radius) + "\n" + std::to_string(B.Bands) + "\n");
       ASSERT_EQ(R.Status, 0) << K.Flags[0] << " " << B.Bands << R.Err;
-      const std::string Seed = K.Prefix.empty() ? GENERATE(B.Radius, B.Bands) : PREFIXED(GENERATE(B.Radius, B.Bands), K.Prefix);
+      const std::string Seed = K.Prefix.empty() ? Plain : PREFIXED(Plain, K.Prefix);
       EXPECT_TRUE(READFILE(S / "m.c") == INFORM(Seed, K.Const, K.Lf)) << K.Flags[0] << " bands " << B.Bands;
     }
+  }
   // A typed description's Ctrl-J is a line end like any other.
   Scratch S;
   ASSERT_EQ(RUNWITH({"--lf", "-r1", "-b2", "-om.c", "-dx\ny"}, S.Dir).Status, 0);

@@ -236,11 +236,11 @@ TEST(Replace, ASignalAtAnyMomentLeavesTheWholeNewFileWithStatusZeroOrTheEarlierF
 TEST(Replace, ManyRunsOnOneNameAtOnceEachEndWholeAndTheNameIsNeverMissing) {
   // Eight at a time, three times over, while a reader looks at the name all
   // the while: one rename each, so the name always holds a whole file.
+  Scratch Solo;
+  ASSERT_EQ(RUNSPHEREGEN("100\n200\nm.c\nd\n", Solo.Dir).Status, 0);
+  const std::string Whole = READFILE(Solo / "m.c");
   for (const std::string &Under : {ONDISK, kInMemory}) {
     Scratch S(Under);
-    Scratch Solo;
-    ASSERT_EQ(RUNSPHEREGEN("100\n200\nm.c\nd\n", Solo.Dir).Status, 0);
-    const std::string Whole = READFILE(Solo / "m.c");
     WRITEFILE(S / "m.c", EarlierMesh);
     std::atomic<bool> Stop = false;
     long Looks = 0, Missing = 0;
@@ -307,10 +307,7 @@ TEST(Replace, APathOfAnyLengthTheSystemTakesIsReplacedByRenameAndALongerOneRefus
     ASSERT_EQ(write(Fd, EarlierMesh.data(), EarlierMesh.size()), static_cast<ssize_t>(EarlierMesh.size()));
     close(Fd);
     ASSERT_EQ(linkat(Dir, Path.c_str(), Dir, "other.c", 0), 0);
-    RunOptions Options;
-    Options.Args = {"-r", "1", "-b", "2", "-o", Path, "-d", "test"};
-    Options.Dir = S.Dir;
-    const RunResult R = RUN(Options);
+    const RunResult R = RUNWITH({"-r", "1", "-b", "2", "-o", Path, "-d", "test"}, S.Dir);
     EXPECT_EQ(R.Status, 0) << Len << R.Err;
     EXPECT_EQ(READAT(Dir, Path), Mesh) << Len;
     EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Len << ": replaced by a rename, not written in place";
@@ -322,10 +319,7 @@ TEST(Replace, APathOfAnyLengthTheSystemTakesIsReplacedByRenameAndALongerOneRefus
   Scratch S;
   const int Dir = open(S.Dir.c_str(), O_RDONLY | O_DIRECTORY);
   const std::string Path = LONGPATH(Dir, 4096);
-  RunOptions Options;
-  Options.Args = {"-r", "1", "-b", "2", "-o", Path, "-d", "test"};
-  Options.Dir = S.Dir;
-  const RunResult R = RUN(Options);
+  const RunResult R = RUNWITH({"-r", "1", "-b", "2", "-o", Path, "-d", "test"}, S.Dir);
   EXPECT_EQ(R.Status, 1);
   EXPECT_EQ(R.Err, "spheregen: cannot create '" + Path + "': " + std::strerror(ENAMETOOLONG) + "\n");
   EXPECT_EQ(ENTRIESAT(Dir, Path), 0u);
@@ -369,10 +363,7 @@ TEST(Replace, AClosedStandardStreamNamedAsTheOutputFailsWithItsReason) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    RunOptions Options;
-    Options.Shell = K.Shell;
-    Options.Dir = S.Dir;
-    const RunResult R = RUN(Options);
+    const RunResult R = RUNSHELL(S.Dir, K.Shell);
     EXPECT_EQ(R.Status, 1) << K.Shell;
     EXPECT_EQ(R.Err.substr(0, K.Err.size()), K.Err) << K.Shell << ": " << R.Err;
     EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << K.Shell << ": one line";
@@ -488,20 +479,14 @@ TEST(Replace, AFileNoRenameCanReplaceIsWrittenInPlaceAndAFolderThatKeepsEveryNam
   for (const Case &K : Cases) {
     if (!K.Known) continue;
     Scratch S;
-    RunOptions Setup;
-    Setup.Shell = K.Setup;
-    Setup.Dir = S.Dir;
-    ASSERT_EQ(RUN(Setup).Status, 0) << K.Why;
+    ASSERT_EQ(RUNSHELL(S.Dir, K.Setup).Status, 0) << K.Why;
     const ino_t Before = K.Holds.empty() ? 0 : STAT(S / K.Holds).st_ino;
     RunResult R;
     std::vector<std::string> Left;
     {
       const AppendOnly Flag(K.AppendOnlyPath.empty() ? "" : S / K.AppendOnlyPath);
       if (!K.AppendOnlyPath.empty() && !Flag.Set) GTEST_SKIP() << "this file system has no append-only flag";
-      RunOptions Options;
-      Options.Shell = K.Shell;
-      Options.Dir = S.Dir;
-      R = RUN(Options);
+      R = RUNSHELL(S.Dir, K.Shell);
       for (const std::string &Name : ENTRIES(K.Folder.empty() ? S.Dir : S / K.Folder))
         Left.push_back(Name[0] == '.' ? "<hidden>" : Name);
     }
@@ -527,12 +512,9 @@ TEST(Replace, ARenameThatFailsOnlyWhenTriedIsToldAsTheRenamesFailureAndKeepsTheE
   Scratch S;
   WRITEFILE(S / "m.c", EarlierMesh);
   WRITEFILE(S / "other.c", "other");
-  RunOptions Options;
-  Options.Shell = "unshare -m sh -c 'echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c & run=$!; "
-                  "until [ -n \"$(find . -name \".m.c.*\" -size +256k)\" ]; do :; done; "
-                  "mount --bind other.c m.c; wait $run'";
-  Options.Dir = S.Dir;
-  const RunResult R = RUN(Options);
+  const RunResult R = RUNSHELL(S.Dir, "unshare -m sh -c 'echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c & run=$!; "
+                                      "until [ -n \"$(find . -name \".m.c.*\" -size +256k)\" ]; do :; done; "
+                                      "mount --bind other.c m.c; wait $run'");
   EXPECT_EQ(R.Status, 1);
   EXPECT_EQ(R.Err, "spheregen: cannot put 'm.c' in place: " + std::string(std::strerror(EBUSY)) + "; the earlier file is kept\n");
   EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh);

@@ -124,10 +124,7 @@ TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
     for (const std::string &Arg : K.Args) Shell += " " + QUOTED(Arg);
     if (!K.Stdin.empty()) Shell += " <" + QUOTED(K.Stdin);
     if (!K.Stdout.empty()) Shell += " >>" + QUOTED(K.Stdout);
-    RunOptions Options;
-    Options.Shell = Shell;
-    Options.Dir = S.Dir;
-    const RunResult R = RUN(Options);
+    const RunResult R = RUNSHELL(S.Dir, Shell);
     EXPECT_EQ(R.Status, K.Status) << K.Why;
     EXPECT_EQ(R.Err, K.Err) << K.Why;
     EXPECT_EQ(DISKLISTING(S), K.Unchanged ? CASELISTING(K.Before) : K.After) << K.Why;

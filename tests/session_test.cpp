@@ -277,10 +277,7 @@ TEST(Session, ASignalAsTheFileIsPutInPlaceWaitsForItAndTheRunEndsZero) {
   for (const bool Earlier : {false, true}) {
     Scratch S;
     if (Earlier) WRITEFILE(S / "m.c", "earlier");
-    RunOptions Hooked;
-    Hooked.Shell = HOOKEDCOMMAND("SIGNAL_AT_RENAME=m.c") + " -r 1 -b 2 -o m.c -d test";
-    Hooked.Dir = S.Dir;
-    const RunResult R = RUN(Hooked);
+    const RunResult R = RUNSHELL(S.Dir, HOOKEDCOMMAND("SIGNAL_AT_RENAME=m.c") + " -r 1 -b 2 -o m.c -d test");
     EXPECT_EQ(R.Status, 0) << Earlier << R.Err;
     EXPECT_EQ(READFILE(S / "m.c"), Mesh) << Earlier;
     EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << Earlier;

@@ -171,8 +171,9 @@ FakeEntry *FAKEENTRY(const std::string &Path);
 FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind = kFakeRegular);
 
 // A second name Path for the regular file at Of (a hard link): the same
-// Index. Nothing writes through either name but the run's in-place file,
-// whose other names do not see it.
+// Index, but bytes of their own. A file written in place is written through
+// the first entry of its Index, whichever name opened it; the other names
+// do not see what it writes.
 FakeEntry *FAKEHARDLINK(const std::string &Path, const std::string &Of);
 
 // The bytes of the regular file at Path, or "<missing>".

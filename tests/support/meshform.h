@@ -1,7 +1,7 @@
 // The file's forms for the tests: what --const and --lf make of a file in
 // the seed's form, as a reader would do it by hand, and the file and its
 // header written in any form in the test's own process (over the fake
-// system), for forms no option asks for yet.
+// system).
 #ifndef TESTS_MESHFORM_H
 #define TESTS_MESHFORM_H
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "dialoguetext.h"
 #include "runprog.h"
 
 enum CaseKind {
@@ -124,7 +125,6 @@ inline std::vector<ReplaceCase> REPLACECASES() {
   const CaseEntry Earlier = {"m.c", kCaseFile, "earlier"};
   const CaseEntry OtherLink = {"other.c", kCaseHardLink, "m.c"};
   const std::string Mesh = "m.c: " + kCaseMesh, KeptLink = "other.c: earlier";
-  const std::string Fpe = "Floating point error: Divide by 0.\nAbnormal program termination\n";
   const std::string Meshs = "it is the file the mesh is written to";
   // A chain of Count links to target.c, l1 the first, each next one to the
   // one before; and its listing.
@@ -204,11 +204,11 @@ inline std::vector<ReplaceCase> REPLACECASES() {
        0, "", {"ro/", "ro/m.c: " + kCaseMesh}, false, "ro/m.c", true,
        "a folder that may not be written: its file written in place"},
       {{ReadOnlyFolder, InReadOnly, AnswersZero}, WITH(AskBands, "ro/m.c"), "answers", "", false,
-       3, Fpe, {}, true, "ro/m.c", true, "and Bands 0 stops before anything reaches it"},
+       3, kFpError, {}, true, "ro/m.c", true, "and Bands 0 stops before anything reaches it"},
       {{ReadOnlyFolder, InReadOnly}, CASEARGS("ro/new.c"), "", "", false,
        1, CASECANNOT("ro/new.c", EACCES), {}, true, "", false, "and no new file is made there"},
       {{Earlier, OtherLink, AnswersZero}, WITH(AskBands, "m.c"), "answers", "", false,
-       3, Fpe, {}, true, "m.c", true, "Bands 0: the earlier file left as it was, nothing beside it"},
+       3, kFpError, {}, true, "m.c", true, "Bands 0: the earlier file left as it was, nothing beside it"},
       {{{"in.txt", kCaseFile, "input"}}, CASEARGS("in.txt"), "in.txt", "", false,
        1, CASECANNOT("in.txt", Input), {}, true, "in.txt", true, "standard input's own file: refused"},
       {{{"in.txt", kCaseFile, "input"}, {"other.txt", kCaseHardLink, "in.txt"}}, CASEARGS("other.txt"), "in.txt", "", false,

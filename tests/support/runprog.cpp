@@ -217,6 +217,14 @@ RunResult RUNSHELL(const std::string &Dir, const std::string &Command, const std
   return RUN(Options);
 }
 
+RunResult RUNWITH(const std::vector<std::string> &Args, const std::string &Dir, const std::string &Input) {
+  RunOptions Options;
+  Options.Args = Args;
+  Options.Input = Input;
+  Options.Dir = Dir;
+  return RUN(Options);
+}
+
 unsigned long long INODEOF(const std::string &Path) {
   struct stat St = {};
   return lstat(Path.c_str(), &St) == 0 ? St.st_ino : 0;

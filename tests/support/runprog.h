@@ -33,6 +33,8 @@ struct RunOptions {
 RunResult RUN(const RunOptions &Options);
 // A shell command line run in Dir, with Input on its standard input.
 RunResult RUNSHELL(const std::string &Dir, const std::string &Command, const std::string &Input = "");
+// The program run in Dir with Args, and Input on its standard input.
+RunResult RUNWITH(const std::vector<std::string> &Args, const std::string &Dir, const std::string &Input = "");
 
 // A fresh, empty folder under Under, by default the system's temporary
 // folder.
