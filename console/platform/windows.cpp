@@ -528,6 +528,15 @@ static HANDLE OPENFORWRITE(const WCHAR *Path, DWORD Disposition, DWORD Attribute
                      nullptr);
 }
 
+// Who the file open as H is; a disk file whose details cannot be read is
+// taken as having no attributes.
+static SysFile WHOHANDLE(HANDLE H) {
+  BY_HANDLE_FILE_INFORMATION Info = {};
+  const DWORD Type = GetFileType(H);
+  if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) Info.dwFileAttributes = 0;
+  return WHOINFO(&Info, Type);
+}
+
 SysFile SYSLOOKUP(const char *Path) {
   WCHAR Wide[kPathUnits];
   if (!WIDE(Path, Wide)) return SysFile{};
@@ -540,11 +549,9 @@ SysFile SYSLOOKUP(const char *Path) {
     if (Error != ERROR_FILE_NOT_FOUND && Error != ERROR_PATH_NOT_FOUND) Unknown.Kind = kSysOther;
     return Unknown;
   }
-  BY_HANDLE_FILE_INFORMATION Info = {};
-  const DWORD Type = GetFileType(H);
-  if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) Info.dwFileAttributes = 0;
+  const SysFile Who = WHOHANDLE(H);
   CloseHandle(H);
-  return WHOINFO(&Info, Type);
+  return Who;
 }
 
 // Who the standard handle is, when it is a file on a disk. A handle opened
@@ -571,10 +578,8 @@ unsigned long long SYSSEED() {
   return static_cast<unsigned long long>(GetCurrentProcessId()) << 32 ^ static_cast<unsigned long long>(Now.QuadPart);
 }
 
-// Name in O's held folder, as the system takes it.
-static bool HERE(const WindowsOutput *O, const char *Name, WCHAR *Path) {
-  WCHAR Wide[kPathUnits];
-  if (!WIDE(Name, Wide)) return false;
+// The name Wide (UTF-16) in O's held folder, as the system takes it.
+static bool JOINED(const WindowsOutput *O, const WCHAR *Wide, WCHAR *Path) {
   const int FolderLen = lstrlenW(O->FolderPath), NameLen = lstrlenW(Wide);
   const bool Separated = FolderLen > 0 && O->FolderPath[FolderLen - 1] == L'\\';
   if (FolderLen + 1 + NameLen >= kPathUnits) return WINDOWSFAILS(ERROR_FILENAME_EXCED_RANGE);
@@ -583,6 +588,12 @@ static bool HERE(const WindowsOutput *O, const char *Name, WCHAR *Path) {
   if (!Separated) Path[At++] = L'\\';
   CopyMemory(Path + At, Wide, sizeof(WCHAR) * static_cast<size_t>(NameLen + 1));
   return true;
+}
+
+// Name in O's held folder, as the system takes it.
+static bool HERE(const WindowsOutput *O, const char *Name, WCHAR *Path) {
+  WCHAR Wide[kPathUnits];
+  return WIDE(Name, Wide) && JOINED(O, Wide, Path);
 }
 
 static bool ISSEPARATOR(WCHAR Unit) { return Unit == L'/' || Unit == L'\\'; }
@@ -618,7 +629,7 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   // the held folder.
   const bool Whole = ISSEPARATOR(Wide[0]) || (Wide[0] != 0 && Wide[1] == L':');
   if (!Whole && O->FolderPath[0] != 0) {
-    if (!HERE(O, Part, Joined)) return false;
+    if (!JOINED(O, Wide, Joined)) return false;
   } else {
     CopyMemory(Joined, Wide, sizeof Wide);
   }
@@ -667,15 +678,14 @@ SysFile SYSLOOKUPAT(int File, const char *Name) {
     FindClose(Find);
     return Link;
   }
-  BY_HANDLE_FILE_INFORMATION Info = {};
-  const DWORD Type = GetFileType(H);
-  if (Type == FILE_TYPE_DISK && !GetFileInformationByHandle(H, &Info)) Info.dwFileAttributes = 0;
+  const SysFile Who = WHOHANDLE(H);
   // A name whose file stands elsewhere is a link: the walk goes on there.
   WCHAR Final[kPathUnits];
-  const bool Elsewhere = Type == FILE_TYPE_DISK && FINALPATH(H, Final) &&
-                         CompareStringOrdinal(Final, -1, Path, -1, TRUE) != CSTR_EQUAL;
+  const bool OnDisk = Who.Kind == kSysRegular || Who.Kind == kSysDirectory;
+  const bool Elsewhere =
+      OnDisk && FINALPATH(H, Final) && CompareStringOrdinal(Final, -1, Path, -1, TRUE) != CSTR_EQUAL;
   CloseHandle(H);
-  return Elsewhere ? Link : WHOINFO(&Info, Type);
+  return Elsewhere ? Link : Who;
 }
 
 bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
