@@ -158,6 +158,12 @@ static bool *FLAG(const OptionName *Option, Options *Given) {
   return nullptr;
 }
 
+// The length of a long option's name: up to its end or its "=".
+static size_t LONGNAMELEN(const char *Name) {
+  const char *Equals = std::strchr(Name, '=');
+  return Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name);
+}
+
 // The option that Arg names (nullptr: none, or not an option at all), and
 // the value joined to it: after "=" of a long one, or after the letter of a
 // short one (-r100).
@@ -167,9 +173,9 @@ static const OptionName *OPTIONAT(const char *Arg, bool *Long, const char **Join
   if (Arg[0] != '-' || Arg[1] == 0) return nullptr;
   if (*Long) {
     const char *Name = Arg + 2;
-    const char *Equals = std::strchr(Name, '=');
-    if (Equals) *Joined = Equals + 1;
-    return LONGOPTION(Name, Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name));
+    const size_t Len = LONGNAMELEN(Name);
+    if (Name[Len] == '=') *Joined = Name + Len + 1;
+    return LONGOPTION(Name, Len);
   }
   if (Arg[2] != 0) *Joined = Arg + 2;
   return SHORTOPTION(Arg[1]);
@@ -217,10 +223,8 @@ void OPTIONSREAD(int Argc, char **Argv, Options *Given) {
     const char *Joined;
     const OptionName *Option = OPTIONAT(Arg, &Long, &Joined);
     if (!Option && Long) {
-      const char *Name = Arg + 2;
-      const char *Equals = std::strchr(Name, '=');
-      const size_t Len = Equals ? static_cast<size_t>(Equals - Name) : std::strlen(Name);
-      if (Len > 0) REFUSEAMBIGUOUS(Arg, Name, Len);
+      const size_t Len = LONGNAMELEN(Arg + 2);
+      if (Len > 0) REFUSEAMBIGUOUS(Arg, Arg + 2, Len);
       UNKNOWN(Arg);
     }
     if (!Option) {
