@@ -253,17 +253,17 @@ done
 echo
 
 echo "== 7. The forms, Bands 2000 to /dev/null, each beside the run without it (median of $RUNS, interleaved)"
-for Form in "--const" "--lf" "--const --lf" "--const --lf -p ball_"; do
+# Each: the form's own options, then "|" and the options of the run beside it.
+for Pair in "--const|" "--lf|" "--const --lf|" "--const --lf -p ball_|-p ball_"; do
+  Form=${Pair%|*}
+  Plain=${Pair#*|}
   : > "$SCRATCH/form.t"
   : > "$SCRATCH/plain.t"
   for ((k = 0; k < RUNS; k++)); do
-    # shellcheck disable=SC2086 # the form's options, one word each
+    # shellcheck disable=SC2086 # the options, one word each
     ONCE "$SG" $Form < "$ToNull" >> "$SCRATCH/form.t"
-    if [ "$Form" = "--const --lf -p ball_" ]; then
-      ONCE "$SG" -p ball_ < "$ToNull" >> "$SCRATCH/plain.t"
-    else
-      ONCE "$SG" < "$ToNull" >> "$SCRATCH/plain.t"
-    fi
+    # shellcheck disable=SC2086
+    ONCE "$SG" $Plain < "$ToNull" >> "$SCRATCH/plain.t"
   done
   awk -v f="$Form" -v t="$(MEDIAN < "$SCRATCH/form.t")" -v u="$(MEDIAN < "$SCRATCH/plain.t")" \
     -v p="$(paste "$SCRATCH/form.t" "$SCRATCH/plain.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
