@@ -238,18 +238,30 @@ TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* d */");
 }
 
-TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
-  Scratch S;
-  PtyOptions Hooked;
+// The tool with the open hook's Variable set (support/openhook.cpp): its
+// environment and program, preloaded, or its copy with the hook linked in.
+struct HookedTool {
+  std::vector<std::string> Env;
+  std::string Program;
+};
+HookedTool HOOKED(const std::string &Variable) {
 #ifdef OPENHOOK_PROGRAM
-  Hooked.Argv = {OPENHOOK_PROGRAM};
-  Hooked.Env = {"SIGNAL_AFTER_OPEN=window.c"};
+  return {{Variable}, OPENHOOK_PROGRAM};
 #else
   const char *Asan = std::getenv("ASAN_OPTIONS");
   // A sanitizer's runtime would otherwise insist on being loaded first.
-  Hooked.Env = {"LD_PRELOAD=" OPENHOOK_PATH, "SIGNAL_AFTER_OPEN=window.c",
-                "ASAN_OPTIONS=" + std::string(Asan ? Asan : "") + ":verify_asan_link_order=0"};
+  return {{"LD_PRELOAD=" OPENHOOK_PATH, Variable,
+           "ASAN_OPTIONS=" + std::string(Asan ? Asan : "") + ":verify_asan_link_order=0"},
+          SPHEREGEN_PATH};
 #endif
+}
+
+TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
+  Scratch S;
+  const HookedTool Tool = HOOKED("SIGNAL_AFTER_OPEN=window.c");
+  PtyOptions Hooked;
+  Hooked.Argv = {Tool.Program};
+  Hooked.Env = Tool.Env;
   PtyRun Run = PTYSTART(S.Dir, Hooked);
   ANSWERATPROMPTS(&Run, {"1\r", "2\r", "window.c\r", "d\r"});
   EXPECT_EQ(PTYFINISH(&Run), 128 + SIGTERM) << Run.Screen;
@@ -257,17 +269,16 @@ TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
 }
 
-// The tool as a shell would start it with the open hook's variables set
-// (support/openhook.cpp): preloaded, or its copy with the hook linked in.
-std::string HOOKEDCOMMAND(const std::string &Variables) {
-#ifdef OPENHOOK_PROGRAM
-  return Variables + " " OPENHOOK_PROGRAM;
-#else
-  const char *Asan = std::getenv("ASAN_OPTIONS");
-  // A sanitizer's runtime would otherwise insist on being loaded first.
-  return Variables + " LD_PRELOAD=" OPENHOOK_PATH " ASAN_OPTIONS='" + std::string(Asan ? Asan : "") +
-         ":verify_asan_link_order=0' " + SPHEREGEN_PATH;
-#endif
+// The tool as a shell would start it with the open hook's variable set: each
+// of the environment's entries as NAME='VALUE', then the program.
+std::string HOOKEDCOMMAND(const std::string &Variable) {
+  const HookedTool Tool = HOOKED(Variable);
+  std::string Command;
+  for (const std::string &Entry : Tool.Env) {
+    const size_t Equals = Entry.find('=');
+    Command += Entry.substr(0, Equals + 1) + "'" + Entry.substr(Equals + 1) + "' ";
+  }
+  return Command + Tool.Program;
 }
 
 TEST(Session, ASignalAsTheFileIsPutInPlaceWaitsForItAndTheRunEndsZero) {
