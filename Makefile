@@ -2,6 +2,8 @@
 #   make run        builds the program alone and starts the dialogue
 #   make test       builds everything and runs every test (GoogleTest
 #                   needed: without it, one line says so and it fails)
+#   make check      the same, but for the tests that build whole projects
+#                   (labelled project in CTest): the quick loop
 #   make build      builds everything
 #   make install    installs the program, stripped, its man page, its CMake
 #                   package config, README.md and LICENSE under PREFIX
@@ -18,7 +20,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build program run testable test install uninstall package clean
+.PHONY: all configure build program run testable test check install uninstall package clean
 
 all: build
 
@@ -47,11 +49,16 @@ testable: configure
 	  cmake -S . -B $(BUILD) >$(BUILD)/configure.log 2>&1 || { cat $(BUILD)/configure.log; exit 1; }; \
 	fi; \
 	why=$$($(TESTS_MISSING)); \
-	if [ -n "$$why" ]; then echo "make test: $$why" >&2; exit 1; fi
+	if [ -n "$$why" ]; then echo "make $(if $(filter check,$(MAKECMDGOALS)),check,test): $$why" >&2; exit 1; fi
 
+CTEST = ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 test: testable
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	$(CTEST)
+
+check: testable
+	cmake --build $(BUILD) -j $(JOBS)
+	$(CTEST) -LE project
 
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target spheregen_installable
