@@ -10,8 +10,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "dialoguetext.h"
+#include "earlierfiles.h"
 #include "meshform.h"
 #include "runprog.h"
 
@@ -118,29 +117,6 @@ TEST(Header, AHeaderThatNamesTheMeshsFileIsRefusedBeforeAnythingIsMade) {
   EXPECT_TRUE(ENTRIES(S.Dir).empty());
 }
 
-const std::string EarlierMesh = "/* an earlier mesh */\r\n";
-const std::string EarlierHeader = "/* an earlier header */\r\n";
-
-// m.c, an earlier mesh with a second hard link other.c, and m.h, an
-// earlier header.
-void EARLIERFILES(const Scratch &S) {
-  WRITEFILE(S / "m.c", EarlierMesh);
-  ASSERT_EQ(link((S / "m.c").c_str(), (S / "other.c").c_str()), 0);
-  WRITEFILE(S / "m.h", EarlierHeader);
-}
-
-// Both earlier files as they were: m.c the same file, its other link still
-// its own, and nothing else in the folder.
-void EXPECTEARLIERFILES(const Scratch &S, unsigned long long Mesh, const std::string &Why) {
-  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "m.h", "other.c"})) << Why;
-  EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh) << Why;
-  EXPECT_EQ(READFILE(S / "m.h"), EarlierHeader) << Why;
-  EXPECT_EQ(INODEOF(S / "m.c"), Mesh) << Why << ": the earlier mesh itself";
-  struct stat St = {};
-  EXPECT_EQ(stat((S / "m.c").c_str(), &St), 0);
-  EXPECT_EQ(St.st_nlink, 2u) << Why << ": and its other link";
-}
-
 // The system's words for Error, as the C library the program is built with
 // has them.
 std::string WORDS(int Error) { return std::strerror(Error); }
@@ -172,14 +148,14 @@ TEST(Header, ARunThatFailsEitherWayLeavesNeitherFileNewAndNothingBeside) {
   for (const Case &K : Cases)
     for (const bool Earlier : {true, false}) {
       Scratch S;
-      if (Earlier) EARLIERFILES(S);
+      if (Earlier) EARLIERFILES(S, kWithHeader);
       const unsigned long long Mesh = INODEOF(S / "m.c");
       const RunResult R = RUNSHELL(S.Dir, K.Command);
       const std::string Why = std::string(K.Why) + (Earlier ? ", over earlier files" : ", no earlier files");
       EXPECT_EQ(R.Status, K.Status) << Why;
       EXPECT_EQ(R.Err, K.Err) << Why;
       if (Earlier) {
-        EXPECTEARLIERFILES(S, Mesh, Why);
+        EXPECTEARLIERFILES(S, kWithHeader, Why, Mesh);
       } else {
         EXPECT_TRUE(ENTRIES(S.Dir).empty()) << Why;
       }
@@ -197,22 +173,16 @@ TEST(Header, ASignalAtAnyMomentLeavesBothNewWithStatusZeroOrBothEarlierAndTheSig
   const std::vector<std::string> Args = {"-r", "100", "-d", "d", "-o", "m.c", "-H", "m.h"};
   ASSERT_EQ(RUNSHELL(Solo.Dir, "echo 300 | \"$SPHEREGEN\" -r 100 -d d -o m.c -H m.h").Status, 0);
   const std::string Mesh = READFILE(Solo / "m.c"), Header = READFILE(Solo / "m.h");
-  const unsigned Seed = std::random_device{}();
+  const unsigned Seed = TESTSEED();
   std::mt19937 Random(Seed);
   for (const std::string &Under : {ONDISK, kInMemory})
     for (int Run = 0; Run < 30; Run++) {
       Scratch S(Under);
-      EARLIERFILES(S);
+      EARLIERFILES(S, kWithHeader);
       const bool Aimed = Run % 2 == 0;
       const int Child = STARTSPHEREGEN(S.Dir, "300\n", Args);
       if (Aimed) {
-        for (bool Done = false; !Done;) {
-          const std::string Hidden = BEINGWRITTEN(S.Dir, "m.h");
-          struct stat St = {};
-          siginfo_t Ended = {};
-          Done = (Hidden != S / "m.h" && stat(Hidden.c_str(), &St) == 0 && St.st_size > 0) ||
-                 (waitid(P_PID, static_cast<id_t>(Child), &Ended, WEXITED | WNOHANG | WNOWAIT) == 0 && Ended.si_pid == Child);
-        }
+        WRITINGSTARTED(S.Dir, "m.h", {.Bytes = 1, .Hidden = true, .Child = Child, .Aimed = true});
       } else {
         std::this_thread::sleep_for(std::chrono::microseconds(Random() % 25000));
       }
@@ -222,13 +192,12 @@ TEST(Header, ASignalAtAnyMomentLeavesBothNewWithStatusZeroOrBothEarlierAndTheSig
       const std::string Why = (Under.empty() ? "on a disk" : "in memory") + std::string(Aimed ? ", aimed" : ", at random") +
                               ", seed " + std::to_string(Seed) + ", run " + std::to_string(Run) + ", status " +
                               std::to_string(Status);
-      EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "m.h", "other.c"})) << Why;
-      EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Why;
+      EXPECTNOTHINGBESIDE(S, kWithHeader, Why);
       const std::string NowMesh = READFILE(S / "m.c"), NowHeader = READFILE(S / "m.h");
       const bool Finished = Status == 0 && NowMesh == Mesh && NowHeader == Header;
-      const bool Killed = Status == 128 + Signal && NowMesh == EarlierMesh && NowHeader == EarlierHeader;
-      EXPECT_TRUE(Finished || Killed) << Why << ": the mesh " << (NowMesh == Mesh ? "new" : NowMesh == EarlierMesh ? "earlier" : "neither")
-                                      << ", the header " << (NowHeader == Header ? "new" : NowHeader == EarlierHeader ? "earlier" : "neither");
+      const bool Killed = Status == 128 + Signal && NowMesh == kEarlierMesh && NowHeader == kEarlierHeader;
+      EXPECT_TRUE(Finished || Killed) << Why << ": the mesh " << (NowMesh == Mesh ? "new" : NowMesh == kEarlierMesh ? "earlier" : "neither")
+                                      << ", the header " << (NowHeader == Header ? "new" : NowHeader == kEarlierHeader ? "earlier" : "neither");
     }
 }
 
@@ -254,9 +223,9 @@ TEST(Header, ARenameThatFailsOnlyWhenTriedLeavesNeitherFileNew) {
     // A mount needs a file at its name: without earlier files, the header
     // alone stands there.
     if (K.Earlier) {
-      EARLIERFILES(S);
+      EARLIERFILES(S, kWithHeader);
     } else {
-      WRITEFILE(S / "m.h", EarlierHeader);
+      WRITEFILE(S / "m.h", kEarlierHeader);
     }
     WRITEFILE(S / "src", "mounted");
     const unsigned long long Mesh = INODEOF(S / "m.c");
@@ -269,13 +238,13 @@ TEST(Header, ARenameThatFailsOnlyWhenTriedLeavesNeitherFileNew) {
     EXPECT_EQ(READFILE(S / "src"), "mounted") << Why;
     if (K.Earlier) {
       EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "m.h", "other.c", "src"})) << Why;
-      EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh) << Why;
+      EXPECT_EQ(READFILE(S / "m.c"), kEarlierMesh) << Why;
       EXPECT_EQ(INODEOF(S / "m.c"), Mesh) << Why << ": the earlier mesh itself";
-      EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Why;
+      EXPECT_EQ(READFILE(S / "other.c"), kEarlierMesh) << Why;
     } else {
       EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.h", "src"})) << Why;
     }
-    EXPECT_EQ(READFILE(S / "m.h"), EarlierHeader) << Why;
+    EXPECT_EQ(READFILE(S / "m.h"), kEarlierHeader) << Why;
   }
 }
 

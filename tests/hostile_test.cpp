@@ -173,7 +173,7 @@ TEST(HostileInput, ThroughALinkAFullFileSystemLeavesNoPartialTargetAndTheLinkSta
 int SIGNALMIDWRITE(const std::string &Dir, const std::string &Name, const std::string &WatchDir,
                    const std::string &Watch, int Signal) {
   const int Child = STARTSPHEREGEN(Dir, "100\n4000\n" + Name + "\nd\n");
-  WRITINGSTARTED(WatchDir, Watch, 10);
+  WRITINGSTARTED(WatchDir, Watch, {.Seconds = 10});
   kill(Child, Signal);
   return ENDED(Child);
 }

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include "earlierfiles.h"
 #include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
@@ -46,39 +47,24 @@ struct stat STAT(const std::string &Path) {
   return St;
 }
 
-const std::string EarlierMesh = "/* an earlier mesh */\r\n";
-
-// m.c, an earlier file, with a second hard link other.c.
-void EARLIERWITHLINK(const Scratch &S) {
-  WRITEFILE(S / "m.c", EarlierMesh);
-  ASSERT_EQ(link((S / "m.c").c_str(), (S / "other.c").c_str()), 0);
-}
-
-void EXPECTEARLIERWITHLINK(const Scratch &S, const std::string &Why) {
-  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"})) << Why;
-  EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh) << Why;
-  EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Why;
-  EXPECT_EQ(STAT(S / "m.c").st_nlink, 2u) << Why;
-}
-
 // A sphere of about 2 GB: seconds of writing, killed long before its end.
 const std::string LongWrite = "100\n4000\nm.c\nd\n";
 
 TEST(Replace, ARunKilledMidWriteLeavesTheEarlierFileItsLinkAndTheFolderAsTheyWere) {
   for (int Signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) {
     Scratch S;
-    EARLIERWITHLINK(S);
+    EARLIERFILES(S);
     const int Child = STARTSPHEREGEN(S.Dir, LongWrite);
     ASSERT_TRUE(WRITINGSTARTED(S.Dir, "m.c")) << strsignal(Signal);
     kill(Child, Signal);
     EXPECT_EQ(ENDED(Child), 128 + Signal) << strsignal(Signal);
-    EXPECTEARLIERWITHLINK(S, strsignal(Signal));
+    EXPECTEARLIERFILES(S, kMeshAlone, strsignal(Signal));
   }
 }
 
 TEST(Replace, AReplacedFileKeepsItsModeAndOwnerWhileItsOtherLinksKeepTheOldContent) {
   Scratch S;
-  EARLIERWITHLINK(S);
+  EARLIERFILES(S);
   ASSERT_EQ(chmod((S / "m.c").c_str(), 0640), 0);
   // Only root may give a file away; anyone may keep their own.
   const bool Root = geteuid() == 0;
@@ -93,7 +79,7 @@ TEST(Replace, AReplacedFileKeepsItsModeAndOwnerWhileItsOtherLinksKeepTheOldConte
   EXPECT_EQ(After.st_uid, Before.st_uid);
   EXPECT_EQ(After.st_gid, Before.st_gid);
   EXPECT_NE(After.st_ino, Before.st_ino) << "a new file took the name";
-  EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << "the other link keeps the earlier file";
+  EXPECT_EQ(READFILE(S / "other.c"), kEarlierMesh) << "the other link keeps the earlier file";
   EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"}));
 }
 
@@ -114,7 +100,7 @@ TEST(Replace, ThroughAnAbsoluteLinkTheFileItLeadsToIsReplacedAndTheLinkStays) {
   Scratch S;
   std::filesystem::create_directory(S / "sub");
   ASSERT_EQ(symlink((S / "sub/m.c").c_str(), (S / "link.c").c_str()), 0);
-  WRITEFILE(S / "sub/m.c", EarlierMesh);
+  WRITEFILE(S / "sub/m.c", kEarlierMesh);
   ASSERT_EQ(RUNSPHEREGEN("1\n2\nlink.c\ntest\n", S.Dir).Status, 0);
   EXPECT_EQ(READFILE(S / "sub/m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
   EXPECT_TRUE(std::filesystem::is_symlink(S / "link.c"));
@@ -122,38 +108,29 @@ TEST(Replace, ThroughAnAbsoluteLinkTheFileItLeadsToIsReplacedAndTheLinkStays) {
   EXPECT_EQ(ENTRIES(S / "sub"), std::vector<std::string>{"m.c"}) << "nothing left beside the file";
 }
 
-// The hidden files being written in Dir that have their first bytes.
-int HIDDENWRITING(const std::string &Dir) {
-  int Count = 0;
-  for (const std::string &Name : ENTRIES(Dir)) {
-    struct stat St;
-    if (Name[0] == '.' && stat((Dir + "/" + Name).c_str(), &St) == 0 && St.st_size > 0) Count++;
-  }
-  return Count;
-}
-
-bool WAITFOR(const std::string &Dir, int Hidden) {
-  for (int i = 0; i < 10000 && HIDDENWRITING(Dir) < Hidden; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return HIDDENWRITING(Dir) >= Hidden;
+// Until Runs hidden files of m.c in Dir have their first bytes: each of
+// that many runs is writing.
+bool RUNSWRITING(const std::string &Dir, int Runs) {
+  return WRITINGSTARTED(Dir, "m.c", {.Bytes = 1, .Hidden = true, .Files = Runs, .Seconds = 10});
 }
 
 TEST(Replace, OfTwoRunsOnOneNameAKilledOneRemovesOnlyItsOwnAndTheOtherIsWhole) {
   Scratch S;
   Scratch Solo;
   ASSERT_EQ(RUNSPHEREGEN("100\n1000\nm.c\nd\n", Solo.Dir).Status, 0);
-  EARLIERWITHLINK(S);
+  EARLIERFILES(S);
   // The first is held still while the second starts writing and is killed.
   const int First = STARTSPHEREGEN(S.Dir, "100\n1000\nm.c\nd\n");
-  ASSERT_TRUE(WAITFOR(S.Dir, 1));
+  ASSERT_TRUE(RUNSWRITING(S.Dir, 1));
   kill(First, SIGSTOP);
   const int Second = STARTSPHEREGEN(S.Dir, LongWrite);
-  ASSERT_TRUE(WAITFOR(S.Dir, 2));
+  ASSERT_TRUE(RUNSWRITING(S.Dir, 2));
   kill(Second, SIGTERM);
   EXPECT_EQ(ENDED(Second), 128 + SIGTERM);
   kill(First, SIGCONT);
   EXPECT_EQ(ENDED(First), 0);
   EXPECT_TRUE(READFILE(S / "m.c") == READFILE(Solo / "m.c")) << "the first run's file, whole";
-  EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh);
+  EXPECT_EQ(READFILE(S / "other.c"), kEarlierMesh);
   EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"}));
 }
 
@@ -162,7 +139,7 @@ TEST(Replace, OfTwoRunsOnOneNameTheLastToFinishWinsWhole) {
   Scratch Solo;
   ASSERT_EQ(RUNSPHEREGEN("100\n1000\nm.c\ntest\n", Solo.Dir).Status, 0);
   const int Large = STARTSPHEREGEN(S.Dir, "100\n1000\nm.c\ntest\n");
-  ASSERT_TRUE(WAITFOR(S.Dir, 1));
+  ASSERT_TRUE(RUNSWRITING(S.Dir, 1));
   ASSERT_EQ(RUNSPHEREGEN("100\n3\nm.c\ntest\n", S.Dir).Status, 0);
   EXPECT_EQ(READFILE(S / "m.c"), GENERATE(100, 3)) << "the small run, finished first, whole";
   EXPECT_EQ(ENDED(Large), 0);
@@ -179,29 +156,22 @@ TEST(Replace, OfTwoRunsOnOneNameTheLastToFinishWinsWhole) {
 void SIGNALLEDRUN(const std::string &Under, const std::string &Answers, const std::string &Whole, int Signal,
                   bool Aimed, std::chrono::microseconds Delay, const std::string &Why) {
   Scratch S(Under);
-  EARLIERWITHLINK(S);
+  EARLIERFILES(S);
   const int Child = STARTSPHEREGEN(S.Dir, Answers);
   if (Aimed) {
-    // Until the hidden file is whole, or the run has ended (not reaped).
-    for (bool Done = false; !Done;) {
-      const std::string Hidden = BEINGWRITTEN(S.Dir, "m.c");
-      struct stat St;
-      siginfo_t Ended = {};
-      Done = (Hidden != S / "m.c" && stat(Hidden.c_str(), &St) == 0 && static_cast<size_t>(St.st_size) == Whole.size()) ||
-             (waitid(P_PID, static_cast<id_t>(Child), &Ended, WEXITED | WNOHANG | WNOWAIT) == 0 && Ended.si_pid == Child);
-    }
+    const long long Bytes = static_cast<long long>(Whole.size());
+    WRITINGSTARTED(S.Dir, "m.c", {.Bytes = Bytes, .Hidden = true, .Child = Child, .Aimed = true});
   } else {
     std::this_thread::sleep_for(Delay);
   }
   kill(Child, Signal);
   const int Status = ENDED(Child);
   const std::string What = Why + ": " + strsignal(Signal) + ", status " + std::to_string(Status);
-  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"})) << What;
-  EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << What;
+  EXPECTNOTHINGBESIDE(S, kMeshAlone, What);
   const std::string Now = READFILE(S / "m.c");
   const bool Finished = Status == 0 && Now == Whole;
-  const bool Killed = Status == 128 + Signal && Now == EarlierMesh;
-  EXPECT_TRUE(Finished || Killed) << What << ", " << (Now == Whole ? "the new file" : Now == EarlierMesh ? "the earlier file" : "neither file");
+  const bool Killed = Status == 128 + Signal && Now == kEarlierMesh;
+  EXPECT_TRUE(Finished || Killed) << What << ", " << (Now == Whole ? "the new file" : Now == kEarlierMesh ? "the earlier file" : "neither file");
 }
 
 TEST(Replace, ASignalAtAnyMomentLeavesTheWholeNewFileWithStatusZeroOrTheEarlierFileAndTheSignal) {
@@ -215,7 +185,7 @@ TEST(Replace, ASignalAtAnyMomentLeavesTheWholeNewFileWithStatusZeroOrTheEarlierF
   const std::string Whole = READFILE(Solo / "m.c");
   ASSERT_EQ(RUNSPHEREGEN("100\n600\nbig.c\nd\n", Solo.Dir).Status, 0);
   const std::string Big = READFILE(Solo / "big.c");
-  const unsigned Seed = std::random_device{}();
+  const unsigned Seed = TESTSEED();
   std::mt19937 Random(Seed);
   const int Signals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGPIPE, SIGXFSZ};
   for (const std::string &Under : {ONDISK, kInMemory}) {
@@ -241,7 +211,7 @@ TEST(Replace, ManyRunsOnOneNameAtOnceEachEndWholeAndTheNameIsNeverMissing) {
   const std::string Whole = READFILE(Solo / "m.c");
   for (const std::string &Under : {ONDISK, kInMemory}) {
     Scratch S(Under);
-    WRITEFILE(S / "m.c", EarlierMesh);
+    WRITEFILE(S / "m.c", kEarlierMesh);
     std::atomic<bool> Stop = false;
     long Looks = 0, Missing = 0;
     std::thread Reader([&] {
@@ -304,13 +274,13 @@ TEST(Replace, APathOfAnyLengthTheSystemTakesIsReplacedByRenameAndALongerOneRefus
     const std::string Path = LONGPATH(Dir, Len);
     ASSERT_EQ(Path.size(), Len);
     const int Fd = openat(Dir, Path.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_EQ(write(Fd, EarlierMesh.data(), EarlierMesh.size()), static_cast<ssize_t>(EarlierMesh.size()));
+    ASSERT_EQ(write(Fd, kEarlierMesh.data(), kEarlierMesh.size()), static_cast<ssize_t>(kEarlierMesh.size()));
     close(Fd);
     ASSERT_EQ(linkat(Dir, Path.c_str(), Dir, "other.c", 0), 0);
     const RunResult R = RUNWITH({"-r", "1", "-b", "2", "-o", Path, "-d", "test"}, S.Dir);
     EXPECT_EQ(R.Status, 0) << Len << R.Err;
     EXPECT_EQ(READAT(Dir, Path), Mesh) << Len;
-    EXPECT_EQ(READFILE(S / "other.c"), EarlierMesh) << Len << ": replaced by a rename, not written in place";
+    EXPECT_EQ(READFILE(S / "other.c"), kEarlierMesh) << Len << ": replaced by a rename, not written in place";
     EXPECT_EQ(ENTRIESAT(Dir, Path), 1u) << Len << ": nothing beside it";
     close(Dir);
   }
@@ -510,14 +480,14 @@ TEST(Replace, ARenameThatFailsOnlyWhenTriedIsToldAsTheRenamesFailureAndKeepsTheE
   // it busy. The line names the rename, and the earlier file is kept.
   if (geteuid() != 0) GTEST_SKIP() << "needs root: a bind mount, in a namespace of its own";
   Scratch S;
-  WRITEFILE(S / "m.c", EarlierMesh);
+  WRITEFILE(S / "m.c", kEarlierMesh);
   WRITEFILE(S / "other.c", "other");
   const RunResult R = RUNSHELL(S.Dir, "unshare -m sh -c 'echo 1000 | \"$SPHEREGEN\" -r 100 -d d -o m.c & run=$!; "
                                       "until [ -n \"$(find . -name \".m.c.*\" -size +256k)\" ]; do :; done; "
                                       "mount --bind other.c m.c; wait $run'");
   EXPECT_EQ(R.Status, 1);
   EXPECT_EQ(R.Err, "spheregen: cannot put 'm.c' in place: " + std::string(std::strerror(EBUSY)) + "; the earlier file is kept\n");
-  EXPECT_EQ(READFILE(S / "m.c"), EarlierMesh);
+  EXPECT_EQ(READFILE(S / "m.c"), kEarlierMesh);
   EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"}));
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -175,24 +176,35 @@ std::string FIRSTLINES(const std::string &Path, int Lines) {
   return Mesh.substr(0, End);
 }
 
-std::string BEINGWRITTEN(const std::string &Dir, const std::string &Name) {
+// How many of the files being written as Name in Dir hold For.Bytes: the
+// hidden ones beside it, and Name itself where that may count.
+static int WRITINGNOW(const std::string &Dir, const std::string &Name, const Writing &For) {
   const std::string Hidden = "." + Name + ".";
+  int Count = 0;
   std::error_code Error;
   for (const auto &Entry : std::filesystem::directory_iterator(Dir, Error)) {
     const std::string Found = Entry.path().filename();
-    if (Found.size() == Hidden.size() + 6 && Found.compare(0, Hidden.size(), Hidden) == 0) return Entry.path();
+    const bool IsHidden = Found.size() == Hidden.size() + 6 && Found.compare(0, Hidden.size(), Hidden) == 0;
+    struct stat St;
+    if ((IsHidden || (!For.Hidden && Found == Name)) && stat(Entry.path().c_str(), &St) == 0 && St.st_size >= For.Bytes)
+      Count++;
   }
-  return FILEEXISTS(Dir + "/" + Name) ? Dir + "/" + Name : "";
+  return Count;
 }
 
-bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, int Seconds) {
-  for (int Waited = 0; Waited < Seconds * 1000; Waited++) {
-    struct stat St;
-    const std::string Path = BEINGWRITTEN(Dir, Name);
-    if (!Path.empty() && stat(Path.c_str(), &St) == 0 && St.st_size >= off_t{256} * 1024) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Whether Child has ended, left to be reaped.
+static bool HASENDED(int Child) {
+  siginfo_t Ended = {};
+  return waitid(P_PID, static_cast<id_t>(Child), &Ended, WEXITED | WNOHANG | WNOWAIT) == 0 && Ended.si_pid == Child;
+}
+
+bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, const Writing &For) {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(For.Seconds);
+  for (;;) {
+    if (WRITINGNOW(Dir, Name, For) >= For.Files) return true;
+    if ((For.Child > 0 && HASENDED(For.Child)) || std::chrono::steady_clock::now() > Deadline) return false;
+    if (!For.Aimed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return false;
 }
 
 bool FILEEXISTS(const std::string &Path) {
@@ -237,6 +249,11 @@ void WRITEFILE(const std::string &Path, const std::string &Bytes) {
 
 std::string ANSWERS(int Radius, int Bands, const std::string &File, const std::string &Description) {
   return std::to_string(Radius) + "\n" + std::to_string(Bands) + "\n" + File + "\n" + Description + "\n";
+}
+
+unsigned TESTSEED() {
+  const char *Given = std::getenv("SPHEREGEN_TEST_SEED");
+  return Given && *Given ? static_cast<unsigned>(std::strtoul(Given, nullptr, 10)) : std::random_device{}();
 }
 
 std::string GENERATE(int Radius, int Bands) {

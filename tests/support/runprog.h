@@ -75,14 +75,21 @@ std::string FIRSTLINES(const std::string &Path, int Lines = 1);
 bool FILEEXISTS(const std::string &Path);
 // The names a folder holds, sorted.
 std::vector<std::string> ENTRIES(const std::string &Dir);
-// The file Name in Dir while it is written: the hidden file beside it
-// (".Name.XXXXXX") that takes the name once complete, or Name itself where it
-// is written in place. Empty when there is neither.
-std::string BEINGWRITTEN(const std::string &Dir, const std::string &Name);
-// Waits, up to Seconds, until the file Name in Dir being written has grown
-// past the first block of the mesh (256 KiB): the write is under way, and an
-// earlier, smaller file of that name is not mistaken for it.
-bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, int Seconds = 5);
+// What WRITINGSTARTED waits for in the file Name being written: the hidden
+// file beside it (".Name.XXXXXX") that takes the name once complete, or
+// Name itself where it is written in place.
+struct Writing {
+  // Bytes it holds at least; by default past the mesh's first block (256
+  // KiB): the write is under way, and an earlier, smaller file of the name
+  // is not taken for it.
+  long long Bytes = 256 * 1024;
+  bool Hidden = false;   // the hidden file alone, never the name (an earlier file stands there)
+  int Files = 1;         // this many hidden files at once, each a run's of its own
+  int Child = 0;         // a process whose end ends the wait, as false (it is not reaped)
+  bool Aimed = false;    // looked at without a pause: a signal aimed at that moment
+  int Seconds = 5;
+};
+bool WRITINGSTARTED(const std::string &Dir, const std::string &Name, const Writing &For = {});
 void WRITEFILE(const std::string &Path, const std::string &Bytes);
 // The inode number of Path itself (a link not followed), or 0 where there is
 // nothing: whether a file is still the same one.
@@ -90,6 +97,11 @@ unsigned long long INODEOF(const std::string &Path);
 
 // The lines of the dialogue's answers, each ended by LF.
 std::string ANSWERS(int Radius, int Bands, const std::string &File, const std::string &Description);
+
+// The seed of a test's randomly timed runs: SPHEREGEN_TEST_SEED where it is
+// set, so that a failure seen once (its message gives the seed) can be run
+// again; else a fresh one.
+unsigned TESTSEED();
 
 // The mesh file written for Radius and Bands (description "test").
 std::string GENERATE(int Radius, int Bands);
