@@ -16,7 +16,8 @@
 # tests the one that clang-cl builds through the MSVC branch so).
 # Needs g++-mingw-w64-x86-64-posix, wine64, tmux, cmake and g++. The Wine
 # prefix is $SPHEREGEN_WINEPREFIX (default /tmp/spheregen-wine), made on the
-# first run, which takes a minute or more.
+# first run, which takes a minute or more. Every Wine run has a time limit
+# (winelimit, below): one that never ends fails its check.
 #
 # Wine's console in a terminal differs from Windows' in two ways these
 # dialogues stay clear of: it takes Ctrl-C as the terminal's interrupt even
@@ -38,6 +39,17 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wineser
   command -v "$tool" >/dev/null || { echo "windows: $tool is missing" >&2; exit 1; }
 done
 export WINEPREFIX=${SPHEREGEN_WINEPREFIX:-/tmp/spheregen-wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Every Wine run under a time limit, far above what any takes even on a
+# loaded machine: a run that never ends (a retry that never stops) is
+# killed, with whatever it started, and fails its check (status 124)
+# instead of hanging the script. Run as "${limited[@]}" wine ..., or
+# winerun ...; at a console, in tmux, as $consolewine (it must stay in the
+# terminal's foreground).
+winelimit=120
+limited=(timeout -k 10 "$winelimit")
+winerun() { "${limited[@]}" wine "$@"; }
+consolewine="timeout --foreground -k 10 $winelimit wine"
 
 build() {
   local name=$1
@@ -92,7 +104,7 @@ runpipe() {
   dir=$(mktemp -d "$work/run.XXXXXX")
   (cd "$dir" && eval "$setup")
   local runner=()
-  [ "${prog##*.}" = exe ] && runner=(wine)
+  [ "${prog##*.}" = exe ] && runner=(winerun)
   printf '%b' "$input" | (cd "$dir" && "${runner[@]}" "$prog" "${args[@]}" >"$dir/.out" 2>"$dir/.err") || status=$?
   {
     echo "status $status"
@@ -208,7 +220,7 @@ fi
 quoted=(-r 1 -b 2 -o $'a b \xf0\x9f\x98\x80 \xc3\xa9.c' -d 'say "hi" \ a\"b \\" c\' -p '')
 commandline() {
   local prog=$1 dir runner=()
-  [ "${prog##*.}" = exe ] && runner=(wine)
+  [ "${prog##*.}" = exe ] && runner=(winerun)
   dir=$(mktemp -d "$work/run.XXXXXX")
   (cd "$dir" && "${runner[@]}" "$prog" "${quoted[@]}" </dev/null >.out 2>&1; echo "status $?"; ls; od -c .out; od -c a\ b*)
   rm -rf "$dir"
@@ -242,7 +254,7 @@ fi
 # blocks, and the rest given back).
 rest() {
   local prog=$1 how=$2 dir runner=()
-  [ "${prog##*.}" = exe ] && runner=(wine)
+  [ "${prog##*.}" = exe ] && runner=(winerun)
   dir=$(mktemp -d "$work/run.XXXXXX")
   printf '1\n2\nm.c\nd\nthe next line\nand the last\n' >"$dir/answers"
   if [ "$how" = pipe ]; then
@@ -273,7 +285,7 @@ ownfile() {
   dir=$(mktemp -d "$work/run.XXXXXX")
   printf "1\n2\n%s\nd\n" "$name" >"$dir/in.txt"
   if [ "${prog##*.}" = exe ]; then
-    (cd "$dir" && wine cmd /c "$(winepath -w "$prog") <in.txt $redirect" 2>/dev/null) || status=$?
+    (cd "$dir" && winerun cmd /c "$(winerun winepath -w "$prog") <in.txt $redirect" 2>/dev/null) || status=$?
   else
     (cd "$dir" && eval "\"\$prog\" <in.txt $redirect" 2>/dev/null) || status=$?
   fi
@@ -323,7 +335,7 @@ fi
 dir=$(mktemp -d "$work/run.XXXXXX")
 mkfifo "$dir/in"
 echo earlier >"$dir/big.c"
-(cd "$dir" && exec wine "$exe" <in >/dev/null 2>&1) &
+(cd "$dir" && exec "${limited[@]}" wine "$exe" <in >/dev/null 2>&1) &
 pid=$!
 printf '30000\n4000\nbig.c\nd\n' >"$dir/in"
 for _ in $(seq 300); do
@@ -367,7 +379,7 @@ for base in "$work" /dev/shm; do
   for _ in 1 2 3; do
     pids=()
     for _ in 1 2 3 4 5 6 7 8; do
-      (cd "$dir/runs" && exec wine "$exe" -r 100 -b 60 -o m.c -d x 2>>"$dir/err") &
+      (cd "$dir/runs" && exec "${limited[@]}" wine "$exe" -r 100 -b 60 -o m.c -d x 2>>"$dir/err") &
       pids+=($!)
     done
     for pid in "${pids[@]}"; do
@@ -393,16 +405,17 @@ done
 # file takes them as it takes the name.
 dir=$(mktemp -d "$work/run.XXXXXX")
 echo earlier >"$dir/h.c"
-(cd "$dir" && wine cmd /c attrib +h h.c >/dev/null 2>&1)
-before=$(cd "$dir" && wine cmd /c attrib h.c 2>/dev/null)
-(cd "$dir" && wine "$exe" -r 1 -b 2 -o h.c -d test)
-after=$(cd "$dir" && wine cmd /c attrib h.c 2>/dev/null)
+(cd "$dir" && winerun cmd /c attrib +h h.c </dev/null >/dev/null 2>&1)
+before=$(cd "$dir" && winerun cmd /c attrib h.c </dev/null 2>/dev/null)
+status=0
+(cd "$dir" && winerun "$exe" -r 1 -b 2 -o h.c -d test </dev/null) || status=$?
+after=$(cd "$dir" && winerun cmd /c attrib h.c </dev/null 2>/dev/null)
 checked=$((checked + 1))
-if [[ $before == *H* ]] && [ "$before" = "$after" ] && cmp -s "$dir/h.c" tests/data/radius1-bands2.c &&
+if [ "$status" = 0 ] && [[ $before == *H* ]] && [ "$before" = "$after" ] && cmp -s "$dir/h.c" tests/data/radius1-bands2.c &&
   [ "$(ls -A "$dir")" = h.c ]; then
   echo "windows: replace: the earlier file's attributes kept: $(echo "${after%%[A-Z]:\\*}" | tr -s ' ')"
 else
-  fail "a replaced file's attributes: '$before' before, '$after' after, $(ls -A "$dir")"
+  fail "a replaced file's attributes: status $status, '$before' before, '$after' after, $(ls -A "$dir")"
 fi
 rm -rf "$dir"
 
@@ -413,30 +426,39 @@ rm -rf "$dir"
 dir=$(mktemp -d "$work/run.XXXXXX")
 echo earlier >"$dir/r.c"
 chmod 600 "$dir/r.c"
-(cd "$dir" && wine "$exe" -r 1 -b 2 -o r.c -d test)
+status=0
+(cd "$dir" && winerun "$exe" -r 1 -b 2 -o r.c -d test </dev/null) || status=$?
 checked=$((checked + 1))
-if [ $((0$(stat -c %a "$dir/r.c") & 7)) = 0 ] && cmp -s "$dir/r.c" tests/data/radius1-bands2.c; then
+if [ "$status" = 0 ] && [ $((0$(stat -c %a "$dir/r.c") & 7)) = 0 ] && cmp -s "$dir/r.c" tests/data/radius1-bands2.c; then
   echo "windows: replace: the earlier file's access rights kept: closed to others, $(stat -c %A "$dir/r.c")"
 else
-  fail "a replaced file's access rights: $(stat -c %A "$dir/r.c") after, open to others"
+  fail "a replaced file's access rights: status $status, $(stat -c %A "$dir/r.c") after, open to others"
 fi
 rm -rf "$dir"
 
 # A folder in which names may be made but not removed (append-only, where
-# this may set it): the run leaves no empty file, nor any, at the name; an
-# earlier file there is left whole. (What cannot be removed there may stay
-# hidden beside it.)
+# this may set it): Windows learns it only as the rename is refused, for
+# good, once the retries for a file open elsewhere are spent. Each run then
+# fails, telling the rename's failure; it leaves no empty file, nor any, at
+# the name, and an earlier file there whole. (What cannot be removed there
+# may stay hidden beside it.)
 dir=$(mktemp -d "$work/run.XXXXXX")
 mkdir "$dir/ap"
 echo earlier >"$dir/ap/x.c"
 if chattr +a "$dir/ap" 2>/dev/null; then
-  for name in new.c x.c; do (cd "$dir" && wine "$exe" -r 1 -b 2 -o "ap/$name" -d test >/dev/null 2>&1) || true; done
+  told=
+  for name in new.c x.c; do
+    status=0
+    (cd "$dir" && winerun "$exe" -r 1 -b 2 -o "ap/$name" -d test </dev/null >/dev/null 2>"$dir/err") || status=$?
+    grep -q "^spheregen: cannot put 'ap/$name' in place: " "$dir/err" || status="$status, '$(cat "$dir/err")'"
+    told+=" $status"
+  done
   checked=$((checked + 1))
   x=$(cat "$dir/ap/x.c")
-  if [ ! -e "$dir/ap/new.c" ] && { [ "$x" = earlier ] || cmp -s "$dir/ap/x.c" tests/data/radius1-bands2.c; }; then
-    echo "windows: replace: an append-only folder: nothing at a new name, the earlier file whole"
+  if [ "$told" = " 1 1" ] && [ ! -e "$dir/ap/new.c" ] && [ "$x" = earlier ]; then
+    echo "windows: replace: an append-only folder: each run fails at the rename, nothing at a new name, the earlier file whole"
   else
-    fail "an append-only folder holds $(ls -A "$dir/ap" | tr '\n' ' '), x.c '$x'"
+    fail "an append-only folder: statuses$told, it holds $(ls -A "$dir/ap" | tr '\n' ' '), x.c '$x'"
   fi
   chattr -a "$dir/ap"
 else
@@ -473,7 +495,7 @@ start() {
   rm -rf "$dir"
   mkdir -p "$dir"
   local runner=
-  [ "${prog##*.}" = exe ] && runner=wine
+  [ "${prog##*.}" = exe ] && runner=$consolewine
   tmx new-session -d -s "$session" -x "$width" -y 20 \
     "cd '$dir' && $runner '$prog' $redirect; echo \$? >'$dir/.status'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
   if [ -z "$redirect" ]; then
@@ -625,14 +647,14 @@ fi
 # (An interrupt is left out: Wine hands the terminal's Ctrl-C to cmd too.)
 conmode=$work/conmode.exe
 x86_64-w64-mingw32-g++-posix -O2 -static -Wall -Wextra -Werror -o "$conmode" tests/windows/conmode.cpp
-chain="$(winepath -w "$conmode") & $(winepath -w "$exe") & $(winepath -w "$conmode")"
+chain="$(winerun winepath -w "$conmode") & $(winerun winepath -w "$exe") & $(winerun winepath -w "$conmode")"
 modes() {
   local name=$1 dir=$work/console-modes-$1 session=modes-$1
   shift
   rm -rf "$dir"
   mkdir -p "$dir"
   tmx new-session -d -s "$session" -x 80 -y 20 \
-    "cd '$dir' && wine cmd /c '$chain'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
+    "cd '$dir' && $consolewine cmd /c '$chain'; tmux -L '$sock' wait-for -S '$session'; sleep 600"
   waitscreen "$session" "Radius: "
   tmx send-keys -t "$session" "$@"
   finish "$session"
