@@ -475,6 +475,37 @@ TEST(Replace, AFileNoRenameCanReplaceIsWrittenInPlaceAndAFolderThatKeepsEveryNam
   }
 }
 
+TEST(Replace, AnothersFileInAStickyFolderIsReplacedByARenameByWhoeverTheFolderLetsRenameIt) {
+  // A sticky folder (as /tmp is) lets a name in it be replaced only by the
+  // file's owner, the folder's owner, or root. Each of them has the file
+  // replaced by a rename, as in any folder, its other link keeping the
+  // earlier bytes; anyone else has it written in place (a row of the test
+  // above). Here the folder, the file and the run are three users' own.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a folder and a file of other users";
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  const std::string Setup = "chmod 755 . && mkdir st && chown 4321:4321 st && chmod 1777 st && printf earlier >st/x.c && "
+                            "ln st/x.c st/other.c && chown 1234:1234 st/x.c && chmod 666 st/x.c";
+  struct Case {
+    std::string As;
+    const char *Why;
+  } Cases[] = {
+      {"", "root, whom no sticky folder stops"},
+      {"setpriv --reuid=4321 --regid=4321 --clear-groups ", "the folder's owner"},
+      {"setpriv --reuid=1234 --regid=1234 --clear-groups ", "the file's owner"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    ASSERT_EQ(RUNSHELL(S.Dir, Setup).Status, 0) << K.Why;
+    const unsigned long long Before = INODEOF(S / "st/x.c");
+    const RunResult R = RUNSHELL(S.Dir, K.As + "\"$SPHEREGEN\" -r 1 -b 2 -d test -o st/x.c");
+    EXPECT_EQ(R.Status, 0) << K.Why << ": " << R.Err;
+    EXPECT_EQ(READFILE(S / "st/x.c"), Mesh) << K.Why;
+    EXPECT_NE(INODEOF(S / "st/x.c"), Before) << K.Why << ": a new file took the name";
+    EXPECT_EQ(READFILE(S / "st/other.c"), "earlier") << K.Why << ": the other link keeps the earlier file";
+    EXPECT_EQ(ENTRIES(S / "st"), (std::vector<std::string>{"other.c", "x.c"})) << K.Why << ": nothing left beside";
+  }
+}
+
 TEST(Replace, ARenameThatFailsOnlyWhenTriedIsToldAsTheRenamesFailureAndKeepsTheEarlierFile) {
   // A mount made over the name while the file is written: the rename finds
   // it busy. The line names the rename, and the earlier file is kept.
