@@ -84,7 +84,9 @@ TEST(HostileInput, InputEndingAnywhereInTheDialogueEndsWithAStatusAndNoStrayFile
 TEST(HostileInput, TheReasonLineIsWholeWhateverTheNameAndHoldsNoControlATerminalWouldObey) {
   // 600 bytes of a name with C0, DEL and C1 controls among them (CSI as a
   // C1 character and as a bare byte, each followed by what would clear the
-  // screen): the line arrives whole, each control escaped, in one line.
+  // screen): the line arrives whole, each control escaped, in one line;
+  // and, over 1 KB long, in one write, so that no other writer to the same
+  // standard error (a build's other steps) can cut into it.
   const std::string Part = "ab\x1b[2J\x7f\xc2\x9b" "2J\x9b" "2J\xc3\xa9";
   const std::string Shown = "ab^[[2J^?\\xc2\\x9b2J\\x9b2J\xc3\xa9";
   std::string Name = "no/", Want = "no/";
@@ -93,9 +95,15 @@ TEST(HostileInput, TheReasonLineIsWholeWhateverTheNameAndHoldsNoControlATerminal
     Want += Shown;
   }
   Scratch S;
-  const RunResult R = RUNWITH({"-r", "1", "-b", "2", "-d", "d", "-o", Name}, S.Dir);
+  RunOptions Options;
+  Options.Args = {"-r", "1", "-b", "2", "-d", "d", "-o", Name};
+  Options.Dir = S.Dir;
+  Options.ErrWrites = true;
+  const RunResult R = RUN(Options);
+  const std::string Line = "spheregen: cannot create '" + Want + "': No such file or directory\n";
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Err, "spheregen: cannot create '" + Want + "': No such file or directory\n");
+  EXPECT_EQ(R.Err, Line);
+  EXPECT_EQ(R.ErrWrites, std::vector<std::string>{Line}) << "the line in " << R.ErrWrites.size() << " writes";
 }
 
 // A file system of 1 MB, mounted over a folder for as long as it lives.

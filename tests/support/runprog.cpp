@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <random>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -39,7 +40,8 @@ static long READCALLS(pid_t Child) {
 
 RunResult RUN(const RunOptions &Options) {
   int In[2], Out[2], Err[2];
-  if (pipe(In) || pipe(Out) || pipe(Err)) std::abort();
+  const bool ErrMade = Options.ErrWrites ? socketpair(AF_UNIX, SOCK_SEQPACKET, 0, Err) == 0 : pipe(Err) == 0;
+  if (pipe(In) || pipe(Out) || !ErrMade) std::abort();
   const pid_t Child = fork();
   if (Child == 0) {
     setpgid(0, 0);
@@ -100,6 +102,7 @@ RunResult RUN(const RunOptions &Options) {
       const ssize_t Got = read(P[i].fd, Buf, sizeof Buf);
       if (Got > 0) {
         (i == 0 ? Result.Out : Result.Err).append(Buf, static_cast<size_t>(Got));
+        if (i == 1 && Options.ErrWrites) Result.ErrWrites.emplace_back(Buf, static_cast<size_t>(Got));
       } else {
         close(P[i].fd);
         (i == 0 ? Out[0] : Err[0]) = -1;

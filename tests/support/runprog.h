@@ -15,12 +15,15 @@ struct RunResult {
   std::string Err;      // standard error
   long ReadCalls = -1;  // read system calls the process made (-1: unknown)
   bool TimedOut = false;
+  std::vector<std::string> ErrWrites;  // with ErrWrites, standard error write by write
 };
 
 // How to run a program: spheregen with Args, or a shell command line (which
 // finds the built program in $SPHEREGEN), in Dir, with standard input a pipe
 // fed with Input or the file StdinPath. Killed, with every process it
 // started, after TimeoutSeconds: a hang fails the test instead of stopping it.
+// With ErrWrites, standard error is a socket that keeps each write apart (a
+// sequenced-packet one), where a pipe would run them together.
 struct RunOptions {
   std::vector<std::string> Args;
   std::string Shell;
@@ -28,6 +31,7 @@ struct RunOptions {
   std::string StdinPath;
   std::string Dir;
   int TimeoutSeconds = 120;
+  bool ErrWrites = false;
 };
 
 RunResult RUN(const RunOptions &Options);
