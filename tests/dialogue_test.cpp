@@ -255,6 +255,31 @@ TEST(Dialogue, AFailedWriteIsAnErrorWithStatus1AndItsReason) {
   EXPECT_TRUE(FILEEXISTS("/dev/full")) << "a device is never removed";
 }
 
+TEST(Dialogue, WithBothStreamsInOnePlaceErrorComesBeforeItsReason) {
+  // 2>&1, as a build's log takes them: "Error" is out on standard output
+  // before the reason line is written to standard error, into a pipe and
+  // into a file alike, whatever ended the run.
+  const std::string Unmade = "spheregen: cannot create 'no/m.c': No such file or directory\n";
+  struct Case {
+    std::string Input, Redirect;
+    int Status;
+    std::string Out;
+    const char *Why;
+  } Cases[] = {
+      {"1\n2\nno/m.c\nd\n", "2>&1", 1, Prompts + "Error\n" + Unmade, "a file that cannot be made, into a pipe"},
+      {"1\n2\nno/m.c\nd\n", ">log 2>&1; st=$?; cat log; exit $st", 1, Prompts + "Error\n" + Unmade, "into a file"},
+      {"100\n20\n/dev/full\nd\n", "2>&1", 1,
+       Prompts + "Error\nspheregen: writing '/dev/full': No space left on device\n", "a failed write"},
+      {"x\n", "2>&1", 2, "Radius: Error\nspheregen: Radius: not a number\n", "no number"},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNSHELL(S.Dir, "\"$SPHEREGEN\" " + K.Redirect, K.Input);
+    EXPECT_EQ(R.Status, K.Status) << K.Why;
+    EXPECT_EQ(R.Out, K.Out) << K.Why;
+  }
+}
+
 TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
   // Writing into the pipe the run reads from would fill it and hang for ever.
   Scratch S;
