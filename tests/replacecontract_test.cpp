@@ -29,7 +29,9 @@ void FAKEBEFORE(const ReplaceCase &K) {
       continue;
     }
     const FakeKind Kind = E.Kind == kCaseFolder ? kFakeDirectory : E.Kind == kCaseLink ? kFakeLink : kFakeRegular;
-    FAKEPUT(E.Path, E.Bytes, Kind)->ReadOnly = E.ReadOnly;
+    FakeEntry *Put = FAKEPUT(E.Path, E.Bytes, Kind);
+    Put->ReadOnly = E.ReadOnly;
+    Put->NoNewNames = E.NoNewNames;
   }
   Fake.StdinPath = K.Stdin;
   if (!K.Stdout.empty()) {
@@ -116,6 +118,8 @@ std::vector<std::string> DISKLISTING(const Scratch &S) {
 
 TEST(ReplaceContract, ThroughTheBuiltProgramOnADiskEachCaseEndsAsTheTableSays) {
   for (const ReplaceCase &K : REPLACECASES()) {
+    // No folder here takes no new name yet lets one be removed.
+    if (std::any_of(K.Before.begin(), K.Before.end(), [](const CaseEntry &E) { return E.NoNewNames; })) continue;
     Scratch S;
     const bool AsOther = DISKBEFORE(K, S);
     const unsigned long long Before = K.Where.empty() ? 0 : INODEOF(S / K.Where);

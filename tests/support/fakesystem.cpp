@@ -120,15 +120,15 @@ static bool FAKEALWAYSFOLDER(const std::string &Path) {
   return Path == "/" || (!Path.empty() && (Name.empty() || Name == "." || Name == ".."));
 }
 
-// The folder a file at Path would stand in: there, and whether it may be
-// written.
+// The folder a file at Path would stand in: there, and whether a name may
+// be made in it.
 static bool FAKEFOLDERTHERE(const std::string &Path, bool *Writable) {
   const std::string Folder = FAKEFOLDEROF(Path);
   *Writable = true;
   if (Folder.empty() || FAKEALWAYSFOLDER(Folder)) return true;
   const FakeEntry *F = FAKEENTRY(Folder);
   if (!F || F->Kind != kFakeDirectory) return false;
-  *Writable = !F->ReadOnly;
+  *Writable = !F->ReadOnly && !F->NoNewNames;
   return true;
 }
 
@@ -386,7 +386,7 @@ bool SYSCLOSE(int File) {
 static bool FAKEREMOVABLE(const std::string &Path) {
   bool Writable = false;
   const FakeEntry *F = FAKEENTRY(FAKEFOLDEROF(Path));
-  return FAKEFOLDERTHERE(Path, &Writable) && Writable && !(F && F->AppendOnly);
+  return FAKEFOLDERTHERE(Path, &Writable) && !(F && (F->ReadOnly || F->AppendOnly));
 }
 
 static void FAKEERASE(const std::string &Path) {
@@ -405,7 +405,7 @@ static bool FAKERENAME(const std::string &From, const std::string &To) {
   const FakeEntry *Moved = FAKEENTRY(From);
   bool Writable = false;
   if (!Moved || !FAKEFOLDERTHERE(To, &Writable)) return FAKEFAILS(ENOENT);
-  if (!FAKEREMOVABLE(To)) return FAKEFAILS(Writable ? EPERM : EACCES);
+  if (!Writable || !FAKEREMOVABLE(To)) return FAKEFAILS(Writable ? EPERM : EACCES);
   const FakeEntry *There = FAKEENTRY(To);
   if (There && There->Kind == kFakeDirectory) return FAKEFAILS(EISDIR);
   if (There && There->Mounted) return FAKEFAILS(EBUSY);

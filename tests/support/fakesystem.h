@@ -14,7 +14,8 @@
 //   standard output  Out, and Screen too when it is the keyboard's terminal
 //   standard error   Err, and Screen too when it is the keyboard's terminal
 //   the files        Files, a small file system in memory: regular files,
-//                    FIFOs, folders (append-only ones too), devices, links
+//                    FIFOs, folders (append-only ones, and ones that take no
+//                    new name but let one go, too), devices, links
 //                    (and hard links, FAKEHARDLINK) and mount points, by
 //                    path, with a longest name
 //
@@ -70,6 +71,8 @@ struct FakeEntry {
   std::string Bytes;            // what it holds; a device or FIFO, what was written to it; a link, where it leads
   bool ReadOnly = false;        // a file nobody may write, a folder in which nothing may be made or removed
   bool AppendOnly = false;      // a folder in which names may be made, but not removed or renamed away
+  bool NoNewNames = false;      // a folder in which no name may be made, though one may be removed (as a
+                                // Windows folder's rights may have it; no POSIX folder's can)
   bool Mounted = false;         // a mount point: known to be one, and no rename may replace or remove it
   unsigned Mode = 0644;         // the permission bits, kept when the file is replaced
   long long Room = -1;          // bytes it may still take before a write fails, as on a full disk (-1: any)

@@ -8,7 +8,11 @@
 // A row holds only what both can make: regular files, folders (one that
 // may not be written too), symbolic and hard links, standard input read
 // from a file and standard output appended to one, and a file-size limit
-// of nothing. What only one of them can show stays with its own tests: a
+// of nothing. One kind of folder the fake alone can make: one that takes
+// no new name but lets one be removed, as a Windows folder's rights may
+// have it and no POSIX folder's can; its rows run over the fake alone,
+// for the shared rules that Windows meets there. What only one of them
+// can show stays with its own tests: a
 // failed rename or close, a signal at a chosen byte and mount points over
 // the fake (inprocess_test.cpp); signals, FIFOs, names of open files,
 // another user's files and long paths through the built program
@@ -37,6 +41,7 @@ struct CaseEntry {
   CaseKind Kind = kCaseFile;
   std::string Bytes;
   bool ReadOnly = false;  // a file nobody may write; a folder in which nothing may be made or removed
+  bool NoNewNames = false;  // a folder in which no name may be made, though one may be removed (the fake's alone)
 };
 
 struct ReplaceCase {
@@ -207,6 +212,10 @@ inline std::vector<ReplaceCase> REPLACECASES() {
        3, kFpError, {}, true, "ro/m.c", true, "and Bands 0 stops before anything reaches it"},
       {{ReadOnlyFolder, InReadOnly}, CASEARGS("ro/new.c"), "", "", false,
        1, CASECANNOT("ro/new.c", EACCES), {}, true, "", false, "and no new file is made there"},
+      {{{"nn", kCaseFolder, "", false, true}, {"nn/m.c", kCaseFile, "earlier"}}, CASEARGS("nn/m.c"), "", "", true,
+       1, "spheregen: writing 'nn/m.c': " + std::string(std::strerror(EFBIG)) + "\n", {"nn/"}, false, "", false,
+       "a folder that takes no new name but lets one go: its file, written in place, is the run's own once emptied, "
+       "and its failed write removes it rather than leave it cut"},
       {{Earlier, OtherLink, AnswersZero}, WITH(AskBands, "m.c"), "answers", "", false,
        3, kFpError, {}, true, "m.c", true, "Bands 0: the earlier file left as it was, nothing beside it"},
       {{{"in.txt", kCaseFile, "input"}}, CASEARGS("in.txt"), "in.txt", "", false,
