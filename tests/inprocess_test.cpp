@@ -360,33 +360,41 @@ TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThro
 }
 
 TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSay) {
-  // A row's Setup makes the files; the run writes -o Name; then the paths
-  // there are, the file that holds the mesh (Where), and whether that is
-  // the earlier file's own entry (written in place) or a new one. (What a
-  // real disk can show too, links and long names among it, is in
-  // support/replacecases.h.)
+  // A row's Setup makes the files; the run writes what Args name; then the
+  // paths there are, the file that holds what was written (Where), and
+  // whether that is the earlier file's own entry (written in place) or a
+  // new one. (What a real disk can show too, links and long names among it,
+  // is in support/replacecases.h.)
   const std::string Known = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  const std::string Header = READFILE(TESTDATA_DIR "/radius1-bands2.h");
   const std::string Long(255, 'n');
   struct Case {
     std::function<void()> Setup;
-    std::string Name;
+    std::vector<std::string> Args;
     int Status;
     std::string Err, Where, Holds;
     bool SameFile;
     const char *Why;
   } Cases[] = {
-      {[] { FAKEPUT("m.c", "earlier")->Mounted = true; }, "m.c", 0, "", "m.c", Known, true,
+      {[] { FAKEPUT("m.c", "earlier")->Mounted = true; }, CASEARGS("m.c"), 0, "", "m.c", Known, true,
        "a mount point, which no rename can replace: written in place"},
       {[] {
          FAKEPUT("ap", "", kFakeDirectory)->AppendOnly = true;
          FAKEPUT("ap/m.c", "earlier");
        },
-       "ap/m.c", 0, "", "ap/m.c", Known, true, "an append-only folder: its file written in place"},
+       CASEARGS("ap/m.c"), 0, "", "ap/m.c", Known, true, "an append-only folder: its file written in place"},
+      {[&Header] {
+         FAKEPUT("m.c", "earlier");
+         FAKEPUT("ap", "", kFakeDirectory)->AppendOnly = true;
+         FAKEPUT("ap/m.h", Header + "/* the rest of a longer earlier header */\r\n");
+       },
+       CASEHEADERARGS("m.c", "ap/m.h"), 0, "", "ap/m.h", Header, true,
+       "and a header written in place there over a longer one: emptied first, nothing of the earlier left after it"},
       {[] {
          FAKEPUT("ap", "", kFakeDirectory)->AppendOnly = true;
          FAKEPUT("ap/m.c", "earlier");
        },
-       "ap/new.c", 1,
+       CASEARGS("ap/new.c"), 1,
        "spheregen: cannot create 'ap/new.c': its folder is append-only: a file made there could not be removed\n",
        "ap/m.c", "earlier", true, "and a new name there refused before anything is made"},
   };
@@ -395,7 +403,7 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
     K.Setup();
     const std::vector<std::string> Before = FAKEPATHS();
     const unsigned long long Index = FAKEENTRY(K.Where)->Index;
-    EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", K.Name, "-d", "test"}), kFakeExited) << K.Why;
+    EXPECT_EQ(FAKESPHEREGEN(K.Args), kFakeExited) << K.Why;
     EXPECT_EQ(Fake.Status, K.Status) << K.Why;
     EXPECT_EQ(Fake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEPATHS().size(), Before.size()) << K.Why << ": nothing left beside";
