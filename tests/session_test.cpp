@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "earlierfiles.h"
 #include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
@@ -257,6 +258,9 @@ HookedTool HOOKED(const std::string &Variable) {
 }
 
 TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
+  // The signal comes the moment the file is made beside its name, before
+  // the run has it as its own to remove: it waits until then, and the run
+  // ends by it with nothing left, the hidden file neither.
   Scratch S;
   const HookedTool Tool = HOOKED("SIGNAL_AFTER_OPEN=window.c");
   PtyOptions Hooked;
@@ -265,7 +269,7 @@ TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   PtyRun Run = PTYSTART(S.Dir, Hooked);
   ANSWERATPROMPTS(&Run, {"1\r", "2\r", "window.c\r", "d\r"});
   EXPECT_EQ(PTYFINISH(&Run), 128 + SIGTERM) << Run.Screen;
-  EXPECT_FALSE(FILEEXISTS(S / "window.c"));
+  EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{}) << "nothing left";
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
 }
 
@@ -279,6 +283,20 @@ std::string HOOKEDCOMMAND(const std::string &Variable) {
     Command += Entry.substr(0, Equals + 1) + "'" + Entry.substr(Equals + 1) + "' ";
   }
   return Command + Tool.Program;
+}
+
+TEST(Session, ASignalAsEitherFileIsCreatedLeavesTheEarlierFilesAsTheyWere) {
+  // The same moment over earlier files, for the mesh's hidden file and for
+  // the header's, made after it: the earlier files stay, nothing beside.
+  for (const std::string Name : {"m.c", "m.h"}) {
+    Scratch S;
+    EARLIERFILES(S, kWithHeader);
+    const unsigned long long Mesh = INODEOF(S / "m.c");
+    const RunResult R =
+        RUNSHELL(S.Dir, HOOKEDCOMMAND("SIGNAL_AFTER_OPEN=" + Name) + " -r 1 -b 2 -d test -o m.c -H m.h");
+    EXPECT_EQ(R.Status, 128 + SIGTERM) << Name << R.Err;
+    EXPECTEARLIERFILES(S, kWithHeader, "a signal as " + Name + " is created", Mesh);
+  }
 }
 
 TEST(Session, ASignalAsTheFileIsPutInPlaceWaitsForItAndTheRunEndsZero) {
