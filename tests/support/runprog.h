@@ -86,7 +86,7 @@ struct Writing {
   // Bytes it holds at least; by default past the mesh's first block (256
   // KiB): the write is under way, and an earlier, smaller file of the name
   // is not taken for it.
-  long long Bytes = 256 * 1024;
+  long long Bytes = 256LL * 1024;
   bool Hidden = false;   // the hidden file alone, never the name (an earlier file stands there)
   int Files = 1;         // this many hidden files at once, each a run's of its own
   int Child = 0;         // a process whose end ends the wait, as false (it is not reaped)
