@@ -485,13 +485,16 @@ TEST(Replace, AnothersFileInAStickyFolderIsReplacedByARenameByWhoeverTheFolderLe
   const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
   const std::string Setup = "chmod 755 . && mkdir st && chown 4321:4321 st && chmod 1777 st && printf earlier >st/x.c && "
                             "ln st/x.c st/other.c && chown 1234:1234 st/x.c && chmod 666 st/x.c";
+  auto As = [](int User) {
+    return "setpriv --reuid=" + std::to_string(User) + " --regid=" + std::to_string(User) + " --clear-groups ";
+  };
   struct Case {
     std::string As;
     const char *Why;
   } Cases[] = {
       {"", "root, whom no sticky folder stops"},
-      {"setpriv --reuid=4321 --regid=4321 --clear-groups ", "the folder's owner"},
-      {"setpriv --reuid=1234 --regid=1234 --clear-groups ", "the file's owner"},
+      {As(4321), "the folder's owner"},
+      {As(1234), "the file's owner"},
   };
   for (const Case &K : Cases) {
     Scratch S;
