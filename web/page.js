@@ -215,6 +215,7 @@ function READMESH(B) {
 // into the sphere), flat-shaded by how squarely it faces the viewer, and
 // outlined. A sphere is convex: the faces seen never cover one another.
 function DRAW() {
+  const Start = performance.now();
   DrawPending = false;
   const Canvas = field('picture');
   const Ratio = window.devicePixelRatio || 1;
@@ -290,6 +291,14 @@ function DRAW() {
   C.lineWidth = 0.6;
   C.lineJoin = 'round';
   Paint(0, Order.length, true);
+  TIMED('spheregen-draw', Start);
+}
+
+// The latest time of each step, for the benchmark (bench/web.sh), which
+// watches them come.
+function TIMED(Name, Start) {
+  performance.clearMeasures(Name);
+  performance.measure(Name, { start: Start });
 }
 
 function REDRAW() {
@@ -314,22 +323,29 @@ function UPDATE() {
     field(F.name).setAttribute('aria-invalid', Why ? 'true' : 'false');
     Wrong = Wrong || Why !== '';
   }
+  const Start = performance.now();
   if (Wrong || Wasm.WEBWRITE(PUTARGUMENTS(ARGUMENTSOF(Values))) !== 0) {
     OFFER('mesh', '', null);
     OFFER('header', '', null);
     field('status').textContent = 'No file while a value is wrong.';
+    field('counts').textContent = '';
     field('picture').classList.add('stale');
     return;
   }
+  TIMED('spheregen-write', Start);
   const Bytes = WRITTEN(false);
   OFFER('mesh', Values.output, Bytes);
   OFFER('header', Values.header, Values.header ? WRITTEN(true) : null);
+  // The files can be had from here on.
+  performance.clearMarks('spheregen-ready');
+  performance.mark('spheregen-ready');
+  const ReadStart = performance.now();
   Mesh = READMESH(Bytes);
+  TIMED('spheregen-read', ReadStart);
   const Counts = Mesh.Fixed.length / 3 + ' vertices, ' + (Mesh.FaceAt.length - 1) + ' faces';
   field('counts').textContent = Counts + '; ' + Values.output + ': ' + Bytes.length + ' bytes';
   field('status').textContent = '';
   field('picture').classList.remove('stale');
-  performance.mark('spheregen-ready');
   REDRAW();
 }
 

@@ -37,7 +37,7 @@ export async function LAUNCH() {
 // its downloads).
 export async function NEWPAGE(Browser, Requests) {
   const Page = await Browser.newPage();
-  await Page.setViewport({ width: 1000, height: 660 });
+  await Page.setViewport({ width: 1000, height: 620 });
   await Page.setRequestInterception(true);
   Page.on('request', (Request) => {
     Requests.push(Request.url());

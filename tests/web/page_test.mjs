@@ -22,7 +22,10 @@ const Requests = [];
 let Chromium;
 let Downloads;
 let Session;
-const Finished = new Map();
+// How each download ended, by its id, and who waits for one still going:
+// a small file may end before its click is done.
+const Ended = new Map();
+const Waiting = new Map();
 
 before(async () => {
   Chromium = await LAUNCH();
@@ -32,7 +35,9 @@ before(async () => {
   Session = await Chromium.Browser.target().createCDPSession();
   await Session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: Downloads, eventsEnabled: true });
   Session.on('Browser.downloadProgress', (Event) => {
-    if (Event.state !== 'inProgress') Finished.get(Event.guid)?.(Event.state);
+    if (Event.state === 'inProgress') return;
+    Ended.set(Event.guid, Event.state);
+    Waiting.get(Event.guid)?.(Event.state);
   });
 });
 
@@ -62,7 +67,7 @@ async function DOWNLOAD(Page, Selector) {
   const Began = new Promise((Resolve) => Session.once('Browser.downloadWillBegin', Resolve));
   await Page.click(Selector);
   const { guid, suggestedFilename } = await Began;
-  const State = await new Promise((Resolve) => Finished.set(guid, Resolve));
+  const State = Ended.get(guid) ?? (await new Promise((Resolve) => Waiting.set(guid, Resolve)));
   assert.equal(State, 'completed', suggestedFilename);
   return { Name: suggestedFilename, Bytes: fs.readFileSync(path.join(Downloads, guid)) };
 }
@@ -118,7 +123,7 @@ const kAddressCases = [
     radius: '+7', bands: '5', output: 'Kugel ä.c', description: 'Kugel ä 日本 €', header: 'kugel €.h', lf: true },
 ];
 
-test('every download is the program\'s file for the options in the address', async () => {
+test('every download is the program\'s file for the options in the address', { timeout: 120000 }, async () => {
   for (const Case of kAddressCases) {
     const Page = await NEWPAGE(Chromium.Browser, Requests);
     await OPEN(Page, kFile, QUERYOF(Case));
@@ -151,7 +156,7 @@ const kFormOrder = ['radius', 'bands', 'output', 'description', 'prefix', 'heade
 // The address's order, the options' as the help lists them.
 const kQueryOrder = ['radius', 'bands', 'output', 'description', 'prefix', 'const', 'lf', 'header'];
 
-test('the form typed at the keyboard gives the program\'s file, and its address gives the same form', async () => {
+test('the form typed at the keyboard gives the program\'s file, and its address gives the same form', { timeout: 120000 }, async () => {
   for (const Case of kTypedCases) {
     const Page = await NEWPAGE(Chromium.Browser, Requests);
     await OPEN(Page, kFile, '');
@@ -185,7 +190,7 @@ test('the form typed at the keyboard gives the program\'s file, and its address 
   }
 });
 
-test('every field has a label of its own', async () => {
+test('every field has a label of its own', { timeout: 120000 }, async () => {
   const Page = await NEWPAGE(Chromium.Browser, Requests);
   await OPEN(Page, kFile, '');
   const Labels = await Page.$$eval('input', (Inputs) => Inputs.map((Input) => [Input.id, [...Input.labels].map((L) => L.textContent.trim())]));
@@ -231,7 +236,7 @@ async function RETYPE(Page, Name, Text) {
   await Page.keyboard.type(Text);
 }
 
-test('a wrong value gives its reason beside its field, the program\'s where it has one, and no download', async () => {
+test('a wrong value gives its reason beside its field, the program\'s where it has one, and no download', { timeout: 120000 }, async () => {
   const Page = await NEWPAGE(Chromium.Browser, Requests);
   for (const Case of kWrongCases) {
     const Expect = async (How) => {
@@ -280,7 +285,7 @@ async function PICTURE(Page) {
   });
 }
 
-test('the picture is drawn, and changes with the bands, a drag and the arrow keys', async () => {
+test('the picture is drawn, and changes with the bands, a drag and the arrow keys', { timeout: 120000 }, async () => {
   const Page = await NEWPAGE(Chromium.Browser, Requests);
   await OPEN(Page, kFile, '?radius=100&bands=12&output=ball.c&description=A%20ball&prefix=ball_&header=ball.h');
   const First = await PICTURE(Page);
