@@ -42,6 +42,8 @@ static size_t ArgTextCap;
 static char *Argv[kWebArgsMax + 2];
 
 extern "C" unsigned char *WEBARGROOM(size_t Bytes) {
+  // Never none: no arguments have room too.
+  if (Bytes == 0) Bytes = 1;
   if (Bytes > RoomCap) {
     unsigned char *Grown = static_cast<unsigned char *>(std::realloc(Room, Bytes));
     if (!Grown) return nullptr;

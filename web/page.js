@@ -11,14 +11,14 @@ const kWasm = '@PAGE_WASM@';
 // The form's fields by the long options' names, with what an address that
 // leaves one out gets.
 const kFields = [
-  { name: 'radius', short: '-r', fallback: '100' },
-  { name: 'bands', short: '-b', fallback: '12' },
-  { name: 'output', short: '-o', fallback: 'sphere.c' },
-  { name: 'description', short: '-d', fallback: 'A sphere' },
-  { name: 'prefix', short: '-p', fallback: '', optional: true },
-  { name: 'const', short: '--const', flag: true },
-  { name: 'lf', short: '--lf', flag: true },
-  { name: 'header', short: '-H', fallback: '', optional: true },
+  { Name: 'radius', Short: '-r', Fallback: '100' },
+  { Name: 'bands', Short: '-b', Fallback: '12' },
+  { Name: 'output', Short: '-o', Fallback: 'sphere.c' },
+  { Name: 'description', Short: '-d', Fallback: 'A sphere' },
+  { Name: 'prefix', Short: '-p', Fallback: '', Optional: true },
+  { Name: 'const', Short: '--const', Flag: true },
+  { Name: 'lf', Short: '--lf', Flag: true },
+  { Name: 'header', Short: '-H', Fallback: '', Optional: true },
 ];
 
 // The view before any turn, as examples/render has it: the sphere turned
@@ -33,7 +33,7 @@ const kMargin = 10;
 const kShades = 64;
 const kChunk = 32;
 
-const field = (name) => document.getElementById(name);
+const FIELD = (Id) => document.getElementById(Id);
 let Wasm = null;
 let Mesh = null;
 let Yaw = 0;
@@ -45,12 +45,12 @@ const Links = { mesh: null, header: null };
 // given at all.
 function FORMVALUES() {
   const Values = {};
-  for (const F of kFields) Values[F.name] = F.flag ? field(F.name).checked : field(F.name).value;
+  for (const F of kFields) Values[F.Name] = F.Flag ? FIELD(F.Name).checked : FIELD(F.Name).value;
   return Values;
 }
 
 function GIVEN(F, Values) {
-  return F.flag ? Values[F.name] : !(F.optional && Values[F.name] === '');
+  return F.Flag ? Values[F.Name] : !(F.Optional && Values[F.Name] === '');
 }
 
 // The form from the address, as the long options would take it: the last
@@ -58,11 +58,11 @@ function GIVEN(F, Values) {
 function FILLFORM() {
   const Query = new URLSearchParams(location.search);
   for (const F of kFields) {
-    if (F.flag) {
-      field(F.name).checked = Query.has(F.name);
+    if (F.Flag) {
+      FIELD(F.Name).checked = Query.has(F.Name);
     } else {
-      const All = Query.getAll(F.name);
-      field(F.name).value = All.length ? All[All.length - 1] : F.fallback;
+      const All = Query.getAll(F.Name);
+      FIELD(F.Name).value = All.length ? All[All.length - 1] : F.Fallback;
     }
   }
 }
@@ -72,7 +72,7 @@ function QUERYOF(Values) {
   const Parts = [];
   for (const F of kFields) {
     if (!GIVEN(F, Values)) continue;
-    Parts.push(F.flag ? F.name : F.name + '=' + encodeURIComponent(Values[F.name]));
+    Parts.push(F.Flag ? F.Name : F.Name + '=' + encodeURIComponent(Values[F.Name]));
   }
   return '?' + Parts.join('&');
 }
@@ -80,8 +80,8 @@ function QUERYOF(Values) {
 function ARGUMENTSOF(Values, Only) {
   const Args = [];
   for (const F of kFields) {
-    if (Only && !Only.includes(F.name)) continue;
-    if (GIVEN(F, Values)) Args.push(F.flag ? '--' + F.name : '--' + F.name + '=' + Values[F.name]);
+    if (Only && !Only.includes(F.Name)) continue;
+    if (GIVEN(F, Values)) Args.push(F.Flag ? '--' + F.Name : '--' + F.Name + '=' + Values[F.Name]);
   }
   return Args;
 }
@@ -94,8 +94,8 @@ function COMMANDOF(Values) {
   const Words = ['spheregen'];
   for (const F of kFields) {
     if (!GIVEN(F, Values)) continue;
-    Words.push(F.short);
-    if (!F.flag) Words.push(SHELLWORD(Values[F.name]));
+    Words.push(F.Short);
+    if (!F.Flag) Words.push(SHELLWORD(Values[F.Name]));
   }
   return Words.join(' ');
 }
@@ -131,7 +131,7 @@ function WRITTEN(Header) {
 }
 
 function OFFER(Which, Name, Bytes) {
-  const Link = field(Which + '-link');
+  const Link = FIELD(Which + '-link');
   if (Links[Which]) URL.revokeObjectURL(Links[Which]);
   Links[Which] = null;
   if (!Bytes) {
@@ -217,7 +217,7 @@ function READMESH(B) {
 function DRAW() {
   const Start = performance.now();
   DrawPending = false;
-  const Canvas = field('picture');
+  const Canvas = FIELD('picture');
   const Ratio = window.devicePixelRatio || 1;
   if (Canvas.width !== kPicture * Ratio) {
     Canvas.width = Canvas.height = kPicture * Ratio;
@@ -311,25 +311,29 @@ function REDRAW() {
 // its own reason; with none, the files written, offered and drawn.
 function UPDATE() {
   const Values = FORMVALUES();
-  history.replaceState(null, '', QUERYOF(Values));
-  field('command').textContent = COMMANDOF(Values);
+  // A browser that keeps a page from disk from changing its own address
+  // loses the link, and nothing else.
+  try {
+    history.replaceState(null, '', QUERYOF(Values));
+  } catch {}
+  FIELD('command').textContent = COMMANDOF(Values);
   let Wrong = false;
   for (const F of kFields) {
-    if (F.flag) continue;
-    let Why = REFUSAL(ARGUMENTSOF(Values, [F.name]));
+    if (F.Flag) continue;
+    let Why = REFUSAL(ARGUMENTSOF(Values, [F.Name]));
     // Only together can the header take the file's name.
-    if (!Why && F.name === 'header' && !Wrong) Why = REFUSAL(ARGUMENTSOF(Values, ['output', 'header']));
-    field(F.name + '-why').textContent = Why;
-    field(F.name).setAttribute('aria-invalid', Why ? 'true' : 'false');
+    if (!Why && F.Name === 'header' && !Wrong) Why = REFUSAL(ARGUMENTSOF(Values, ['output', 'header']));
+    FIELD(F.Name + '-why').textContent = Why;
+    FIELD(F.Name).setAttribute('aria-invalid', Why ? 'true' : 'false');
     Wrong = Wrong || Why !== '';
   }
   const Start = performance.now();
   if (Wrong || Wasm.WEBWRITE(PUTARGUMENTS(ARGUMENTSOF(Values))) !== 0) {
     OFFER('mesh', '', null);
     OFFER('header', '', null);
-    field('status').textContent = 'No file while a value is wrong.';
-    field('counts').textContent = '';
-    field('picture').classList.add('stale');
+    FIELD('status').textContent = 'No file while a value is wrong.';
+    FIELD('counts').textContent = '';
+    FIELD('picture').classList.add('stale');
     return;
   }
   TIMED('spheregen-write', Start);
@@ -343,9 +347,9 @@ function UPDATE() {
   Mesh = READMESH(Bytes);
   TIMED('spheregen-read', ReadStart);
   const Counts = Mesh.Fixed.length / 3 + ' vertices, ' + (Mesh.FaceAt.length - 1) + ' faces';
-  field('counts').textContent = Counts + '; ' + Values.output + ': ' + Bytes.length + ' bytes';
-  field('status').textContent = '';
-  field('picture').classList.remove('stale');
+  FIELD('counts').textContent = Counts + '; ' + Values.output + ': ' + Bytes.length + ' bytes';
+  FIELD('status').textContent = '';
+  FIELD('picture').classList.remove('stale');
   REDRAW();
 }
 
@@ -356,18 +360,25 @@ function TURN(DYaw, DPitch) {
 }
 
 function LISTEN() {
-  field('answers').addEventListener('input', UPDATE);
-  field('answers').addEventListener('submit', (Event) => Event.preventDefault());
-  const Canvas = field('picture');
-  let From = null;
-  Canvas.addEventListener('pointerdown', (Event) => {
-    From = { x: Event.clientX, y: Event.clientY };
-    Canvas.setPointerCapture(Event.pointerId);
+  FIELD('answers').addEventListener('input', () => {
+    // Only memory running out stops a write (the WebAssembly traps).
+    try {
+      UPDATE();
+    } catch (Failure) {
+      FIELD('status').textContent = 'The page cannot write the file: ' + Failure.message;
+    }
   });
-  Canvas.addEventListener('pointermove', (Event) => {
+  FIELD('answers').addEventListener('submit', (Submit) => Submit.preventDefault());
+  const Canvas = FIELD('picture');
+  let From = null;
+  Canvas.addEventListener('pointerdown', (Pointer) => {
+    From = { X: Pointer.clientX, Y: Pointer.clientY };
+    Canvas.setPointerCapture(Pointer.pointerId);
+  });
+  Canvas.addEventListener('pointermove', (Pointer) => {
     if (!From) return;
-    TURN((Event.clientX - From.x) * kDragStep, (Event.clientY - From.y) * kDragStep);
-    From = { x: Event.clientX, y: Event.clientY };
+    TURN((Pointer.clientX - From.X) * kDragStep, (Pointer.clientY - From.Y) * kDragStep);
+    From = { X: Pointer.clientX, Y: Pointer.clientY };
   });
   const Release = () => {
     From = null;
@@ -375,16 +386,16 @@ function LISTEN() {
   Canvas.addEventListener('pointerup', Release);
   Canvas.addEventListener('pointercancel', Release);
   const kKeys = { ArrowLeft: [-kKeyStep, 0], ArrowRight: [kKeyStep, 0], ArrowUp: [0, -kKeyStep], ArrowDown: [0, kKeyStep] };
-  Canvas.addEventListener('keydown', (Event) => {
-    const Step = kKeys[Event.key];
+  Canvas.addEventListener('keydown', (Key) => {
+    const Step = kKeys[Key.key];
     if (!Step) return;
-    Event.preventDefault();
+    Key.preventDefault();
     TURN(Step[0], Step[1]);
   });
 }
 
-// The page has no system beneath it: a call the WebAssembly makes of one
-// (random bytes for its allocator) is answered here, any other refused.
+// The page has no system beneath it: a call the WebAssembly's C library
+// makes of one (for random bytes) is answered here, any other refused.
 function IMPORTSOF(Module, Memory) {
   const Imports = {};
   for (const { module, name } of WebAssembly.Module.imports(Module)) {
@@ -404,7 +415,7 @@ function IMPORTSOF(Module, Memory) {
 
 async function START() {
   FILLFORM();
-  field('command').textContent = COMMANDOF(FORMVALUES());
+  FIELD('command').textContent = COMMANDOF(FORMVALUES());
   const Bytes = Uint8Array.from(atob(kWasm), (Char) => Char.charCodeAt(0));
   const Module = await WebAssembly.compile(Bytes);
   const Instance = await WebAssembly.instantiate(Module, IMPORTSOF(Module, () => Instance.exports.memory));
@@ -415,5 +426,5 @@ async function START() {
 }
 
 START().catch((Failure) => {
-  field('status').textContent = 'The page cannot run: ' + Failure.message;
+  FIELD('status').textContent = 'The page cannot run: ' + Failure.message;
 });

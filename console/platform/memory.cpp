@@ -43,8 +43,6 @@ void PLATFORMOPENSTDOUT(int File) { Memory[File].Len = 0; }
 
 PlatformClosed PLATFORMCLOSEFILES(int *) { return kPlatformFinished; }
 
-void PLATFORMDISCARDFILE() {}
-
 const char *PLATFORMREASON() { return "Cannot allocate memory"; }
 
 void PLATFORMEXIT(int) { __builtin_trap(); }

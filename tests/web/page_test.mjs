@@ -9,6 +9,7 @@
 // and browser.mjs's settings. Run by web_test.sh.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -144,6 +145,28 @@ test('every download is the program\'s file for the options in the address', { t
   }
 });
 
+// Every step angle's sine and cosine come from the C library the
+// WebAssembly carries, not the program's: every band count the page takes,
+// each file as its link offers it (read in the page, whose policy would
+// keep even its own script from fetching it) against the program's.
+test('every band count the page takes writes the program\'s bytes', { timeout: 120000 }, async () => {
+  const Page = await NEWPAGE(Chromium.Browser, Requests);
+  await Page.setBypassCSP(true);
+  await OPEN(Page, kFile, '?radius=30000&output=b.c&description=sweep');
+  for (let Bands = 2; Bands <= 127; Bands++) {
+    const Offered = await Page.evaluate(async (Count) => {
+      const Input = document.getElementById('bands');
+      Input.value = String(Count);
+      Input.dispatchEvent(new Event('input', { bubbles: true }));
+      const Bytes = await (await fetch(document.getElementById('mesh-link').href)).arrayBuffer();
+      return [...new Uint8Array(await crypto.subtle.digest('SHA-256', Bytes))].map((B) => B.toString(16).padStart(2, '0')).join('');
+    }, Bands);
+    const Program = spawnSync(kProgram, ['-r', '30000', '-b', String(Bands), '-o', '-', '-d', 'sweep'], { maxBuffer: 1 << 26 });
+    assert.equal(Offered, crypto.createHash('sha256').update(Program.stdout).digest('hex'), `Bands ${Bands}`);
+  }
+  await Page.close();
+});
+
 // Keys as a user types them: Tab from field to field, Ctrl+A over what is
 // there, the new value, Space on a checkbox.
 const kTypedCases = [
@@ -227,6 +250,9 @@ const kWrongCases = [
     reason: '\'-\' is standard output to the program: a download needs a file\'s name' },
   { why: 'a name longer than a folder holds', field: 'output', value: 'n'.repeat(254) + '.c',
     reason: 'longer than 255 bytes, the most a folder\'s name holds' },
+  // No key types a NUL; an address can hold one, and no argument can.
+  { why: 'a NUL in the address', field: 'description', value: 'a\0b', addressOnly: true,
+    reason: 'holds a NUL byte, which no argument can' },
 ];
 
 // Clears a field as a user does and types Text into it.
@@ -254,10 +280,12 @@ test('a wrong value gives its reason beside its field, the program\'s where it h
       assert.equal(await Page.$$eval('img, b', (Found) => Found.length), 0, What);
     };
     // Typed over a right value, whose file was offered.
-    await OPEN(Page, kFile, '');
-    assert.equal(await Page.$$eval('#mesh-link[href]', (Links) => Links.length), 1, Case.why);
-    await RETYPE(Page, Case.field, Case.value);
-    await Expect('typed');
+    if (!Case.addressOnly) {
+      await OPEN(Page, kFile, '');
+      assert.equal(await Page.$$eval('#mesh-link[href]', (Links) => Links.length), 1, Case.why);
+      await RETYPE(Page, Case.field, Case.value);
+      await Expect('typed');
+    }
     // From the address.
     await OPEN(Page, kFile, '?' + Case.field + '=' + encodeURIComponent(Case.value));
     await Expect('in the address');
