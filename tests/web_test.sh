@@ -46,4 +46,4 @@ size=$(wc -c <"$tmp/$name/index.html")
 
 SPHEREGEN_PUPPETEER=$modules SPHEREGEN_CHROMIUM=$chromium SPHEREGEN_PAGE=$tmp/$name/index.html \
   SPHEREGEN_PROGRAM=$program SPHEREGEN_PICTURE=$build/web/page.png \
-  node --test-reporter=spec "$here/web/page_test.mjs"
+  node "$here/web/page_test.mjs"
