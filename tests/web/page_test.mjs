@@ -35,10 +35,10 @@ before(async () => {
   // told beside it.
   Session = await Chromium.Browser.target().createCDPSession();
   await Session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: Downloads, eventsEnabled: true });
-  Session.on('Browser.downloadProgress', (Event) => {
-    if (Event.state === 'inProgress') return;
-    Ended.set(Event.guid, Event.state);
-    Waiting.get(Event.guid)?.(Event.state);
+  Session.on('Browser.downloadProgress', (Progress) => {
+    if (Progress.state === 'inProgress') return;
+    Ended.set(Progress.guid, Progress.state);
+    Waiting.get(Progress.guid)?.(Progress.state);
   });
 });
 
