@@ -12,7 +12,9 @@
 #                   (with the same DESTDIR)
 #   make package    builds everything and packs what make install installs:
 #                   a .deb and a .tar.gz (a .zip in a Windows build) in BUILD,
-#                   and the static release (cmake/static-release.cmake)
+#                   and the static release (cmake/static-release.cmake),
+#                   and the page packed (spheregen-<version>-web.zip)
+#   make web        the page: BUILD/web/index.html (web/CMakeLists.txt)
 # CMAKE_FLAGS given on the command line are applied to the build folder,
 # new or existing.
 BUILD ?= build
@@ -20,7 +22,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build program run testable test check install uninstall package clean
+.PHONY: all configure build program run testable test check install uninstall package web clean
 
 all: build
 
@@ -79,6 +81,10 @@ uninstall:
 package: build
 	cmake --build $(BUILD) --target package
 	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build $(BUILD) --target static-release
+	cmake --build $(BUILD) --target web-package
+
+web: configure
+	cmake --build $(BUILD) --target web
 
 clean:
 	rm -rf $(BUILD)

@@ -16,13 +16,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   if(NOT PROJECT_IS_TOP_LEVEL)
     return()
   endif()
-  if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64"
-     AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    set(Default ON)
-  else()
-    set(Default OFF)
-  endif()
-  option(SPHEREGEN_STATIC_RELEASE "make package: the static programs for x86-64 and arm64 Linux too (Zig)" ${Default})
+  option(SPHEREGEN_STATIC_RELEASE "make package: the static programs for x86-64 and arm64 Linux too (Zig)"
+    ${SPHEREGEN_ZIG_PARTS})
   if(SPHEREGEN_STATIC_RELEASE)
     add_custom_target(static-release
       COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${PROJECT_BINARY_DIR}

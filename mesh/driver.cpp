@@ -7,7 +7,6 @@
 #include "complain.h"
 #include "conline.h"
 #include "dialogue.h"
-#include "lattice.h"
 #include "meshfile.h"
 #include "meshheader.h"
 #include "numin.h"
@@ -50,9 +49,8 @@ static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdou
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
   STREAMFLUSH(&StdOut);
-  // The form first: it sets the streams' line ends. With a header, the
-  // source is compiled on its own and its three arrays read through it.
-  const MeshForm Form = {.Prefix = Given->Prefix, .Const = Given->Const, .Lf = Given->Lf, .External = Given->Header != nullptr};
+  // The form first: it sets the streams' line ends.
+  const MeshForm Form = DRIVERFORM(Given);
   MESHFORM(&Form);
   if (MeshOnStdout) {
     MESHOPENSTDOUT();
@@ -68,41 +66,8 @@ static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdou
 // What the file's first lines tell: the description typed, or given.
 static MeshIntro RUNINTRO(const Options *Given, const unsigned char Description[kConlineSize], int16_t Radius,
                           int16_t Bands) {
-  MeshIntro Intro;
-  if (Given->Description) {
-    Intro.Description = Given->Description;
-    Intro.DescriptionLen = std::strlen(Given->Description);
-  } else {
-    Intro.Description = CONLINETEXT(Description);
-    Intro.DescriptionLen = CONLINELENGTH(Description);
-  }
-  Intro.Radius = Radius;
-  Intro.Bands = Bands;
-  Intro.NumFaces = LATTICENUMFACES(Bands);
-  Intro.NumVerts = LATTICENUMVERTS(Bands);
-  return Intro;
-}
-
-// The files written and closed, the header after the mesh, so that a stop
-// before the mesh's vertex lines (Bands 0) leaves a header written in place
-// untouched too.
-static void WRITEOUTPUTS(const Options *Given, const MeshIntro *Intro) {
-  DRIVERPRINTSOURCE(Intro);
-  if (Given->Header) {
-    HEADERPRINT(&HeaderFile, Intro);
-    HEADERCLOSEBOTH();
-  } else {
-    MESHCLOSE();
-  }
-}
-
-void DRIVERPRINTSOURCE(const MeshIntro *Intro) {
-  const int16_t BandsX2 = LATTICEBANDSX2(Intro->Bands);
-  MESHPRINTHEAD(Intro);
-  MESHPRINTOPENER(kMeshVerts);
-  LATTICEVERTICES(Intro->Radius, Intro->Bands, BandsX2);
-  MESHPUTS("};\n\n");
-  LATTICEFACES(Intro->Bands, BandsX2);
+  if (Given->Description) return DRIVERINTRO(Given->Description, std::strlen(Given->Description), Radius, Bands);
+  return DRIVERINTRO(CONLINETEXT(Description), CONLINELENGTH(Description), Radius, Bands);
 }
 
 void SPHEREGEN(const Options *Given) {
@@ -131,6 +96,6 @@ void SPHEREGEN(const Options *Given) {
 
   OPENOUTPUTS(Given, OUTPUTNAME(Given, OutputFilename, NameWhole), MeshOnStdout);
   const MeshIntro Intro = RUNINTRO(Given, Description, Radius, Bands);
-  WRITEOUTPUTS(Given, &Intro);
+  DRIVERWRITEFILES(Given, &Intro);
   DIALOGUEEXIT(0);
 }

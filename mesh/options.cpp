@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "captext.h"
-#include "complain.h"
 
 // The longest description or prefix taken: what the typed line keeps.
 constexpr size_t kTextMax = kConlineCap;
@@ -26,14 +25,15 @@ static const OptionName kKnown[] = {
 };
 constexpr int kKnownCount = sizeof kKnown / sizeof kKnown[0];
 
-[[noreturn]] static void USAGEERROR(const char *What, const char *Reason) { FAILUSAGE(What, nullptr, 0, Reason); }
-
-[[noreturn]] static void UNKNOWN(const char *Argument) {
-  FAILUSAGE("unknown argument", Argument, std::strlen(Argument), nullptr);
+// Each refusal is set into Refused, and false returned for the caller to
+// pass up.
+static bool REFUSE(OptionsRefusal *Refused, const char *What, const char *Name, const char *Reason) {
+  *Refused = {What, Name, Name ? std::strlen(Name) : 0, Reason};
+  return false;
 }
 
-[[noreturn]] static void BADVALUE(const char *Option, const char *Value, const char *Reason) {
-  FAILUSAGE(Option, Value, std::strlen(Value), Reason);
+static bool UNKNOWN(OptionsRefusal *Refused, const char *Argument) {
+  return REFUSE(Refused, "unknown argument", Argument, nullptr);
 }
 
 // The option as the user is told of it: "-r" when given short, "--radius" long.
@@ -51,21 +51,23 @@ static const char *SHOWN(const OptionName *Option, bool Short) {
 }
 
 // A whole decimal integer, one sign allowed, of any number of digits, from
-// Min to Max; OutOfRange says why when it is not.
-static int16_t NUMBERVALUE(const char *Shown, const char *Text, long Min, long Max, const char *OutOfRange) {
+// Min to Max, into *Number; OutOfRange says why when it is not.
+static bool NUMBERVALUE(const char *Shown, const char *Text, long Min, long Max, const char *OutOfRange,
+                        int16_t *Number, OptionsRefusal *Refused) {
   const char *At = Text;
   const bool Negative = *At == '-';
   if (*At == '+' || *At == '-') At++;
-  if (*At == 0) BADVALUE(Shown, Text, "not a decimal integer");
+  if (*At == 0) return REFUSE(Refused, Shown, Text, "not a decimal integer");
   long Value = 0;
   for (; *At != 0; At++) {
-    if (*At < '0' || *At > '9') BADVALUE(Shown, Text, "not a decimal integer");
+    if (*At < '0' || *At > '9') return REFUSE(Refused, Shown, Text, "not a decimal integer");
     // Held just past the range, so that any number of digits fits.
     if (Value <= 32768) Value = Value * 10 + (*At - '0');
   }
   if (Negative) Value = -Value;
-  if (Value < Min || Value > Max) BADVALUE(Shown, Text, OutOfRange);
-  return static_cast<int16_t>(Value);
+  if (Value < Min || Value > Max) return REFUSE(Refused, Shown, Text, OutOfRange);
+  *Number = static_cast<int16_t>(Value);
+  return true;
 }
 
 static bool ISIDENTIFIER(const char *Text) {
@@ -78,37 +80,37 @@ static bool ISIDENTIFIER(const char *Text) {
   return true;
 }
 
-static void TAKEVALUE(const OptionName *Option, const char *Shown, const char *Value, Options *Given) {
+static bool TAKEVALUE(const OptionName *Option, const char *Shown, const char *Value, Options *Given,
+                      OptionsRefusal *Refused) {
   switch (Option->Letter) {
   case 'r':
-    Given->Radius = NUMBERVALUE(Shown, Value, -32768, 32767, "out of the range -32768 to 32767");
     Given->RadiusGiven = true;
-    break;
+    return NUMBERVALUE(Shown, Value, -32768, 32767, "out of the range -32768 to 32767", &Given->Radius, Refused);
   case 'b':
     // Typed at the prompt, any count runs through the 16-bit formulas; given
     // here, only those whose file is a mesh that compiles are taken.
-    Given->Bands = NUMBERVALUE(Shown, Value, 2, 127, kBandsRange);
     Given->BandsGiven = true;
-    break;
+    return NUMBERVALUE(Shown, Value, 2, 127, kBandsRange, &Given->Bands, Refused);
   case 'o':
     Given->Output = Value;
-    break;
+    return true;
   case 'd':
-    if (std::strlen(Value) > kTextMax) USAGEERROR(Shown, kLongerThanCap.Text);
+    if (std::strlen(Value) > kTextMax) return REFUSE(Refused, Shown, nullptr, kLongerThanCap.Text);
     Given->Description = Value;
-    break;
+    return true;
   case 'H':
     // Standard output carries the mesh or the dialogue, and could not be
     // taken back if the mesh failed.
-    if (std::strcmp(Value, "-") == 0) BADVALUE(Shown, Value, "the header is written to a file, not to standard output");
+    if (std::strcmp(Value, "-") == 0)
+      return REFUSE(Refused, Shown, Value, "the header is written to a file, not to standard output");
     Given->Header = Value;
-    break;
+    return true;
   default:
-    if (std::strlen(Value) > kTextMax) USAGEERROR(Shown, kLongerThanCap.Text);
+    if (std::strlen(Value) > kTextMax) return REFUSE(Refused, Shown, nullptr, kLongerThanCap.Text);
     if (!ISIDENTIFIER(Value))
-      BADVALUE(Shown, Value, "not a C identifier (letters, digits and _, not starting with a digit)");
+      return REFUSE(Refused, Shown, Value, "not a C identifier (letters, digits and _, not starting with a digit)");
     Given->Prefix = Value;
-    break;
+    return true;
   }
 }
 
@@ -126,13 +128,14 @@ static const OptionName *LONGOPTION(const char *Name, size_t Len) {
 }
 
 // A start that names more than one long option (--he: --header and --help)
-// is refused with the options it could name, as GNU programs refuse it.
-static void REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len) {
+// is refused with the options it could name, as GNU programs refuse it;
+// true when it names fewer.
+static bool REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len, OptionsRefusal *Refused) {
   static char Names[128];
   size_t At = 0;
   int Left = 0;
   for (int i = 0; i < kKnownCount; i++) Left += std::strncmp(kKnown[i].Long, Name, Len) == 0;
-  if (Left < 2) return;
+  if (Left < 2) return true;
   for (int i = 0; i < kKnownCount; i++) {
     if (std::strncmp(kKnown[i].Long, Name, Len) != 0) continue;
     const char *Between = --Left == 0 ? " or --" : At == 0 ? "--" : ", --";
@@ -142,7 +145,7 @@ static void REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len) 
     At += std::strlen(kKnown[i].Long);
   }
   Names[At] = 0;
-  FAILUSAGE("ambiguous argument", Argument, std::strlen(Argument), Names);
+  return REFUSE(Refused, "ambiguous argument", Argument, Names);
 }
 
 static const OptionName *SHORTOPTION(char Letter) {
@@ -203,18 +206,18 @@ static const OptionName *ANSWERASKED(int Argc, char **Argv) {
   return nullptr;
 }
 
-void OPTIONSREAD(int Argc, char **Argv, Options *Given) {
+bool OPTIONSPARSE(int Argc, char **Argv, Options *Given, OptionsRefusal *Refused) {
   *Given = Options{};
   Given->Prefix = "";
   if (const OptionName *Answer = ANSWERASKED(Argc, Argv)) {
     Given->Help = ISHELP(Answer);
     Given->Version = ISVERSION(Answer);
-    return;
+    return true;
   }
   bool Ended = false;
   for (int i = 1; i < Argc; i++) {
     const char *Arg = Argv[i];
-    if (Ended || Arg[0] != '-' || Arg[1] == 0) UNKNOWN(Arg);
+    if (Ended || Arg[0] != '-' || Arg[1] == 0) return UNKNOWN(Refused, Arg);
     if (std::strcmp(Arg, "--") == 0) {
       Ended = true;
       continue;
@@ -224,23 +227,25 @@ void OPTIONSREAD(int Argc, char **Argv, Options *Given) {
     const OptionName *Option = OPTIONAT(Arg, &Long, &Joined);
     if (!Option && Long) {
       const size_t Len = LONGNAMELEN(Arg + 2);
-      if (Len > 0) REFUSEAMBIGUOUS(Arg, Arg + 2, Len);
-      UNKNOWN(Arg);
+      if (Len > 0 && !REFUSEAMBIGUOUS(Arg, Arg + 2, Len, Refused)) return false;
+      return UNKNOWN(Refused, Arg);
     }
     if (!Option) {
-      const char Unknown[3] = {'-', Arg[1], 0};
-      UNKNOWN(Unknown);
+      static char Unknown[3] = {'-', 0, 0};
+      Unknown[1] = Arg[1];
+      return UNKNOWN(Refused, Unknown);
     }
     const char *Shown = SHOWN(Option, !Long);
     if (!Option->TakesValue) {
       // -h and --version alone were answered before: a value is what is left.
-      if (Joined) USAGEERROR(Shown, Long ? "takes no value" : "takes no other argument");
+      if (Joined) return REFUSE(Refused, Shown, nullptr, Long ? "takes no value" : "takes no other argument");
       if (bool *Flag = FLAG(Option, Given)) *Flag = true;
       continue;
     }
     // Else the next argument is the value, whole.
     const char *Value = Joined ? Joined : i + 1 < Argc ? Argv[++i] : nullptr;
-    if (!Value) USAGEERROR(Shown, "needs a value");
-    TAKEVALUE(Option, Shown, Value, Given);
+    if (!Value) return REFUSE(Refused, Shown, nullptr, "needs a value");
+    if (!TAKEVALUE(Option, Shown, Value, Given, Refused)) return false;
   }
+  return true;
 }

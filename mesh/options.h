@@ -30,11 +30,15 @@
 // dialogue. A wrong argument is a usage error: one line on standard error
 // names the option and why, the line "Try 'spheregen --help' for more
 // information." follows, and the run ends with status 2 before anything is
-// asked or touched.
+// asked or touched. The rules alone, which end nothing, are OPTIONSPARSE's,
+// for a front end that tells a wrong value its own way (the page).
 #ifndef MESH_OPTIONS_H
 #define MESH_OPTIONS_H
 
+#include <cstddef>
 #include <cstdint>
+
+#include "complain.h"
 
 struct Options {
   bool Help;                // -h or --help: nothing else is read
@@ -51,8 +55,28 @@ struct Options {
   bool Lf;                  // --lf
 };
 
+// Why an argument is wrong, as the usage error's line tells it:
+//   <What> '<Name>': <Reason>
+// Name (NameLen bytes) left out when nullptr, ": <Reason>" when Reason is.
+// What, Name and Reason are the argument's own text or the rules' (some
+// held until the next call).
+struct OptionsRefusal {
+  const char *What;
+  const char *Name;
+  size_t NameLen;
+  const char *Reason;
+};
+
 // Reads main's arguments (Argv[0] the program's name; the strings live as
-// long as the run) into Given. A usage error ends the run there.
-void OPTIONSREAD(int Argc, char **Argv, Options *Given);
+// long as the run) into Given; false at the first wrong one, with why in
+// *Refused, and nothing ended.
+bool OPTIONSPARSE(int Argc, char **Argv, Options *Given, OptionsRefusal *Refused);
+
+// OPTIONSPARSE, a wrong argument ending the run there as a usage error.
+inline void OPTIONSREAD(int Argc, char **Argv, Options *Given) {
+  OptionsRefusal Refused;
+  if (!OPTIONSPARSE(Argc, Argv, Given, &Refused))
+    FAILUSAGE(Refused.What, Refused.Name, Refused.NameLen, Refused.Reason);
+}
 
 #endif

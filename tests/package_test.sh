@@ -19,8 +19,9 @@ if [ "$target" = windows ]; then
   flags=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 else
   command -v dpkg-deb >/dev/null || exit 77
-  # The static release has a test of its own (static_release_test.sh).
-  flags="-DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_STATIC_RELEASE=OFF"
+  # The static release and the page have tests of their own
+  # (static_release_test.sh, web_test.sh).
+  flags="-DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF -DSPHEREGEN_STATIC_RELEASE=OFF -DSPHEREGEN_WEB=OFF"
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-package-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
