@@ -16,7 +16,8 @@
 #   downstream_test.sh subproject SOURCE_DIR  spheregen's sources inside the
 #                                              project (add_subdirectory), which
 #                                              installs nothing of spheregen's
-#                                              unless asked
+#                                              unless asked, and then a package
+#                                              that another project builds with
 # Exit 77 (skipped) where git (to copy the sources with) or Ninja is missing.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
@@ -269,6 +270,13 @@ subproject)
   for file in bin/counts $installed; do
     [ -f "$tmp/asked/$file" ] || fail "with SPHEREGEN_INSTALL=ON the project's install has no $file"
   done
+  # Installed from a project with no build type of its own, the package
+  # works: another project builds against it.
+  ! grep -q '^CMAKE_BUILD_TYPE:STRING=.' "$b/CMakeCache.txt" || fail "the project has a build type"
+  project "$tmp/user"
+  quiet cmake -S "$tmp/user" -B "$tmp/user/build" -DCMAKE_PREFIX_PATH="$tmp/asked"
+  quiet cmake --build "$tmp/user/build"
+  counts_are "$tmp/user/build"
 
   # Cross-compiled with the project, spheregen could not run in the build:
   # the configure step says so.
