@@ -5,6 +5,8 @@
 # Each holds the program (stripped), the man page, the package config,
 # README.md and the licence, and is named for its system and processor; the
 # .deb has Debian's forms of them, and lintian finds nothing to say of it.
+# An install made from the build folder before make package is removed
+# whole by make uninstall after it.
 # The packages are listed and unpacked, never installed.
 # Exit 77 (skipped) without git to copy the sources with, without dpkg-deb
 # (not a Debian system), or, for windows, without the cross compiler; and,
@@ -31,8 +33,18 @@ cd "$tmp/src"
 b=$tmp/b
 # Whoever makes the package is its maintainer, as Debian's tools find them.
 export DEBFULLNAME="Package Test" DEBEMAIL=package-test@example.org
+# Installed from the same build folder first: make uninstall afterwards
+# removes that install, though the packages were staged in between.
+if [ "$target" = linux ]; then
+  make install BUILD="$b" JOBS=4 CMAKE_FLAGS="$flags" PREFIX="$tmp/inst" >"$tmp/install.log" 2>&1 ||
+    { cat "$tmp/install.log"; fail "make install"; }
+fi
 make package BUILD="$b" JOBS=4 CMAKE_FLAGS="$flags" >"$tmp/package.log" 2>&1 ||
   { cat "$tmp/package.log"; fail "make package"; }
+if [ "$target" = linux ]; then
+  make uninstall BUILD="$b" >"$tmp/uninstall.log" 2>&1 || { cat "$tmp/uninstall.log"; fail "make uninstall"; }
+  [ -z "$(find "$tmp/inst" ! -type d)" ] || fail "make uninstall after make package left $(find "$tmp/inst" ! -type d)"
+fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$b/CMakeCache.txt")
 [ -n "$version" ] || fail "no version in the build's cache"
 
