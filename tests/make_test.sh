@@ -71,3 +71,38 @@ make uninstall BUILD="$b" DESTDIR="$tmp/stage" >"$tmp/uninstall.log" 2>&1 ||
 [ -z "$(find "$tmp/stage" -type f -o -name spheregen)" ] || fail "make uninstall left $(find "$tmp/stage" -type f -o -name spheregen)"
 [ -d "$tmp/stage/usr/local/share/man/man1" ] || fail "make uninstall removed a folder that is not spheregen's"
 echo "make run, make test without GoogleTest, make build, make install and make uninstall: as the README says"
+
+# The C library's checked calls, as a distribution's flags ask for them or
+# not: an optimised build has level 2 unless the flags, or the compiler of
+# its own accord (a wrapper stands for one that does), say otherwise, and
+# then it has theirs. A case: the build's CXXFLAGS, then the compiler ("-":
+# the machine's), then the build type, then the level its code is compiled
+# with ("" for none).
+printf '#!/bin/sh\nexec c++ -D_FORTIFY_SOURCE=3 "$@"\n' >"$tmp/fortifying-c++"
+chmod +x "$tmp/fortifying-c++"
+# The level of _FORTIFY_SOURCE in main.cpp as the build folder $1 compiles
+# it: its own compile command, made to preprocess alone.
+fortify_level() {
+  local command
+  command=$(ninja -C "$1" -t commands mesh/CMakeFiles/spheregen.dir/main.cpp.o | tail -n 1 |
+    sed -e 's/ -MD / /' -e 's/ -M[TF] [^ ]*//g' -e 's/ -o [^ ]* -c / -dM -E /')
+  (cd "$1" && eval "$command") | sed -n 's/^#define _FORTIFY_SOURCE //p'
+}
+i=0
+while IFS='|' read -r cxxflags compiler type level; do
+  i=$((i + 1))
+  [ "$compiler" = - ] && compiler=c++ || compiler=$tmp/$compiler
+  CXXFLAGS=$cxxflags cmake -S . -B "$tmp/f$i" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
+    -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF >"$tmp/fortify.log" 2>&1 ||
+    { cat "$tmp/fortify.log"; fail "configure with CXXFLAGS=$cxxflags"; }
+  got=$(fortify_level "$tmp/f$i")
+  [ "$got" = "$level" ] || fail "CXXFLAGS='$cxxflags', $compiler, $type: _FORTIFY_SOURCE is '$got', not '$level'"
+done <<'EOF'
+|-|RelWithDebInfo|2
+-O2 -D_FORTIFY_SOURCE=3|-|None|3
+-O2 -D_FORTIFY_SOURCE=3|-|RelWithDebInfo|3
+-O2 -U_FORTIFY_SOURCE|-|None|
+|-|Debug|
+|fortifying-c++|Release|3
+EOF
+echo "the checked calls: level 2 in an optimised build, or the level the flags or the compiler give"
