@@ -10,6 +10,8 @@
 #                   given; again, with nothing changed, it leaves them as
 #                   they were
 #   make uninstall  removes them
+# and, configured as a distribution's flags ask, the level of the C
+# library's checked calls each build compiles with.
 # Usage: make_test.sh SOURCE_DIR. Exit 77 (skipped) without git to copy the
 # sources with.
 set -euo pipefail
