@@ -6,7 +6,9 @@
 # README.md and the licence, and is named for its system and processor; the
 # .deb has Debian's forms of them, and lintian finds nothing to say of it.
 # An install made from the build folder before make package is removed
-# whole by make uninstall after it.
+# whole by make uninstall after it. The same sources copied to another
+# place give packages of the same bytes there (with the same
+# SOURCE_DATE_EPOCH).
 # The packages are listed and unpacked, never installed.
 # Exit 77 (skipped) without git to copy the sources with, without dpkg-deb
 # (not a Debian system), or, for windows, without the cross compiler; and,
@@ -27,12 +29,25 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/spheregen-package-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The same sources, copied to another place and built there in a folder of
+# another name, give packages of the same bytes as the packages named.
+same_elsewhere() {
+  local other=$tmp/another/place package
+  FRESHCOPY "$src" "$other/src"
+  (cd "$other/src" && make package BUILD="$other/build-elsewhere" JOBS=4 CMAKE_FLAGS="$flags") >"$tmp/other.log" 2>&1 ||
+    { cat "$tmp/other.log"; fail "make package in another place"; }
+  for package in "$@"; do
+    cmp "$package" "$other/build-elsewhere/${package##*/}" >&2 || fail "$(basename "$package") differs when built in another place"
+  done
+  echo "make package: the same bytes built in another place"
+}
 
 FRESHCOPY "$src" "$tmp/src"
 cd "$tmp/src"
 b=$tmp/b
-# Whoever makes the package is its maintainer, as Debian's tools find them.
-export DEBFULLNAME="Package Test" DEBEMAIL=package-test@example.org
+# Whoever makes the package is its maintainer, as Debian's tools find them;
+# the files in it have the time SOURCE_DATE_EPOCH gives.
+export DEBFULLNAME="Package Test" DEBEMAIL=package-test@example.org SOURCE_DATE_EPOCH=1700000000
 # Installed from the same build folder first: make uninstall afterwards
 # removes that install, though the packages were staged in between.
 if [ "$target" = linux ]; then
@@ -78,6 +93,7 @@ if [ "$target" = windows ]; then
   [ "$(head -c 2 "$root/bin/spheregen.exe")" = MZ ] || fail "spheregen.exe is not a Windows program"
   if x86_64-w64-mingw32-objdump -h "$root/bin/spheregen.exe" | grep '\.debug' >/dev/null; then fail "spheregen.exe is not stripped"; fi
   echo "make package: $(basename "$zip") holds the program, the man page, the package config, README.md and LICENSE"
+  same_elsewhere "$zip"
   exit 0
 fi
 
@@ -124,6 +140,7 @@ root=$tmp/tgz/spheregen-$version-$platform
 parts_in "$root" bin/spheregen share/doc/spheregen/LICENSE share/man/man1/spheregen.1
 cmp -s "$root/bin/spheregen" "$program" || fail "the .tar.gz's program is not the .deb's"
 echo "make package: $(basename "$deb") ($depends) and $(basename "$tgz") hold the program, the man page, the package config, README.md and the licence"
+same_elsewhere "$deb" "$tgz"
 
 # Set, the maintainer is the one set, in the changelog too.
 cmake -S . -B "$b" -DSPHEREGEN_PACKAGE_MAINTAINER="Set Here <set-here@example.org>" >/dev/null
