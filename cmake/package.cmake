@@ -8,6 +8,13 @@
 #   share/doc/spheregen/   README.md and LICENSE; in the .deb, in Debian's
 #                          names and forms, copyright and changelog.gz, and
 #                          the man page compressed (cmake/cpack-generators.cmake)
+#   share/pkgconfig/       spheregen.pc: pkg-config --variable=spheregen
+#                          spheregen is the program's path
+#   share/bash-completion/completions/spheregen, share/zsh/site-functions/
+#   _spheregen (in the .deb share/zsh/vendor-completions/, where Debian's zsh
+#   looks), share/fish/vendor_completions.d/spheregen.fish: the shells'
+#   completions, made from the table of options (cmake/completions.cmake);
+#   not for Windows
 #
 # The packages are named for the system and the processor they are for,
 # spheregen-<version>-<system>-<processor> (the .deb by Debian's own rule):
@@ -43,7 +50,20 @@ if(CMAKE_STRIP)
     COMMENT "Stripping spheregen for the install"
     VERBATIM)
 endif()
-add_custom_target(spheregen_installable ALL DEPENDS ${SPHEREGEN_INSTALLED_PROGRAM})
+set(Completions "")
+if(NOT WIN32)
+  set(CompletionsDir ${PROJECT_BINARY_DIR}/completions)
+  set(Completions ${CompletionsDir}/spheregen.bash ${CompletionsDir}/_spheregen ${CompletionsDir}/spheregen.fish)
+  add_custom_command(
+    OUTPUT ${Completions}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CompletionsDir}
+    COMMAND ${CMAKE_COMMAND} -DTABLE=${PROJECT_SOURCE_DIR}/mesh/optiontable.h -DOUT=${CompletionsDir}
+      -P ${PROJECT_SOURCE_DIR}/cmake/completions.cmake
+    DEPENDS mesh/optiontable.h cmake/completions.cmake
+    COMMENT "Completions for bash, zsh and fish from the table of options"
+    VERBATIM)
+endif()
+add_custom_target(spheregen_installable ALL DEPENDS ${SPHEREGEN_INSTALLED_PROGRAM} ${Completions})
 add_dependencies(spheregen_installable spheregen)
 
 install(PROGRAMS ${SPHEREGEN_INSTALLED_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -58,15 +78,40 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/spheregenConfigVersion.cm
 install(FILES cmake/spheregenConfig.cmake cmake/SpheregenAddMesh.cmake
   ${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake
   DESTINATION ${SPHEREGEN_CMAKE_DIR})
+# Found from its own folder, wherever the tree is put: one file for every
+# package, that names no folder of the machine that made it.
+# (A folder set whole, -DCMAKE_INSTALL_BINDIR=/usr/bin, is named as it is.)
+set(Top /prefix)
+cmake_path(RELATIVE_PATH Top BASE_DIRECTORY /prefix/${CMAKE_INSTALL_DATADIR}/pkgconfig OUTPUT_VARIABLE SPHEREGEN_PC_PREFIX)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+  set(SPHEREGEN_PC_BINDIR ${CMAKE_INSTALL_BINDIR})
+else()
+  set(SPHEREGEN_PC_BINDIR "\${prefix}/${CMAKE_INSTALL_BINDIR}")
+endif()
+set(SPHEREGEN_SUMMARY "polygon model of a sphere as a C source file")
+configure_file(cmake/spheregen.pc.in ${PROJECT_BINARY_DIR}/spheregen.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/spheregen.pc DESTINATION ${CMAKE_INSTALL_DATADIR}/pkgconfig)
+if(NOT WIN32)
+  install(FILES ${CompletionsDir}/spheregen.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME spheregen)
+  install(FILES ${CompletionsDir}/_spheregen DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions
+    COMPONENT ZshSiteFunctions)
+  install(FILES ${CompletionsDir}/spheregen.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+endif()
 install(FILES README.md DESTINATION ${SPHEREGEN_DOC_DIR})
 install(FILES LICENSE DESTINATION ${SPHEREGEN_DOC_DIR} COMPONENT License)
-# Only the .deb takes these, in place of LICENSE and the plain man page; the
-# compressed ones are made when the .deb is (cmake/cpack-generators.cmake).
+# Only the .deb takes these, in place of LICENSE, the plain man page and
+# zsh's site-functions; the compressed ones are made when the .deb is
+# (cmake/cpack-generators.cmake).
 set(SPHEREGEN_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
 install(FILES LICENSE DESTINATION ${SPHEREGEN_DOC_DIR} RENAME copyright COMPONENT Debian EXCLUDE_FROM_ALL)
 install(FILES ${SPHEREGEN_DEBIAN_DIR}/changelog.gz DESTINATION ${SPHEREGEN_DOC_DIR} COMPONENT Debian EXCLUDE_FROM_ALL)
 install(FILES ${SPHEREGEN_DEBIAN_DIR}/spheregen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT Debian EXCLUDE_FROM_ALL)
+if(NOT WIN32)
+  install(FILES ${CompletionsDir}/_spheregen DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+    COMPONENT Debian EXCLUDE_FROM_ALL)
+endif()
 
 # The system and the processor, as a package's name gives them:
 # linux-x86_64, windows-x86_64, linux-aarch64.
@@ -90,7 +135,7 @@ set(CPACK_PACKAGE_FILE_NAME spheregen-${PROJECT_VERSION}-${SPHEREGEN_PACKAGE_PLA
 set(SPHEREGEN_PACKAGE_MAINTAINER "" CACHE STRING
   "The .deb's maintainer, as Name <address>; empty: whoever makes the package, as Debian's own tools find them")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPHEREGEN_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "polygon model of a sphere as a C source file")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${SPHEREGEN_SUMMARY}")
 # In lines under 80 columns, as a .deb's long description is laid out.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "spheregen writes a pole-to-pole polygon model of a sphere as a C source"

@@ -44,7 +44,9 @@ says() { tr -s ' \n' '  ' <"$1" | grep -F -- "$2" >/dev/null; }
 # What an install of spheregen puts under its prefix.
 installed="bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/README.md share/doc/spheregen/LICENSE
   lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake
-  lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake"
+  lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake
+  share/pkgconfig/spheregen.pc share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen
+  share/fish/vendor_completions.d/spheregen.fish"
 counts_are() {
   local got
   got=$("$1/counts") || fail "counts failed"
@@ -60,7 +62,8 @@ install)
     [ -f "$prefix/$file" ] || fail "no $file installed"
   done
   # Debian's names and forms go into the .deb alone.
-  for file in share/doc/spheregen/copyright share/doc/spheregen/changelog.gz share/man/man1/spheregen.1.gz; do
+  for file in share/doc/spheregen/copyright share/doc/spheregen/changelog.gz share/man/man1/spheregen.1.gz \
+    share/zsh/vendor-completions/_spheregen; do
     [ ! -e "$prefix/$file" ] || fail "$file installed"
   done
   echo "installed: the program, the man page, the package config, README.md and LICENSE"

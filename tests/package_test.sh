@@ -2,22 +2,25 @@
 # make package on a fresh copy of the sources, and what the packages hold:
 #   package_test.sh SOURCE_DIR          the .deb and the .tar.gz
 #   package_test.sh SOURCE_DIR windows  the .zip of the MinGW-w64 cross build
-# Each holds the program (stripped), the man page, the package config,
-# README.md and the licence, and is named for its system and processor; the
+# Each holds the program (stripped), the man page, the package config, the
+# pkg-config file, README.md and the licence, and but for Windows the shells'
+# completions, and is named for its system and processor; the
 # .deb has Debian's forms of them, and lintian finds nothing to say of it.
 # An install made from the build folder before make package is removed
 # whole by make uninstall after it. The same sources copied to another
 # place give packages of the same bytes there (with the same
 # SOURCE_DATE_EPOCH).
 # The packages are listed and unpacked, never installed.
-# Exit 77 (skipped) without git to copy the sources with, without dpkg-deb
-# (not a Debian system), or, for windows, without the cross compiler; and,
+# Exit 77 (skipped) without git to copy the sources with, without pkg-config,
+# without dpkg-deb (not a Debian system), or, for windows, without the cross
+# compiler; and,
 # every other check passed, without lintian.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
 src=$1
 target=${2:-linux}
 command -v git >/dev/null && git -C "$src" rev-parse >/dev/null 2>&1 || exit 77
+command -v pkg-config >/dev/null || { echo "no pkg-config: the packages' pkg-config file cannot be read"; exit 77; }
 if [ "$target" = windows ]; then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || exit 77
   flags=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -65,14 +68,23 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$b/CMakeCache.txt")
 
 # The files of a package's tree under ROOT that every package holds, the
 # program named PROGRAM, the licence LICENCE and the man page MANUAL
-# (compressed when its name ends in .gz).
+# (compressed when its name ends in .gz), and the shells' completions, zsh's
+# in the folder ZSH (none for Windows, where ZSH is empty). The pkg-config
+# file names the program wherever the tree is.
 parts_in() {
-  local root=$1 program=$2 licence=$3 manual=$4 file
+  local root=$1 program=$2 licence=$3 manual=$4 zsh=${5-} file
+  local completions="share/bash-completion/completions/spheregen share/fish/vendor_completions.d/spheregen.fish"
   for file in "$program" "$manual" "$licence" share/doc/spheregen/README.md \
     lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
-    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake; do
+    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake \
+    share/pkgconfig/spheregen.pc ${zsh:+$zsh/_spheregen $completions}; do
     [ -f "$root/$file" ] || fail "$root has no $file"
   done
+  [ -n "$zsh" ] || [ ! -e "$root/share/bash-completion" ] || fail "$root has completions for bash"
+  [ "$(realpath "$(PKG_CONFIG_PATH=$root/share/pkgconfig pkg-config --variable=spheregen spheregen)")" = "$(realpath "$root/$program")" ] ||
+    fail "$root: pkg-config does not name $program"
+  [ "$(PKG_CONFIG_PATH=$root/share/pkgconfig pkg-config --modversion spheregen)" = "$version" ] ||
+    fail "$root: pkg-config does not give version $version"
   case $manual in
   *.gz) zcat "$root/$manual" | cmp -s - doc/spheregen.1 || fail "$root: not the man page" ;;
   *) cmp -s "$root/$manual" doc/spheregen.1 || fail "$root: not the man page" ;;
@@ -92,7 +104,7 @@ if [ "$target" = windows ]; then
   parts_in "$root" bin/spheregen.exe share/doc/spheregen/LICENSE share/man/man1/spheregen.1
   [ "$(head -c 2 "$root/bin/spheregen.exe")" = MZ ] || fail "spheregen.exe is not a Windows program"
   if x86_64-w64-mingw32-objdump -h "$root/bin/spheregen.exe" | grep '\.debug' >/dev/null; then fail "spheregen.exe is not stripped"; fi
-  echo "make package: $(basename "$zip") holds the program, the man page, the package config, README.md and LICENSE"
+  echo "make package: $(basename "$zip") holds the program, the man page, the package config, the pkg-config file, README.md and LICENSE"
   same_elsewhere "$zip"
   exit 0
 fi
@@ -115,7 +127,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 if dpkg-deb -c "$deb" | grep -v ' root/root '; then fail "files not owned by root"; fi
 mkdir "$tmp/deb"
 dpkg-deb -x "$deb" "$tmp/deb"
-parts_in "$tmp/deb/usr" bin/spheregen share/doc/spheregen/copyright share/man/man1/spheregen.1.gz
+parts_in "$tmp/deb/usr" bin/spheregen share/doc/spheregen/copyright share/man/man1/spheregen.1.gz share/zsh/vendor-completions
+[ ! -e "$tmp/deb/usr/share/zsh/site-functions" ] || fail "the .deb has zsh's completion where Debian's zsh does not look"
 [ ! -e "$tmp/deb/usr/share/doc/spheregen/LICENSE" ] || fail "the .deb has LICENSE beside copyright"
 [ ! -e "$tmp/deb/usr/share/man/man1/spheregen.1" ] || fail "the .deb has the man page uncompressed too"
 zcat "$tmp/deb/usr/share/doc/spheregen/changelog.gz" | head -n 1 | grep -qx "spheregen ($version) unstable; urgency=medium" ||
@@ -137,9 +150,9 @@ if tar -tzf "$tgz" | grep -v "^spheregen-$version-$platform/"; then fail "the .t
 mkdir "$tmp/tgz"
 tar -xzf "$tgz" -C "$tmp/tgz"
 root=$tmp/tgz/spheregen-$version-$platform
-parts_in "$root" bin/spheregen share/doc/spheregen/LICENSE share/man/man1/spheregen.1
+parts_in "$root" bin/spheregen share/doc/spheregen/LICENSE share/man/man1/spheregen.1 share/zsh/site-functions
 cmp -s "$root/bin/spheregen" "$program" || fail "the .tar.gz's program is not the .deb's"
-echo "make package: $(basename "$deb") ($depends) and $(basename "$tgz") hold the program, the man page, the package config, README.md and the licence"
+echo "make package: $(basename "$deb") ($depends) and $(basename "$tgz") hold the program, the man page, the package config, the pkg-config file, the completions, README.md and the licence"
 same_elsewhere "$deb" "$tgz"
 
 # Set, the maintainer is the one set, in the changelog too.

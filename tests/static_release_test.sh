@@ -87,7 +87,9 @@ for arch in x86_64 aarch64; do
   root=$tmp/$arch/$name
   for file in bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE \
     lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
-    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake; do
+    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake \
+    share/pkgconfig/spheregen.pc share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen \
+    share/fish/vendor_completions.d/spheregen.fish; do
     [ -f "$root/$file" ] || fail "$name has no $file"
   done
   cmp -s "$root/share/man/man1/spheregen.1" doc/spheregen.1 || fail "$name: not the man page"
