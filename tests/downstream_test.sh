@@ -5,6 +5,10 @@
 #   downstream_test.sh install BUILD PREFIX   installs BUILD into PREFIX, afresh
 #   downstream_test.sh installed PREFIX       find_package against PREFIX; wrong
 #                                              calls stop the configure step
+#   downstream_test.sh pkgconfig PREFIX       pkg-config against PREFIX, and the
+#                                              project built with Meson and with a
+#                                              Makefile, each finding spheregen
+#                                              through it
 #   downstream_test.sh regenerate SOURCE_DIR  a fresh copy of the sources built and
 #                                              installed; with Makefiles and Ninja,
 #                                              a mesh is made again when an argument
@@ -18,7 +22,8 @@
 #                                              installs nothing of spheregen's
 #                                              unless asked, and then a package
 #                                              that another project builds with
-# Exit 77 (skipped) where git (to copy the sources with) or Ninja is missing.
+# Exit 77 (skipped) where git (to copy the sources with), Ninja, pkg-config
+# or Meson is missing.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
 mode=$1
@@ -34,7 +39,7 @@ quiet() {
 # The project, in a folder of its own that a test may change.
 project() {
   mkdir -p "$1"
-  cp "$here/downstream/CMakeLists.txt" "$here/downstream/counts.c" "$here/downstream/meshes.c" "$1"
+  cp "$here"/downstream/* "$1"
 }
 # Prints what tells one version of a file from another: its bytes' digest
 # and its modification time.
@@ -152,6 +157,26 @@ EOF
   [ "$(cat "$tmp"/bad/CMakeFiles/spheregen/a.c-*.args)" = "$(printf -- '--radius=1\n--bands=2\n--description=\n--output=%s' "$tmp/bad/a.c")" ] ||
     { cat "$tmp"/bad/CMakeFiles/spheregen/a.c-*.args; fail "an empty DESCRIPTION and PREFIX"; }
   echo "installed: the project builds against the package, and wrong calls stop its configure step"
+  ;;
+
+pkgconfig)
+  prefix=$(cd "$2" && pwd)
+  command -v pkg-config >/dev/null || { echo "no pkg-config"; exit 77; }
+  command -v meson >/dev/null && command -v ninja >/dev/null || { echo "no meson or ninja: the Meson build is not tried"; exit 77; }
+  export PKG_CONFIG_PATH=$prefix/share/pkgconfig
+  [ "$(pkg-config --modversion spheregen)" = "$("$prefix/bin/spheregen" --version | sed -n '1s/^spheregen //p')" ] ||
+    fail "pkg-config --modversion spheregen: $(pkg-config --modversion spheregen)"
+  [ "$(realpath "$(pkg-config --variable=spheregen spheregen)")" = "$prefix/bin/spheregen" ] ||
+    fail "pkg-config --variable=spheregen spheregen: $(pkg-config --variable=spheregen spheregen)"
+  project "$tmp/p"
+  quiet meson setup "$tmp/p/build" "$tmp/p"
+  quiet ninja -C "$tmp/p/build"
+  counts_are "$tmp/p/build"
+  # And make with nothing more than the Makefile, in the folder itself.
+  quiet make -C "$tmp/p" counts
+  counts_are "$tmp/p"
+  [ "$(head -n 1 "$tmp/p/ball.c")" = $'/* A ball */\r' ] || fail "make's ball.c: $(head -n 1 "$tmp/p/ball.c")"
+  echo "pkgconfig: pkg-config names the program and its version, and Meson and make build the project with it"
   ;;
 
 regenerate)
