@@ -12,7 +12,8 @@
 # its arrays for the header's declarations, and is included by one file of
 # <target> alone. CONST and LF pass --const and --lf (every array const; LF
 # line ends). The files are made again when an argument or spheregen itself
-# changes, and only then. spheregen is the
+# changes, and only then; a file made again with the same bytes keeps its
+# time, so that nothing that includes it is compiled again. spheregen is the
 # target spheregen::spheregen: the installed program (find_package) or the
 # one built with the project (add_subdirectory, FetchContent).
 #
@@ -25,6 +26,31 @@ endif()
 # This file's own policies, whatever those of the project that reads it; the
 # function keeps them.
 cmake_policy(VERSION 3.20...3.25)
+
+# Run as a script by the step the function adds, after spheregen wrote the
+# files beside: SPHEREGEN_REPLACE holds pairs, the file written and the one
+# it is for, split by "|". Each is renamed over the other where their bytes
+# differ (or the other is missing), and removed where they are the same;
+# then SPHEREGEN_STAMP, when given, is touched.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED SPHEREGEN_REPLACE)
+  string(REPLACE "|" ";" Pairs "${SPHEREGEN_REPLACE}")
+  while(Pairs)
+    list(POP_FRONT Pairs Written For)
+    if(EXISTS "${For}")
+      file(SHA256 "${Written}" New)
+      file(SHA256 "${For}" Old)
+      if(New STREQUAL Old)
+        file(REMOVE "${Written}")
+        continue()
+      endif()
+    endif()
+    file(RENAME "${Written}" "${For}")
+  endwhile()
+  if(DEFINED SPHEREGEN_STAMP)
+    file(TOUCH "${SPHEREGEN_STAMP}")
+  endif()
+  return()
+endif()
 
 function(spheregen_add_mesh Target)
   cmake_parse_arguments(PARSE_ARGV 1 Mesh "CONST;LF" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX;HEADER" "")
@@ -135,11 +161,9 @@ function(spheregen_add_mesh Target)
   list(GET Made 0 Output)
   set(Folder "${OUTPUT_FOLDER}")
   cmake_path(GET Output FILENAME Name)
-  set(HeaderOptions "")
   set(Header "")
   if(DEFINED Mesh_HEADER)
     list(GET Made 1 Header)
-    set(HeaderOptions "--header=${Header}")
   endif()
 
   set(Options --radius=${Mesh_RADIUS} --bands=${Mesh_BANDS})
@@ -165,7 +189,7 @@ function(spheregen_add_mesh Target)
   string(REPLACE ";" "\n" Text "${Options}")
   string(APPEND Text "\n--description=${Mesh_DESCRIPTION}\n--output=${Output}\n")
   if(DEFINED Mesh_HEADER)
-    string(APPEND Text "${HeaderOptions}\n")
+    string(APPEND Text "--header=${Header}\n")
   endif()
   set(Written "")
   if(EXISTS "${Arguments}")
@@ -175,14 +199,56 @@ function(spheregen_add_mesh Target)
     file(WRITE "${Arguments}" "${Text}")
   endif()
 
-  add_custom_command(
-    OUTPUT "${Output}" ${Header}
-    COMMAND spheregen::spheregen ${Options} "--description=${Description}" "--output=${Output}" ${HeaderOptions}
-    DEPENDS spheregen::spheregen "${Arguments}"
-    COMMENT "Generating ${Name} with spheregen"
-    VERBATIM)
-  target_sources(${Target} PRIVATE "${Output}" ${Header})
-  set_source_files_properties("${Output}" ${Header} PROPERTIES HEADER_FILE_ONLY ON)
+  # Written beside, then put in place only where the bytes differ: a mesh
+  # made again the same (a new spheregen, the same answers) keeps its time,
+  # so nothing that includes it is compiled again. The step's output is a
+  # stamp, touched at each run, and the files are its byproducts, which
+  # Ninja leaves as they were when the step did not change them (restat).
+  # Make, which has no restat, would touch a file older than the stamp at
+  # every build: there each file has a rule of its own, with nothing it
+  # depends on, which makes it again only while it is missing. Each rule
+  # writes into a folder of its own.
+  set(Side "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/spheregen/${Name}-${Key}")
+  set(Stamp "${Side}.stamp")
+  set(Rules step)
+  if(CMAKE_GENERATOR MATCHES "Make")
+    list(APPEND Rules mesh)
+    if(DEFINED Mesh_HEADER)
+      list(APPEND Rules header)
+    endif()
+  endif()
+  if(DEFINED Mesh_HEADER)
+    cmake_path(GET Header FILENAME HeaderName)
+  endif()
+  foreach(Rule IN LISTS Rules)
+    set(Beside "${Side}/${Rule}")
+    file(MAKE_DIRECTORY "${Beside}/header")
+    set(Written "--output=${Beside}/${Name}")
+    set(Pairs "${Beside}/${Name}|${Output}")
+    if(DEFINED Mesh_HEADER)
+      list(APPEND Written "--header=${Beside}/header/${HeaderName}")
+      string(APPEND Pairs "|${Beside}/header/${HeaderName}|${Header}")
+    endif()
+    set(Touch "")
+    if(Rule STREQUAL "step")
+      set(Makes OUTPUT "${Stamp}" DEPENDS spheregen::spheregen "${Arguments}")
+      if(NOT CMAKE_GENERATOR MATCHES "Make")
+        list(APPEND Makes BYPRODUCTS "${Output}" ${Header})
+      endif()
+      set(Touch "-DSPHEREGEN_STAMP=${Stamp}")
+    elseif(Rule STREQUAL "mesh")
+      set(Makes OUTPUT "${Output}")
+    else()
+      set(Makes OUTPUT "${Header}")
+    endif()
+    add_custom_command(${Makes}
+      COMMAND spheregen::spheregen ${Options} "--description=${Description}" ${Written}
+      COMMAND ${CMAKE_COMMAND} "-DSPHEREGEN_REPLACE=${Pairs}" ${Touch} -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+      COMMENT "Generating ${Name} with spheregen"
+      VERBATIM)
+  endforeach()
+  target_sources(${Target} PRIVATE "${Stamp}" "${Output}" ${Header})
+  set_source_files_properties("${Stamp}" "${Output}" ${Header} PROPERTIES HEADER_FILE_ONLY ON)
   target_include_directories(${Target} PRIVATE "${Folder}")
   if(DEFINED Mesh_HEADER)
     target_include_directories(${Target} PRIVATE "${HEADER_FOLDER}")

@@ -16,7 +16,9 @@
 #                                              installed anew), and only then: not
 #                                              after an unchanged build is installed
 #                                              again; what includes a header is built
-#                                              again when it changes
+#                                              again when it changes, and nothing
+#                                              that includes a mesh when a new tool
+#                                              makes the same bytes
 #   downstream_test.sh subproject SOURCE_DIR  spheregen's sources inside the
 #                                              project (add_subdirectory), which
 #                                              installs nothing of spheregen's
@@ -253,18 +255,27 @@ regenerate)
   made=$(meshes)
 
   # A new spheregen, built from a changed source and installed, makes both
-  # again.
+  # again, with the same bytes: the files keep their times, nothing that
+  # includes them is compiled again, and the next build has nothing to do.
   sleep 1
   touch "$tmp/src/mesh/main.cpp"
   install_tool
   [ "$(stamp "$prefix/bin/spheregen")" != "$program" ] || fail "the new program was not installed"
   for p in "${projects[@]}"; do
-    ball=$(stamp "$p/build/ball.c") dot=$(stamp "$p/build/meshes/dot.c")
-    quiet cmake --build "$p/build"
-    [ "$(stamp "$p/build/ball.c")" != "$ball" ] && [ "$(stamp "$p/build/meshes/dot.c")" != "$dot" ] ||
-      fail "$p: a new spheregen did not make the meshes again"
+    files=$(stamp "$p/build/ball.c") files+=$(stamp "$p/build/meshes/dot.c") files+=$(stamp "$p/build/meshes/dot.h")
+    cmake --build "$p/build" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "$p: the build after a new spheregen"; }
+    grep -q 'Generating ball.c with spheregen' "$tmp/build.log" && grep -q 'Generating dot.c with spheregen' "$tmp/build.log" ||
+      { cat "$tmp/build.log"; fail "$p: a new spheregen did not make the meshes again"; }
+    if grep -E 'Building C|Linking C' "$tmp/build.log"; then fail "$p: the same meshes from a new spheregen were compiled again"; fi
+    [ "$(stamp "$p/build/ball.c")$(stamp "$p/build/meshes/dot.c")$(stamp "$p/build/meshes/dot.h")" = "$files" ] ||
+      fail "$p: the same meshes from a new spheregen were given new times"
+    cmake --build "$p/build" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "$p: the build after that"; }
+    if grep -E 'Generating|Building C|Linking C' "$tmp/build.log"; then fail "$p: the build after that did more"; fi
   done
-  echo "regenerate: Makefiles and Ninja: made again on a changed argument or tool, not on an unchanged install"
+  ninja -C "$tmp/Ninja/build" -n >"$tmp/ninja.log"
+  grep -qx 'ninja: no work to do.' "$tmp/ninja.log" || { cat "$tmp/ninja.log"; fail "Ninja has work after the same meshes"; }
+  echo "regenerate: Makefiles and Ninja: made again on a changed argument or tool, not on an unchanged install;"
+  echo "  the same bytes from a new tool leave the files and what includes them alone"
   ;;
 
 subproject)
@@ -281,11 +292,14 @@ subproject)
   ! grep -q '^SPHEREGEN_TESTS:BOOL=ON' "$b/CMakeCache.txt" || fail "spheregen's tests are on"
 
   # A change to spheregen's sources makes a new program, which makes the
-  # meshes again.
+  # meshes again: the same bytes, which keep their time, so the project's
+  # own files are not compiled again.
   ball=$(stamp "$b/ball.c")
   touch "$tmp/src/mesh/main.cpp"
-  quiet cmake --build "$b" -j 4
-  [ "$(stamp "$b/ball.c")" != "$ball" ] || fail "a rebuilt spheregen did not make ball.c again"
+  cmake --build "$b" -j 4 >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "the build after a change to spheregen"; }
+  grep -q 'Generating ball.c with spheregen' "$tmp/build.log" || { cat "$tmp/build.log"; fail "a rebuilt spheregen did not make ball.c again"; }
+  [ "$(stamp "$b/ball.c")" = "$ball" ] || fail "the same ball.c from a rebuilt spheregen has a new time"
+  if grep 'Building C object' "$tmp/build.log"; then fail "the same meshes from a rebuilt spheregen were compiled again"; fi
 
   # The project's install is its own: nothing of spheregen's in it, unless
   # asked for.
