@@ -1,6 +1,6 @@
 # spheregen_add_mesh(<target> OUTPUT <file> RADIUS <r> BANDS <b>
 #                    [DESCRIPTION <text>] [PREFIX <p>] [HEADER <header>]
-#                    [CONST] [LF])
+#                    [CONST] [LF] [PUBLIC])
 #
 # Generates <file> with spheregen at build time and adds it to <target> as a
 # source that is #included, not compiled on its own, with its folder on the
@@ -11,11 +11,14 @@
 # <target> includes it is built again when it changes; <file> then defines
 # its arrays for the header's declarations, and is included by one file of
 # <target> alone. CONST and LF pass --const and --lf (every array const; LF
-# line ends). The files are made again when an argument or spheregen itself
-# changes, and only then; a file made again with the same bytes keeps its
-# time, so that nothing that includes it is compiled again. spheregen is the
-# target spheregen::spheregen: the installed program (find_package) or the
-# one built with the project (add_subdirectory, FetchContent).
+# line ends). PUBLIC puts the folders on the include path of whatever links
+# <target> too, as a library that exports a mesh through its header needs
+# (in this build: an installed library names its own folder). The files
+# are made again when an argument or spheregen itself changes, and only
+# then; a file made again with the same bytes keeps its time, so that
+# nothing that includes it is compiled again. spheregen is the target
+# spheregen::spheregen: the installed program (find_package) or the one
+# built with the project (add_subdirectory, FetchContent).
 #
 # Read by the installed package config and by spheregen's own sources, so
 # that both ways of getting spheregen have the function.
@@ -53,7 +56,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED SPHEREGEN
 endif()
 
 function(spheregen_add_mesh Target)
-  cmake_parse_arguments(PARSE_ARGV 1 Mesh "CONST;LF" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX;HEADER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 Mesh "CONST;LF;PUBLIC" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX;HEADER" "")
   set(Call "spheregen_add_mesh(${Target})")
   if(DEFINED Mesh_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${Call}: unknown arguments: ${Mesh_UNPARSED_ARGUMENTS}")
@@ -249,8 +252,16 @@ function(spheregen_add_mesh Target)
   endforeach()
   target_sources(${Target} PRIVATE "${Stamp}" "${Output}" ${Header})
   set_source_files_properties("${Stamp}" "${Output}" ${Header} PROPERTIES HEADER_FILE_ONLY ON)
-  target_include_directories(${Target} PRIVATE "${Folder}")
+  # PUBLIC: the folders on the include path of whatever links the target
+  # too, in this build (an installed target names its own).
+  set(Folders "${Folder}")
   if(DEFINED Mesh_HEADER)
-    target_include_directories(${Target} PRIVATE "${HEADER_FOLDER}")
+    list(APPEND Folders "${HEADER_FOLDER}")
+  endif()
+  if(Mesh_PUBLIC)
+    list(TRANSFORM Folders REPLACE ".+" "$<BUILD_INTERFACE:\\0>")
+    target_include_directories(${Target} PUBLIC ${Folders})
+  else()
+    target_include_directories(${Target} PRIVATE ${Folders})
   endif()
 endfunction()

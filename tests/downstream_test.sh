@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # spheregen in another project's build, as its users take it: the project of
 # tests/downstream/, two meshes with their own prefixes in one C program, one
-# of them with its header (HEADER).
+# of them with its header (HEADER), in a library of the project's that
+# exports it through the header (PUBLIC) and is installed.
 #   downstream_test.sh install BUILD PREFIX   installs BUILD into PREFIX, afresh
 #   downstream_test.sh installed PREFIX       find_package against PREFIX; wrong
 #                                              calls stop the configure step
@@ -235,7 +236,7 @@ regenerate)
 
     # So is one without CONST: the other is left alone.
     ball=$(stamp "$p/build/ball.c")
-    sed -i 's/ CONST LF)/ LF)/' "$p/CMakeLists.txt"
+    sed -i 's/ CONST LF PUBLIC)/ LF PUBLIC)/' "$p/CMakeLists.txt"
     quiet cmake --build "$p/build"
     grep -q '^static int dot_Face0\[\]' "$p/build/meshes/dot.c" || fail "$p: dot.c is still const without CONST"
     [ "$(stamp "$p/build/ball.c")" = "$ball" ] || fail "$p: a change to dot.c's arguments made ball.c again"
@@ -304,8 +305,8 @@ subproject)
   # The project's install is its own: nothing of spheregen's in it, unless
   # asked for.
   quiet cmake --install "$b"
-  [ "$(cd "$tmp/inst" && find . -type f)" = "./bin/counts" ] ||
-    fail "the project's install holds more than its program: $(cd "$tmp/inst" && find . -type f)"
+  [ "$(cd "$tmp/inst" && find . -type f ! -path './lib/cmake/counts/*' | sort)" = "$(printf './bin/counts\n./include/dot.h\n./lib/libdotmesh.a')" ] ||
+    fail "the project's install holds more than its own files: $(cd "$tmp/inst" && find . -type f)"
   quiet cmake -S "$tmp/p" -B "$b" -DSPHEREGEN_INSTALL=ON
   quiet cmake --build "$b" -j 4
   quiet cmake --install "$b" --prefix "$tmp/asked"
