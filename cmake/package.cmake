@@ -1,7 +1,8 @@
 # What make install puts under the prefix (with SPHEREGEN_INSTALL), and the
 # packages made of it all (make package):
 #
-#   bin/spheregen          the program, stripped
+#   bin/spheregen          the program, stripped (unless SPHEREGEN_STRIP is
+#                          OFF or DEB_BUILD_OPTIONS holds nostrip)
 #   share/man/man1/        its man page
 #   lib/cmake/spheregen/   the package config: find_package(spheregen) gives
 #                          spheregen::spheregen and spheregen_add_mesh()
@@ -66,7 +67,33 @@ endif()
 add_custom_target(spheregen_installable ALL DEPENDS ${SPHEREGEN_INSTALLED_PROGRAM} ${Completions})
 add_dependencies(spheregen_installable spheregen)
 
-install(PROGRAMS ${SPHEREGEN_INSTALLED_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Unstripped, as built with its debug symbols, for a distribution's package
+# of them (which strips the program itself): SPHEREGEN_STRIP=OFF, or
+# DEB_BUILD_OPTIONS=nostrip at the install, as Debian's policy asks.
+option(SPHEREGEN_STRIP "Install the program stripped (OFF: as built, with its debug symbols)" ON)
+if(NOT SPHEREGEN_STRIP)
+  set(SPHEREGEN_INSTALLED_PROGRAM $<TARGET_FILE:spheregen>)
+endif()
+set(BinDir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+  set(BinDir "${CMAKE_INSTALL_BINDIR}")
+endif()
+# An installed program of other bytes (the stripped one, where the other is
+# asked for now) is removed first: the install takes a file of the same
+# second for the same file.
+install(CODE "set(Program [[${SPHEREGEN_INSTALLED_PROGRAM}]])
+  if(\"\$ENV{DEB_BUILD_OPTIONS}\" MATCHES \"(^| )nostrip( |$)\")
+    set(Program [[$<TARGET_FILE:spheregen>]])
+  endif()
+  set(Installed \"\$ENV{DESTDIR}${BinDir}/$<TARGET_FILE_NAME:spheregen>\")
+  if(EXISTS \"\${Installed}\")
+    file(SHA256 \"\${Program}\" New)
+    file(SHA256 \"\${Installed}\" Old)
+    if(NOT New STREQUAL Old)
+      file(REMOVE \"\${Installed}\")
+    endif()
+  endif()
+  file(INSTALL DESTINATION \"${BinDir}\" TYPE PROGRAM FILES \"\${Program}\")")
 # Installed only for the package config's record of it, which names the
 # program at bin/spheregen: the stripped copy above is what goes there.
 install(TARGETS spheregen EXPORT spheregenTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -10,6 +10,8 @@
 #                   given; again, with nothing changed, it leaves them as
 #                   they were
 #   make uninstall  removes them
+#   make install    with DEB_BUILD_OPTIONS=nostrip, or -DSPHEREGEN_STRIP=OFF,
+#                   puts the program there unstripped
 # and, configured as a distribution's flags ask, the level of the C
 # library's checked calls each build compiles with.
 # Usage: make_test.sh SOURCE_DIR. Exit 77 (skipped) without git to copy the
@@ -72,6 +74,25 @@ make uninstall BUILD="$b" DESTDIR="$tmp/stage" >"$tmp/uninstall.log" 2>&1 ||
   { cat "$tmp/uninstall.log"; fail "make uninstall"; }
 [ -z "$(find "$tmp/stage" -type f -o -name spheregen)" ] || fail "make uninstall left $(find "$tmp/stage" -type f -o -name spheregen)"
 [ -d "$tmp/stage/usr/local/share/man/man1" ] || fail "make uninstall removed a folder that is not spheregen's"
+
+# Unstripped, for a distribution's package of debug symbols: with
+# DEB_BUILD_OPTIONS=nostrip at the install, or -DSPHEREGEN_STRIP=OFF.
+symbols() { readelf -S "$1" | grep -q '\.debug_info' && readelf -S "$1" | grep -q '\.symtab'; }
+while IFS='|' read -r options flags stripped; do
+  DEB_BUILD_OPTIONS=$options make install BUILD="$b" JOBS=4 PREFIX="$tmp/dbg" ${flags:+CMAKE_FLAGS="$flags"} \
+    >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "make install with DEB_BUILD_OPTIONS='$options' $flags"; }
+  if [ "$stripped" = stripped ]; then
+    if symbols "$tmp/dbg/bin/spheregen"; then fail "DEB_BUILD_OPTIONS='$options' $flags: installed unstripped"; fi
+  else
+    symbols "$tmp/dbg/bin/spheregen" || fail "DEB_BUILD_OPTIONS='$options' $flags: installed without its symbols"
+  fi
+  "$tmp/dbg/bin/spheregen" --version >/dev/null || fail "DEB_BUILD_OPTIONS='$options' $flags: the program does not run"
+done <<'EOF'
+parallel=4 nostrip||unstripped
+||stripped
+noopt nostripped||stripped
+|-DSPHEREGEN_STRIP=OFF|unstripped
+EOF
 echo "make run, make test without GoogleTest, make build, make install and make uninstall: as the README says"
 
 # The C library's checked calls, as a distribution's flags ask for them or
