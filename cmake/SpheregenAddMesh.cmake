@@ -137,6 +137,13 @@ function(spheregen_add_mesh Target)
     message(FATAL_ERROR "${Call}: the spheregen built with this project is cross-compiled and cannot run "
       "in the build: install spheregen for this machine and find_package(spheregen) it")
   endif()
+  # An installed program for another machine, which the package config let
+  # in as one the build's emulator runs, runs under that; CMake puts the
+  # emulator before a program built here itself.
+  set(Tool spheregen::spheregen)
+  if(ToolImported AND Emulator)
+    set(Tool ${Emulator} $<TARGET_FILE:spheregen::spheregen>)
+  endif()
 
   # Each file generated once, by one call: two rules for one file would race.
   get_property(Outputs GLOBAL PROPERTY SPHEREGEN_MESH_OUTPUTS)
@@ -245,7 +252,7 @@ function(spheregen_add_mesh Target)
       set(Makes OUTPUT "${Header}")
     endif()
     add_custom_command(${Makes}
-      COMMAND spheregen::spheregen ${Options} "--description=${Description}" ${Written}
+      COMMAND ${Tool} ${Options} "--description=${Description}" ${Written}
       COMMAND ${CMAKE_COMMAND} "-DSPHEREGEN_REPLACE=${Pairs}" ${Touch} -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
       COMMENT "Generating ${Name} with spheregen"
       VERBATIM)

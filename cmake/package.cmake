@@ -100,10 +100,25 @@ install(TARGETS spheregen EXPORT spheregenTargets RUNTIME DESTINATION ${CMAKE_IN
   COMPONENT BuildTreeProgram EXCLUDE_FROM_ALL)
 install(FILES doc/spheregen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Manual)
 install(EXPORT spheregenTargets NAMESPACE spheregen:: DESTINATION ${SPHEREGEN_CMAKE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake
+# The system and the processor the program is for, as a package's name
+# gives them (linux-x86_64, windows-x86_64, linux-aarch64): the version file
+# refuses the package to a build that cannot run the program, and the
+# package config runs it under the build's emulator where that can
+# (spheregenPlatform.cmake). The version rule is CMake's.
+include(cmake/spheregenPlatform.cmake)
+spheregen_platform(SPHEREGEN_PACKAGE_PLATFORM "${CMAKE_SYSTEM_NAME}" "${CMAKE_SYSTEM_PROCESSOR}")
+set(Program /prefix/${CMAKE_INSTALL_BINDIR}/spheregen${CMAKE_EXECUTABLE_SUFFIX})
+if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+  set(SPHEREGEN_CONFIG_TO_PROGRAM ${CMAKE_INSTALL_BINDIR}/spheregen${CMAKE_EXECUTABLE_SUFFIX})
+else()
+  cmake_path(RELATIVE_PATH Program BASE_DIRECTORY /prefix/${SPHEREGEN_CMAKE_DIR} OUTPUT_VARIABLE SPHEREGEN_CONFIG_TO_PROGRAM)
+endif()
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/spheregenVersionRule.cmake
   COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
-install(FILES cmake/spheregenConfig.cmake cmake/SpheregenAddMesh.cmake
-  ${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake
+configure_file(cmake/spheregenConfigVersion.cmake.in ${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake @ONLY)
+configure_file(cmake/spheregenConfig.cmake.in ${PROJECT_BINARY_DIR}/spheregenConfig.cmake @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/spheregenConfig.cmake cmake/SpheregenAddMesh.cmake cmake/spheregenPlatform.cmake
+  ${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake ${PROJECT_BINARY_DIR}/spheregenVersionRule.cmake
   DESTINATION ${SPHEREGEN_CMAKE_DIR})
 # Found from its own folder, wherever the tree is put: one file for every
 # package, that names no folder of the machine that made it.
@@ -139,17 +154,6 @@ if(NOT WIN32)
   install(FILES ${CompletionsDir}/_spheregen DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
     COMPONENT Debian EXCLUDE_FROM_ALL)
 endif()
-
-# The system and the processor, as a package's name gives them:
-# linux-x86_64, windows-x86_64, linux-aarch64.
-string(TOLOWER "${CMAKE_SYSTEM_NAME}" PackageSystem)
-string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" PackageProcessor)
-if(PackageProcessor STREQUAL "amd64")
-  set(PackageProcessor x86_64)
-elseif(PackageProcessor STREQUAL "arm64")
-  set(PackageProcessor aarch64)
-endif()
-set(SPHEREGEN_PACKAGE_PLATFORM ${PackageSystem}-${PackageProcessor})
 
 # A project that builds spheregen inside its own has its own packages.
 if(NOT PROJECT_IS_TOP_LEVEL)

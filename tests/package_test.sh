@@ -77,6 +77,7 @@ parts_in() {
   for file in "$program" "$manual" "$licence" share/doc/spheregen/README.md \
     lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
     lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake \
+    lib/cmake/spheregen/spheregenVersionRule.cmake lib/cmake/spheregen/spheregenPlatform.cmake \
     share/pkgconfig/spheregen.pc ${zsh:+$zsh/_spheregen $completions}; do
     [ -f "$root/$file" ] || fail "$root has no $file"
   done
@@ -91,7 +92,7 @@ parts_in() {
   esac
   cmp -s "$root/$licence" LICENSE || fail "$root/$licence is not LICENSE"
   cmp -s "$root/share/doc/spheregen/README.md" README.md || fail "$root: not the README"
-  grep -q "PACKAGE_VERSION \"$version\"" "$root/lib/cmake/spheregen/spheregenConfigVersion.cmake" ||
+  grep -q "PACKAGE_VERSION \"$version\"" "$root/lib/cmake/spheregen/spheregenVersionRule.cmake" ||
     fail "$root: the package config is not version $version's"
 }
 
