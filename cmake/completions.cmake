@@ -28,8 +28,9 @@ if(Count LESS 2 OR NOT "help" IN_LIST Longs)
   message(FATAL_ERROR "${TABLE}: no table of options found (${Count} entries)")
 endif()
 
-# bash: a function that bash-completion loads, over its helpers.
-# zsh: the same steps, over zsh's.
+# bash's and zsh's share the functions that read the words before (Words
+# below), then complete over their own shells' helpers; fish's are rules of
+# its own, with functions for the shortened long options.
 set(BashWords "")
 set(BashCases "")
 set(ZshValued "")
@@ -48,7 +49,6 @@ foreach(Long IN LISTS Longs)
     set(Names "${Long}")
     if(NOT Letter STREQUAL "")
       string(APPEND Names "|${Letter}")
-      string(APPEND ZshValued "\n    '-${Letter}:${Brief}'")
     endif()
     string(APPEND BashCases "\n  ${Names}) echo ${Value} ;;")
     string(REPLACE "|" " " Names "${Names}")
@@ -56,12 +56,11 @@ foreach(Long IN LISTS Longs)
   else()
     string(APPEND BashWords " --${Long}")
     string(APPEND ZshOthers "\n    '--${Long}:${Brief}'")
-    if(NOT Letter STREQUAL "")
-      string(APPEND ZshOthers "\n    '-${Letter}:${Brief}'")
-    endif()
   endif()
+  # A short option's value is the next word, or joined: a space follows it.
   if(NOT Letter STREQUAL "")
     string(APPEND BashWords " -${Letter}")
+    string(APPEND ZshOthers "\n    '-${Letter}:${Brief}'")
   endif()
 
   set(Line "complete -c spheregen")
@@ -82,7 +81,7 @@ string(REPLACE ";" " " LongList "${Longs}")
 set(Head "spheregen's options, made by its build from the table the program
 # reads them by (mesh/optiontable.h): edit that, not this.")
 
-set(ResolveBash [=[
+set(Words [=[
 # The long option that NAME names, printed: its whole name, or a start that
 # names one option alone, as the program takes it; nothing for none or more.
 _spheregen_long() {
@@ -96,37 +95,47 @@ _spheregen_long() {
   done
   [[ -n $found ]] && echo "$found"
 }
-]=])
-string(CONFIGURE "${ResolveBash}" ResolveBash @ONLY)
 
-file(WRITE "${OUT}/spheregen.bash" "# bash completion for ${Head}
-${ResolveBash}
 # What the value of OPTION (-x, --long or a start of one) is, printed: N,
 # FILE, TEXT, ...; nothing for an option that takes none.
 _spheregen_value() {
-  local option=\${1#-}
-  [[ \$option == -* ]] && option=\$(_spheregen_long \"\${option#-}\")
-  case \$option in${BashCases}
+  local option=${1#-}
+  [[ $option == -* ]] && option=$(_spheregen_long "${option#-}")
+  case $option in@BashCases@
   esac
 }
 
-_spheregen() {
-  local cur prev words cword split
-  _init_completion -s || return
-  # The words before: an option's value given as the next word is no
-  # option, and after \"--\" the program takes nothing more.
-  local i value=
-  for ((i = 1; i < cword; i++)); do
-    if [[ -n \$value ]]; then
+# What the word after WORDS is, printed: the value of an option (N, FILE,
+# ...), as a value given as the next word is no option; "none" after "--",
+# past which the program takes nothing; nothing for an option or none yet.
+_spheregen_pending() {
+  local value= word
+  for word; do
+    if [[ -n $value ]]; then
       value=
       continue
     fi
-    case \${words[i]} in
-    --) return ;;
+    case $word in
+    --)
+      echo none
+      return
+      ;;
     --*=*) ;;
-    --?* | -?) value=\$(_spheregen_value \"\${words[i]}\") ;;
+    --?* | -?) value=$(_spheregen_value "$word") ;;
     esac
   done
+  echo "$value"
+}
+]=])
+string(CONFIGURE "${Words}" Words @ONLY)
+
+file(WRITE "${OUT}/spheregen.bash" "# bash completion for ${Head}
+${Words}
+_spheregen() {
+  local cur prev words cword split value
+  _init_completion -s || return
+  value=\$(_spheregen_pending \"\${words[@]:1:cword-1}\")
+  [[ \$value == none ]] && return
   # --option=value, the value after the =.
   [[ \$split == true ]] && value=\$(_spheregen_value \"\$prev\")
   if [[ -n \$value ]]; then
@@ -144,29 +153,11 @@ _spheregen() {
 file(WRITE "${OUT}/_spheregen" "#compdef spheregen
 # zsh completion for ${Head}
 
-${ResolveBash}
-_spheregen_value() {
-  local option=\${1#-}
-  [[ \$option == -* ]] && option=\$(_spheregen_long \"\${option#-}\")
-  case \$option in${BashCases}
-  esac
-}
-
+${Words}
 _spheregen() {
-  local i value= word=\${words[CURRENT]}
-  # The words before: an option's value given as the next word is no
-  # option, and after \"--\" the program takes nothing more.
-  for ((i = 2; i < CURRENT; i++)); do
-    if [[ -n \$value ]]; then
-      value=
-      continue
-    fi
-    case \${words[i]} in
-    --) return 1 ;;
-    --*=*) ;;
-    --?* | -?) value=\$(_spheregen_value \"\${words[i]}\") ;;
-    esac
-  done
+  local value word=\${words[CURRENT]}
+  value=\$(_spheregen_pending \"\${(@)words[2,CURRENT-1]}\")
+  [[ \$value == none ]] && return 1
   if [[ -z \$value && \$word == --*=* ]]; then
     value=\$(_spheregen_value \"\${word%%=*}\")
     [[ -n \$value ]] || return 1
