@@ -11,7 +11,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 file(STRINGS "${TABLE}" Lines REGEX "^ *[{] *\"")
-set(Entry "^ *[{]\"([a-z][a-z-]*)\", (0|'([A-Za-z])'), (nullptr|\"([A-Z]+)\"), (true|false), \"([^\"\\\\;]*)\",")
+set(Entry "^ *[{]\"([a-z][a-z-]*)\", (0|'([A-Za-z])'), (true|false), (nullptr|\"([A-Z]+)\"), \"([^\"\\\\;]*)\",")
 set(Longs "")
 foreach(Line IN LISTS Lines)
   if(NOT Line MATCHES "${Entry}")
@@ -20,7 +20,7 @@ foreach(Line IN LISTS Lines)
   set(Long ${CMAKE_MATCH_1})
   list(APPEND Longs ${Long})
   set(Letter_${Long} "${CMAKE_MATCH_3}")
-  set(Value_${Long} "${CMAKE_MATCH_5}")
+  set(Value_${Long} "${CMAKE_MATCH_6}")
   set(Brief_${Long} "${CMAKE_MATCH_7}")
 endforeach()
 list(LENGTH Longs Count)
@@ -144,7 +144,7 @@ _spheregen() {
   fi
   [[ \$split == true || \$cur == ?* && \$cur != -* ]] && return
   COMPREPLY=(\$(compgen -W '${BashWords}' -- \"\$cur\"))
-  # A long option with a value, alone, is completed up to its "=".
+  # A long option with a value, alone, is completed up to its \"=\".
   [[ \${#COMPREPLY[@]} == 1 && \${COMPREPLY[0]} == *= ]] && compopt -o nospace
 } &&
   complete -F _spheregen spheregen

@@ -4,45 +4,45 @@
 #include "optiontable.h"
 #include "session.h"
 
-// The help's options, from the table: each one's names, then its lines
-// from the help's column on, the answers first (under the line that says
-// they are asked) and then the others. Written into Out, or only measured
-// when Out is nullptr; the length is returned.
+// Text written into Out from At on, Count times over (Out nullptr: only
+// measured); where it ends is returned.
+constexpr size_t HELPPUT(char *Out, size_t At, const char *Text, size_t Count = 1) {
+  for (; Count > 0; Count--)
+    for (const char *Next = Text; *Next != 0; Next++, At++)
+      if (Out) Out[At] = *Next;
+  return At;
+}
+
+// An option's names as the help lists them ("  -r, --radius=N",
+// "      --const"), written as HELPPUT writes.
+constexpr size_t HELPNAMES(char *Out, size_t At, const OptionEntry &Option) {
+  const char Short[] = {'-', Option.Letter, ',', ' ', 0};
+  At = HELPPUT(Out, At, Option.Letter != 0 ? "  " : "      ");
+  if (Option.Letter != 0) At = HELPPUT(Out, At, Short);
+  At = HELPPUT(Out, HELPPUT(Out, At, "--"), Option.Long);
+  if (Option.Value) At = HELPPUT(Out, HELPPUT(Out, At, "="), Option.Value);
+  return At;
+}
+
+// The help's options, from the table, the answers first (under the line
+// that says they are asked) and then the others: each one's names, then
+// the lines of its help from the help's column on. Written as HELPPUT
+// writes, from the start.
 constexpr size_t kHelpColumn = 26;
 constexpr size_t HELPOPTIONS(char *Out) {
   size_t At = 0;
-  const auto Put = [&](char Char) {
-    if (Out) Out[At] = Char;
-    At++;
-  };
-  const auto Puts = [&](const char *Text) {
-    while (*Text != 0) Put(*Text++);
-  };
   const bool Groups[] = {true, false};
   for (const bool Answers : Groups) {
-    Puts(Answers ? "Each answer not given as an option is asked, in this order:\n" : "Other options:\n");
+    At = HELPPUT(Out, At, Answers ? "Each answer not given as an option is asked, in this order:\n" : "Other options:\n");
     for (const OptionEntry &Option : kOptionsTable) {
       if (Option.Answer != Answers) continue;
-      const size_t Start = At;
-      Puts(Option.Letter != 0 ? "  -" : "      ");
-      if (Option.Letter != 0) {
-        Put(Option.Letter);
-        Puts(", ");
-      }
-      Puts("--");
-      Puts(Option.Long);
-      if (Option.Value) {
-        Put('=');
-        Puts(Option.Value);
-      }
+      const size_t Names = HELPNAMES(Out, At, Option) - At;
       // Two blanks at least after the names, however long they are.
-      const size_t Names = At - Start;
-      for (size_t Blanks = Names + 2 > kHelpColumn ? 2 : kHelpColumn - Names; Blanks > 0; Blanks--) Put(' ');
-      for (const char *Line = Option.Help; *Line != 0;) {
-        if (Line != Option.Help)
-          for (size_t i = 0; i < kHelpColumn; i++) Put(' ');
-        while (*Line != '\n') Put(*Line++);
-        Put(*Line++);
+      At = HELPPUT(Out, At + Names, " ", Names + 2 > kHelpColumn ? 2 : kHelpColumn - Names);
+      for (const char *Line = Option.Help; *Line != 0; Line++) {
+        if (Out) Out[At] = *Line;
+        At++;
+        if (*Line == '\n' && Line[1] != 0) At = HELPPUT(Out, At, " ", kHelpColumn);
       }
     }
   }
