@@ -3,11 +3,13 @@
 #   make test       builds everything and runs every test (GoogleTest
 #                   needed: without it, one line says so and it fails)
 #   make build      builds everything
-#   make install    installs the program, stripped, its man page, its CMake
-#                   package config, README.md and LICENSE under PREFIX
-#                   (default /usr/local), within DESTDIR if given
-#   make uninstall  removes what the last make install from BUILD put there
-#                   (with the same DESTDIR)
+#   make install    installs the program, stripped (unless DEB_BUILD_OPTIONS
+#                   holds nostrip), its man page, its CMake package config,
+#                   its pkg-config file, the shells' completions, README.md
+#                   and LICENSE under PREFIX (default /usr/local), within
+#                   DESTDIR if given
+#   make uninstall  removes what the last make install from BUILD put there,
+#                   whatever ran since (with the same DESTDIR)
 #   make package    builds everything and packs what make install installs:
 #                   a .deb and a .tar.gz (a .zip in a Windows build) in BUILD,
 #                   and the static release (cmake/static-release.cmake)
