@@ -104,18 +104,19 @@ echo "make run, make test without GoogleTest, make build, make install and make 
 printf '#!/bin/sh\nexec c++ -D_FORTIFY_SOURCE=3 "$@"\n' >"$tmp/fortifying-c++"
 chmod +x "$tmp/fortifying-c++"
 # The level of _FORTIFY_SOURCE in main.cpp as the build folder $1 compiles
-# it: its own compile command, made to preprocess alone.
+# it: its own compile command (as make -n shows it), made to preprocess alone.
 fortify_level() {
   local command
-  command=$(ninja -C "$1" -t commands mesh/CMakeFiles/spheregen.dir/main.cpp.o | tail -n 1 |
+  command=$(make -C "$1/mesh" -n main.cpp.o | grep -- ' -c .*/mesh/main\.cpp$' |
     sed -e 's/ -MD / /' -e 's/ -M[TF] [^ ]*//g' -e 's/ -o [^ ]* -c / -dM -E /')
-  (cd "$1" && eval "$command") | sed -n 's/^#define _FORTIFY_SOURCE //p'
+  [ -n "$command" ] || fail "no compile command for main.cpp in $1"
+  (eval "$command") | sed -n 's/^#define _FORTIFY_SOURCE //p'
 }
 i=0
 while IFS='|' read -r cxxflags compiler type level; do
   i=$((i + 1))
   [ "$compiler" = - ] && compiler=c++ || compiler=$tmp/$compiler
-  CXXFLAGS=$cxxflags cmake -S . -B "$tmp/f$i" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
+  CXXFLAGS=$cxxflags cmake -S . -B "$tmp/f$i" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
     -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF >"$tmp/fortify.log" 2>&1 ||
     { cat "$tmp/fortify.log"; fail "configure with CXXFLAGS=$cxxflags"; }
   got=$(fortify_level "$tmp/f$i")
