@@ -5,11 +5,13 @@
 #   make check      the same, but for the tests that build whole projects
 #                   (labelled project in CTest): the quick loop
 #   make build      builds everything
-#   make install    installs the program, stripped, its man page, its CMake
-#                   package config, README.md and LICENSE under PREFIX
-#                   (default /usr/local), within DESTDIR if given
-#   make uninstall  removes what the last make install from BUILD put there
-#                   (with the same DESTDIR)
+#   make install    installs the program, stripped (unless DEB_BUILD_OPTIONS
+#                   holds nostrip), its man page, its CMake package config,
+#                   its pkg-config file, the shells' completions, README.md
+#                   and LICENSE under PREFIX (default /usr/local), within
+#                   DESTDIR if given
+#   make uninstall  removes what the last make install from BUILD put there,
+#                   whatever ran since (with the same DESTDIR)
 #   make package    builds everything and packs what make install installs:
 #                   a .deb and a .tar.gz (a .zip in a Windows build) in BUILD,
 #                   and the static release (cmake/static-release.cmake),
@@ -62,20 +64,26 @@ check: testable
 	cmake --build $(BUILD) -j $(JOBS)
 	$(CTEST) -LE project
 
+# What make install wrote, as its manifest names the files: a copy of
+# make's own, since every install from the folder, make package's staging
+# ones too, writes install_manifest.txt again.
+INSTALLED = $(BUILD)/make-install-manifest.txt
+
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target spheregen_installable
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+	@cp $(BUILD)/install_manifest.txt $(INSTALLED)
 
-# Every file the install wrote (its manifest names them, under DESTDIR when
-# the install was given one: give the same), then the folders of
-# spheregen's own that are left empty.
+# Every file the install wrote (under DESTDIR when the install was given
+# one: give the same), then the folders of spheregen's own that are left
+# empty.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@test -f $(INSTALLED) || { echo "make uninstall: nothing was installed from $(BUILD)" >&2; exit 1; }
 	@while IFS= read -r file || [ -n "$$file" ]; do \
 	  file="$(DESTDIR)$$file"; \
 	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f -- "$$file" && echo "-- Removed: $$file"; fi; \
-	done < $(BUILD)/install_manifest.txt
-	@sed -n 's:/spheregen/[^/]*$$:/spheregen:p' $(BUILD)/install_manifest.txt | sort -u | \
+	done < $(INSTALLED)
+	@sed -n 's:/spheregen/[^/]*$$:/spheregen:p' $(INSTALLED) | sort -u | \
 	  while IFS= read -r folder; do rmdir -- "$(DESTDIR)$$folder" 2>/dev/null || true; done
 
 package: build

@@ -1,6 +1,6 @@
 # spheregen_add_mesh(<target> OUTPUT <file> RADIUS <r> BANDS <b>
 #                    [DESCRIPTION <text>] [PREFIX <p>] [HEADER <header>]
-#                    [CONST] [LF])
+#                    [CONST] [LF] [PUBLIC])
 #
 # Generates <file> with spheregen at build time and adds it to <target> as a
 # source that is #included, not compiled on its own, with its folder on the
@@ -11,10 +11,14 @@
 # <target> includes it is built again when it changes; <file> then defines
 # its arrays for the header's declarations, and is included by one file of
 # <target> alone. CONST and LF pass --const and --lf (every array const; LF
-# line ends). The files are made again when an argument or spheregen itself
-# changes, and only then. spheregen is the
-# target spheregen::spheregen: the installed program (find_package) or the
-# one built with the project (add_subdirectory, FetchContent).
+# line ends). PUBLIC puts the folders on the include path of whatever links
+# <target> too, as a library that exports a mesh through its header needs
+# (in this build: an installed library names its own folder). The files
+# are made again when an argument or spheregen itself changes, and only
+# then; a file made again with the same bytes keeps its time, so that
+# nothing that includes it is compiled again. spheregen is the target
+# spheregen::spheregen: the installed program (find_package) or the one
+# built with the project (add_subdirectory, FetchContent).
 #
 # Read by the installed package config and by spheregen's own sources, so
 # that both ways of getting spheregen have the function.
@@ -26,8 +30,33 @@ endif()
 # function keeps them.
 cmake_policy(VERSION 3.20...3.25)
 
+# Run as a script by the step the function adds, after spheregen wrote the
+# files beside: SPHEREGEN_REPLACE holds pairs, the file written and the one
+# it is for, split by "|". Each is renamed over the other where their bytes
+# differ (or the other is missing), and removed where they are the same;
+# then SPHEREGEN_STAMP, when given, is touched.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED SPHEREGEN_REPLACE)
+  string(REPLACE "|" ";" Pairs "${SPHEREGEN_REPLACE}")
+  while(Pairs)
+    list(POP_FRONT Pairs Written For)
+    if(EXISTS "${For}")
+      file(SHA256 "${Written}" New)
+      file(SHA256 "${For}" Old)
+      if(New STREQUAL Old)
+        file(REMOVE "${Written}")
+        continue()
+      endif()
+    endif()
+    file(RENAME "${Written}" "${For}")
+  endwhile()
+  if(DEFINED SPHEREGEN_STAMP)
+    file(TOUCH "${SPHEREGEN_STAMP}")
+  endif()
+  return()
+endif()
+
 function(spheregen_add_mesh Target)
-  cmake_parse_arguments(PARSE_ARGV 1 Mesh "CONST;LF" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX;HEADER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 Mesh "CONST;LF;PUBLIC" "OUTPUT;RADIUS;BANDS;DESCRIPTION;PREFIX;HEADER" "")
   set(Call "spheregen_add_mesh(${Target})")
   if(DEFINED Mesh_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${Call}: unknown arguments: ${Mesh_UNPARSED_ARGUMENTS}")
@@ -108,6 +137,13 @@ function(spheregen_add_mesh Target)
     message(FATAL_ERROR "${Call}: the spheregen built with this project is cross-compiled and cannot run "
       "in the build: install spheregen for this machine and find_package(spheregen) it")
   endif()
+  # An installed program for another machine, which the package config let
+  # in as one the build's emulator runs, runs under that; CMake puts the
+  # emulator before a program built here itself.
+  set(Tool spheregen::spheregen)
+  if(ToolImported AND Emulator)
+    set(Tool ${Emulator} $<TARGET_FILE:spheregen::spheregen>)
+  endif()
 
   # Each file generated once, by one call: two rules for one file would race.
   get_property(Outputs GLOBAL PROPERTY SPHEREGEN_MESH_OUTPUTS)
@@ -135,11 +171,9 @@ function(spheregen_add_mesh Target)
   list(GET Made 0 Output)
   set(Folder "${OUTPUT_FOLDER}")
   cmake_path(GET Output FILENAME Name)
-  set(HeaderOptions "")
   set(Header "")
   if(DEFINED Mesh_HEADER)
     list(GET Made 1 Header)
-    set(HeaderOptions "--header=${Header}")
   endif()
 
   set(Options --radius=${Mesh_RADIUS} --bands=${Mesh_BANDS})
@@ -165,7 +199,7 @@ function(spheregen_add_mesh Target)
   string(REPLACE ";" "\n" Text "${Options}")
   string(APPEND Text "\n--description=${Mesh_DESCRIPTION}\n--output=${Output}\n")
   if(DEFINED Mesh_HEADER)
-    string(APPEND Text "${HeaderOptions}\n")
+    string(APPEND Text "--header=${Header}\n")
   endif()
   set(Written "")
   if(EXISTS "${Arguments}")
@@ -175,16 +209,66 @@ function(spheregen_add_mesh Target)
     file(WRITE "${Arguments}" "${Text}")
   endif()
 
-  add_custom_command(
-    OUTPUT "${Output}" ${Header}
-    COMMAND spheregen::spheregen ${Options} "--description=${Description}" "--output=${Output}" ${HeaderOptions}
-    DEPENDS spheregen::spheregen "${Arguments}"
-    COMMENT "Generating ${Name} with spheregen"
-    VERBATIM)
-  target_sources(${Target} PRIVATE "${Output}" ${Header})
-  set_source_files_properties("${Output}" ${Header} PROPERTIES HEADER_FILE_ONLY ON)
-  target_include_directories(${Target} PRIVATE "${Folder}")
+  # Written beside, then put in place only where the bytes differ: a mesh
+  # made again the same (a new spheregen, the same answers) keeps its time,
+  # so nothing that includes it is compiled again. The step's output is a
+  # stamp, touched at each run, and the files are its byproducts, which
+  # Ninja leaves as they were when the step did not change them (restat).
+  # Make, which has no restat, would touch a file older than the stamp at
+  # every build: there each file has a rule of its own, with nothing it
+  # depends on, which makes it again only while it is missing. Each rule
+  # writes into a folder of its own.
+  set(Side "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/spheregen/${Name}-${Key}")
+  set(Stamp "${Side}.stamp")
+  set(Rules step)
+  if(CMAKE_GENERATOR MATCHES "Make")
+    list(APPEND Rules mesh)
+    if(DEFINED Mesh_HEADER)
+      list(APPEND Rules header)
+    endif()
+  endif()
   if(DEFINED Mesh_HEADER)
-    target_include_directories(${Target} PRIVATE "${HEADER_FOLDER}")
+    cmake_path(GET Header FILENAME HeaderName)
+  endif()
+  foreach(Rule IN LISTS Rules)
+    set(Beside "${Side}/${Rule}")
+    file(MAKE_DIRECTORY "${Beside}/header")
+    set(Written "--output=${Beside}/${Name}")
+    set(Pairs "${Beside}/${Name}|${Output}")
+    if(DEFINED Mesh_HEADER)
+      list(APPEND Written "--header=${Beside}/header/${HeaderName}")
+      string(APPEND Pairs "|${Beside}/header/${HeaderName}|${Header}")
+    endif()
+    set(Touch "")
+    if(Rule STREQUAL "step")
+      set(Makes OUTPUT "${Stamp}" DEPENDS spheregen::spheregen "${Arguments}")
+      if(NOT CMAKE_GENERATOR MATCHES "Make")
+        list(APPEND Makes BYPRODUCTS "${Output}" ${Header})
+      endif()
+      set(Touch "-DSPHEREGEN_STAMP=${Stamp}")
+    elseif(Rule STREQUAL "mesh")
+      set(Makes OUTPUT "${Output}")
+    else()
+      set(Makes OUTPUT "${Header}")
+    endif()
+    add_custom_command(${Makes}
+      COMMAND ${Tool} ${Options} "--description=${Description}" ${Written}
+      COMMAND ${CMAKE_COMMAND} "-DSPHEREGEN_REPLACE=${Pairs}" ${Touch} -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+      COMMENT "Generating ${Name} with spheregen"
+      VERBATIM)
+  endforeach()
+  target_sources(${Target} PRIVATE "${Stamp}" "${Output}" ${Header})
+  set_source_files_properties("${Stamp}" "${Output}" ${Header} PROPERTIES HEADER_FILE_ONLY ON)
+  # PUBLIC: the folders on the include path of whatever links the target
+  # too, in this build (an installed target names its own).
+  set(Folders "${Folder}")
+  if(DEFINED Mesh_HEADER)
+    list(APPEND Folders "${HEADER_FOLDER}")
+  endif()
+  if(Mesh_PUBLIC)
+    list(TRANSFORM Folders REPLACE ".+" "$<BUILD_INTERFACE:\\0>")
+    target_include_directories(${Target} PUBLIC ${Folders})
+  else()
+    target_include_directories(${Target} PRIVATE ${Folders})
   endif()
 endfunction()

@@ -1,7 +1,8 @@
 # The static release, which make package makes after the packages (target
 # static-release): for x86-64 and arm64, spheregen linked statically against
 # musl by the pinned Zig (cmake/zig.cmake, Release, stripped), with what
-# make install puts beside it (the man page, the package config, LICENSE),
+# make install puts beside it (the man page, the package config, the
+# pkg-config file, the completions, LICENSE),
 # packed as spheregen-<version>-linux-<arch>-static.tar.gz in the build
 # folder, one folder of that name inside. The program needs nothing of the
 # system it runs on: it serves any Linux of its processor.

@@ -1,31 +1,71 @@
 #include "captext.h"
 #include "driver.h"
 #include "options.h"
+#include "optiontable.h"
 #include "session.h"
 
-static constexpr auto kUsage = CAPTEXT(R"(Usage: spheregen [OPTION]...
+// Text written into Out from At on, Count times over (Out nullptr: only
+// measured); where it ends is returned.
+constexpr size_t HELPPUT(char *Out, size_t At, const char *Text, size_t Count = 1) {
+  for (; Count > 0; Count--)
+    for (const char *Next = Text; *Next != 0; Next++, At++)
+      if (Out) Out[At] = *Next;
+  return At;
+}
 
-Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
-Each answer not given as an option is asked, in this order:
-  -r, --radius=N          Radius: the radius in model units
-  -b, --bands=N           Bands: the bands from pole to pole
-  -o, --output=FILE       Output file: the file to create, or to replace;
-                          -o - writes the mesh to standard output
-  -d, --description=TEXT  Brief description: one line for the file's first
-                          comment (a "*/" in it is written "* /")
-Other options:
-  -p, --prefix=PREFIX     put PREFIX before every name the file declares
-                          (NUM_FACES, Verts, Face0, VertNumList, ...)
-  -H, --header=FILE       also write a header to FILE: the counts and the
-                          declarations of Verts, VertNumList and VertsInFace,
-                          which the file then defines for other files to use;
-                          the two are written whole and put in place together
-      --const             make every array const, so that a compiler may keep
-                          the mesh in read-only memory
-      --lf                end every line in LF alone, not CR LF
-  -h, --help              show this help and exit
-      --version           show the version and the licence and exit
+// An option's names as the help lists them ("  -r, --radius=N",
+// "      --const"), written as HELPPUT writes.
+constexpr size_t HELPNAMES(char *Out, size_t At, const OptionEntry &Option) {
+  const char Short[] = {'-', Option.Letter, ',', ' ', 0};
+  At = HELPPUT(Out, At, Option.Letter != 0 ? "  " : "      ");
+  if (Option.Letter != 0) At = HELPPUT(Out, At, Short);
+  At = HELPPUT(Out, HELPPUT(Out, At, "--"), Option.Long);
+  if (Option.Value) At = HELPPUT(Out, HELPPUT(Out, At, "="), Option.Value);
+  return At;
+}
 
+// The help's options, from the table, the answers first (under the line
+// that says they are asked) and then the others: each one's names, then
+// the lines of its help from the help's column on. Written as HELPPUT
+// writes, from the start.
+constexpr size_t kHelpColumn = 26;
+constexpr size_t HELPOPTIONS(char *Out) {
+  size_t At = 0;
+  const bool Groups[] = {true, false};
+  for (const bool Answers : Groups) {
+    At = HELPPUT(Out, At, Answers ? "Each answer not given as an option is asked, in this order:\n" : "Other options:\n");
+    for (const OptionEntry &Option : kOptionsTable) {
+      if (Option.Answer != Answers) continue;
+      const size_t Names = HELPNAMES(Out, At, Option) - At;
+      // Two blanks at least after the names, however long they are.
+      At = HELPPUT(Out, At + Names, " ", Names + 2 > kHelpColumn ? 2 : kHelpColumn - Names);
+      for (const char *Line = Option.Help; *Line != 0; Line++) {
+        if (Out) Out[At] = *Line;
+        At++;
+        if (*Line == '\n' && Line[1] != 0) At = HELPPUT(Out, At, " ", kHelpColumn);
+      }
+    }
+  }
+  return At;
+}
+
+// Pieces of text, joined as the program is compiled.
+template <size_t... Sizes>
+constexpr auto HELPJOIN(const char (&...Pieces)[Sizes]) {
+  CapText<(Sizes + ...) - sizeof...(Sizes) + 1> Joined{};
+  size_t At = 0;
+  const char *const Piece[] = {Pieces...};
+  for (const char *Next : Piece)
+    while (*Next != 0) Joined.Text[At++] = *Next++;
+  return Joined;
+}
+
+static constexpr auto kHelpOptions = [] {
+  CapText<HELPOPTIONS(nullptr) + 1> Lines{};
+  HELPOPTIONS(Lines.Text);
+  return Lines;
+}();
+static constexpr auto kHelpRest = CAPTEXT(R"(
 A value follows its option or is joined to it (-r 100, -r100, --radius=100);
 a long option may be shortened (--rad). As an option, N is a decimal integer,
 from -32768 to 32767 for the radius and from 2 to 127 for the bands (more
@@ -57,6 +97,10 @@ Exit status:
 
 The whole manual: man spheregen
 )");
+static constexpr auto kUsage = HELPJOIN(R"(Usage: spheregen [OPTION]...
+
+Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
+)", kHelpOptions.Text, kHelpRest.Text);
 
 static const char kVersion[] = "spheregen " SPHEREGEN_VERSION R"(
 Copyright (c) 2026 the spheregen developers

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "captext.h"
+#include "optiontable.h"
 
 // The longest description or prefix taken: what the typed line keeps.
 constexpr size_t kTextMax = kConlineCap;
@@ -11,19 +12,6 @@ static constexpr auto kLongerThanCap = CAPTEXT("longer than ", " bytes");
 // Why a band count outside 2 to 127 is refused: at 128 the face count is
 // 32768, past the 16-bit counts of the file, and below 2 there is no mesh.
 static const char kBandsRange[] = "out of the range 2 to 127: more overflow the file's 16-bit counts, fewer make no mesh";
-
-// The options, by short letter (0: none) and long name.
-struct OptionName {
-  const char *Long;
-  char Letter;
-  bool TakesValue;
-};
-static const OptionName kKnown[] = {
-    {"radius", 'r', true}, {"bands", 'b', true}, {"output", 'o', true}, {"description", 'd', true},
-    {"prefix", 'p', true}, {"header", 'H', true}, {"const", 0, false}, {"lf", 0, false},
-    {"help", 'h', false},  {"version", 0, false},
-};
-constexpr int kKnownCount = sizeof kKnown / sizeof kKnown[0];
 
 // Each refusal is set into Refused, and false returned for the caller to
 // pass up.
@@ -37,7 +25,7 @@ static bool UNKNOWN(OptionsRefusal *Refused, const char *Argument) {
 }
 
 // The option as the user is told of it: "-r" when given short, "--radius" long.
-static const char *SHOWN(const OptionName *Option, bool Short) {
+static const char *SHOWN(const OptionEntry *Option, bool Short) {
   static char Text[16];
   if (Short) {
     Text[0] = '-';
@@ -80,7 +68,7 @@ static bool ISIDENTIFIER(const char *Text) {
   return true;
 }
 
-static bool TAKEVALUE(const OptionName *Option, const char *Shown, const char *Value, Options *Given,
+static bool TAKEVALUE(const OptionEntry *Option, const char *Shown, const char *Value, Options *Given,
                       OptionsRefusal *Refused) {
   switch (Option->Letter) {
   case 'r':
@@ -116,13 +104,13 @@ static bool TAKEVALUE(const OptionName *Option, const char *Shown, const char *V
 
 // The long option that Name (up to its end or "=") names, in full or by a
 // start that fits no other; nullptr when none does.
-static const OptionName *LONGOPTION(const char *Name, size_t Len) {
-  const OptionName *Found = nullptr;
-  for (int i = 0; i < kKnownCount; i++) {
-    if (std::strncmp(kKnown[i].Long, Name, Len) != 0) continue;
-    if (kKnown[i].Long[Len] == 0) return &kKnown[i];
+static const OptionEntry *LONGOPTION(const char *Name, size_t Len) {
+  const OptionEntry *Found = nullptr;
+  for (int i = 0; i < kOptionsCount; i++) {
+    if (std::strncmp(kOptionsTable[i].Long, Name, Len) != 0) continue;
+    if (kOptionsTable[i].Long[Len] == 0) return &kOptionsTable[i];
     if (Found) return nullptr;
-    Found = &kKnown[i];
+    Found = &kOptionsTable[i];
   }
   return Found;
 }
@@ -134,28 +122,28 @@ static bool REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len, 
   static char Names[128];
   size_t At = 0;
   int Left = 0;
-  for (int i = 0; i < kKnownCount; i++) Left += std::strncmp(kKnown[i].Long, Name, Len) == 0;
+  for (int i = 0; i < kOptionsCount; i++) Left += std::strncmp(kOptionsTable[i].Long, Name, Len) == 0;
   if (Left < 2) return true;
-  for (int i = 0; i < kKnownCount; i++) {
-    if (std::strncmp(kKnown[i].Long, Name, Len) != 0) continue;
+  for (int i = 0; i < kOptionsCount; i++) {
+    if (std::strncmp(kOptionsTable[i].Long, Name, Len) != 0) continue;
     const char *Between = --Left == 0 ? " or --" : At == 0 ? "--" : ", --";
     std::memcpy(Names + At, Between, std::strlen(Between));
     At += std::strlen(Between);
-    std::memcpy(Names + At, kKnown[i].Long, std::strlen(kKnown[i].Long));
-    At += std::strlen(kKnown[i].Long);
+    std::memcpy(Names + At, kOptionsTable[i].Long, std::strlen(kOptionsTable[i].Long));
+    At += std::strlen(kOptionsTable[i].Long);
   }
   Names[At] = 0;
   return REFUSE(Refused, "ambiguous argument", Argument, Names);
 }
 
-static const OptionName *SHORTOPTION(char Letter) {
-  for (int i = 0; i < kKnownCount; i++)
-    if (kKnown[i].Letter != 0 && kKnown[i].Letter == Letter) return &kKnown[i];
+static const OptionEntry *SHORTOPTION(char Letter) {
+  for (int i = 0; i < kOptionsCount; i++)
+    if (kOptionsTable[i].Letter != 0 && kOptionsTable[i].Letter == Letter) return &kOptionsTable[i];
   return nullptr;
 }
 
 // The flag an option without a value sets; none for --help and --version.
-static bool *FLAG(const OptionName *Option, Options *Given) {
+static bool *FLAG(const OptionEntry *Option, Options *Given) {
   if (std::strcmp(Option->Long, "const") == 0) return &Given->Const;
   if (std::strcmp(Option->Long, "lf") == 0) return &Given->Lf;
   return nullptr;
@@ -170,7 +158,7 @@ static size_t LONGNAMELEN(const char *Name) {
 // The option that Arg names (nullptr: none, or not an option at all), and
 // the value joined to it: after "=" of a long one, or after the letter of a
 // short one (-r100).
-static const OptionName *OPTIONAT(const char *Arg, bool *Long, const char **Joined) {
+static const OptionEntry *OPTIONAT(const char *Arg, bool *Long, const char **Joined) {
   *Long = Arg[0] == '-' && Arg[1] == '-';
   *Joined = nullptr;
   if (Arg[0] != '-' || Arg[1] == 0) return nullptr;
@@ -184,24 +172,24 @@ static const OptionName *OPTIONAT(const char *Arg, bool *Long, const char **Join
   return SHORTOPTION(Arg[1]);
 }
 
-static bool ISHELP(const OptionName *Option) { return std::strcmp(Option->Long, "help") == 0; }
-static bool ISVERSION(const OptionName *Option) { return std::strcmp(Option->Long, "version") == 0; }
+static bool ISHELP(const OptionEntry *Option) { return std::strcmp(Option->Long, "help") == 0; }
+static bool ISVERSION(const OptionEntry *Option) { return std::strcmp(Option->Long, "version") == 0; }
 
 // As GNU programs answer them: -h or --help anywhere among the options,
 // whatever else is given, wrong or not, and --version likewise; the first of
 // the two holds. A -h with letters after it is -h all the same (as -h and
 // more options would be); --help=x is none.
-static const OptionName *ANSWERASKED(int Argc, char **Argv) {
+static const OptionEntry *ANSWERASKED(int Argc, char **Argv) {
   for (int i = 1; i < Argc; i++) {
     if (std::strcmp(Argv[i], "--") == 0) return nullptr;
     bool Long;
     const char *Joined;
-    const OptionName *Option = OPTIONAT(Argv[i], &Long, &Joined);
+    const OptionEntry *Option = OPTIONAT(Argv[i], &Long, &Joined);
     if (!Option) continue;
     if (ISHELP(Option) && (!Long || !Joined)) return Option;
     if (ISVERSION(Option) && !Joined) return Option;
     // A value as the next argument is no option, whatever it reads.
-    if (Option->TakesValue && !Joined) i++;
+    if (Option->Value && !Joined) i++;
   }
   return nullptr;
 }
@@ -209,7 +197,7 @@ static const OptionName *ANSWERASKED(int Argc, char **Argv) {
 bool OPTIONSPARSE(int Argc, char **Argv, Options *Given, OptionsRefusal *Refused) {
   *Given = Options{};
   Given->Prefix = "";
-  if (const OptionName *Answer = ANSWERASKED(Argc, Argv)) {
+  if (const OptionEntry *Answer = ANSWERASKED(Argc, Argv)) {
     Given->Help = ISHELP(Answer);
     Given->Version = ISVERSION(Answer);
     return true;
@@ -224,7 +212,7 @@ bool OPTIONSPARSE(int Argc, char **Argv, Options *Given, OptionsRefusal *Refused
     }
     bool Long;
     const char *Joined;
-    const OptionName *Option = OPTIONAT(Arg, &Long, &Joined);
+    const OptionEntry *Option = OPTIONAT(Arg, &Long, &Joined);
     if (!Option && Long) {
       const size_t Len = LONGNAMELEN(Arg + 2);
       if (Len > 0 && !REFUSEAMBIGUOUS(Arg, Arg + 2, Len, Refused)) return false;
@@ -236,7 +224,7 @@ bool OPTIONSPARSE(int Argc, char **Argv, Options *Given, OptionsRefusal *Refused
       return UNKNOWN(Refused, Unknown);
     }
     const char *Shown = SHOWN(Option, !Long);
-    if (!Option->TakesValue) {
+    if (!Option->Value) {
       // -h and --version alone were answered before: a value is what is left.
       if (Joined) return REFUSE(Refused, Shown, nullptr, Long ? "takes no value" : "takes no other argument");
       if (bool *Flag = FLAG(Option, Given)) *Flag = true;

@@ -1,18 +1,9 @@
 // The command line: the dialogue's answers given as options, in the GNU
 // style that getopt_long reads, so that a build can run the tool with no
-// dialogue at all.
-//
-//   -r N, --radius=N          Radius
-//   -b N, --bands=N           Bands
-//   -o FILE, --output=FILE    Output file ("-": standard output)
-//   -d TEXT, --description=TEXT
-//                             Brief description
-//   -p PREFIX, --prefix=PREFIX
-//                             written before every name the file declares
-//   -H FILE, --header=FILE    a header for the file is written to FILE too
-//   --const                   every array the file defines const
-//   --lf                      lines end in LF alone
-//   -h, --help / --version    answered, whatever else is given
+// dialogue at all. The options are the entries of kOptionsTable
+// (optiontable.h): -r, -b, -o and -d for the four answers ("-o -":
+// standard output), -p, -H, --const and --lf, and -h, --help and
+// --version, answered whatever else is given.
 //
 // A value follows its option as the next argument or joined to it (-r100,
 // --radius=100); no two short options share an argument. A long option may

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # spheregen in another project's build, as its users take it: the project of
 # tests/downstream/, two meshes with their own prefixes in one C program, one
-# of them with its header (HEADER).
+# of them with its header (HEADER), in a library of the project's that
+# exports it through the header (PUBLIC) and is installed.
 #   downstream_test.sh install BUILD PREFIX   installs BUILD into PREFIX, afresh
 #   downstream_test.sh installed PREFIX       find_package against PREFIX; wrong
 #                                              calls stop the configure step
+#   downstream_test.sh pkgconfig PREFIX       pkg-config against PREFIX, and the
+#                                              project built with Meson and with a
+#                                              Makefile, each finding spheregen
+#                                              through it
 #   downstream_test.sh regenerate SOURCE_DIR  a fresh copy of the sources built and
 #                                              installed; with Makefiles and Ninja,
 #                                              a mesh is made again when an argument
@@ -12,12 +17,16 @@
 #                                              installed anew), and only then: not
 #                                              after an unchanged build is installed
 #                                              again; what includes a header is built
-#                                              again when it changes
+#                                              again when it changes, and nothing
+#                                              that includes a mesh when a new tool
+#                                              makes the same bytes
 #   downstream_test.sh subproject SOURCE_DIR  spheregen's sources inside the
 #                                              project (add_subdirectory), which
 #                                              installs nothing of spheregen's
-#                                              unless asked
-# Exit 77 (skipped) where git (to copy the sources with) or Ninja is missing.
+#                                              unless asked, and then a package
+#                                              that another project builds with
+# Exit 77 (skipped) where git (to copy the sources with), Ninja, pkg-config
+# or Meson is missing.
 set -euo pipefail
 . "$(dirname "$0")/freshcopy.sh"
 mode=$1
@@ -33,7 +42,7 @@ quiet() {
 # The project, in a folder of its own that a test may change.
 project() {
   mkdir -p "$1"
-  cp "$here/downstream/CMakeLists.txt" "$here/downstream/counts.c" "$here/downstream/meshes.c" "$1"
+  cp "$here"/downstream/* "$1"
 }
 # Prints what tells one version of a file from another: its bytes' digest
 # and its modification time.
@@ -43,7 +52,10 @@ says() { tr -s ' \n' '  ' <"$1" | grep -F -- "$2" >/dev/null; }
 # What an install of spheregen puts under its prefix.
 installed="bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/README.md share/doc/spheregen/LICENSE
   lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake
-  lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake"
+  lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake
+  lib/cmake/spheregen/spheregenVersionRule.cmake lib/cmake/spheregen/spheregenPlatform.cmake
+  share/pkgconfig/spheregen.pc share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen
+  share/fish/vendor_completions.d/spheregen.fish"
 counts_are() {
   local got
   got=$("$1/counts") || fail "counts failed"
@@ -59,7 +71,8 @@ install)
     [ -f "$prefix/$file" ] || fail "no $file installed"
   done
   # Debian's names and forms go into the .deb alone.
-  for file in share/doc/spheregen/copyright share/doc/spheregen/changelog.gz share/man/man1/spheregen.1.gz; do
+  for file in share/doc/spheregen/copyright share/doc/spheregen/changelog.gz share/man/man1/spheregen.1.gz \
+    share/zsh/vendor-completions/_spheregen; do
     [ ! -e "$prefix/$file" ] || fail "$file installed"
   done
   echo "installed: the program, the man page, the package config, README.md and LICENSE"
@@ -150,6 +163,26 @@ EOF
   echo "installed: the project builds against the package, and wrong calls stop its configure step"
   ;;
 
+pkgconfig)
+  prefix=$(cd "$2" && pwd)
+  command -v pkg-config >/dev/null || { echo "no pkg-config"; exit 77; }
+  command -v meson >/dev/null && command -v ninja >/dev/null || { echo "no meson or ninja: the Meson build is not tried"; exit 77; }
+  export PKG_CONFIG_PATH=$prefix/share/pkgconfig
+  [ "$(pkg-config --modversion spheregen)" = "$("$prefix/bin/spheregen" --version | sed -n '1s/^spheregen //p')" ] ||
+    fail "pkg-config --modversion spheregen: $(pkg-config --modversion spheregen)"
+  [ "$(realpath "$(pkg-config --variable=spheregen spheregen)")" = "$prefix/bin/spheregen" ] ||
+    fail "pkg-config --variable=spheregen spheregen: $(pkg-config --variable=spheregen spheregen)"
+  project "$tmp/p"
+  quiet meson setup "$tmp/p/build" "$tmp/p"
+  quiet ninja -C "$tmp/p/build"
+  counts_are "$tmp/p/build"
+  # And make with nothing more than the Makefile, in the folder itself.
+  quiet make -C "$tmp/p" counts
+  counts_are "$tmp/p"
+  [ "$(head -n 1 "$tmp/p/ball.c")" = $'/* A ball */\r' ] || fail "make's ball.c: $(head -n 1 "$tmp/p/ball.c")"
+  echo "pkgconfig: pkg-config names the program and its version, and Meson and make build the project with it"
+  ;;
+
 regenerate)
   src=$2
   command -v ninja >/dev/null || exit 77
@@ -204,7 +237,7 @@ regenerate)
 
     # So is one without CONST: the other is left alone.
     ball=$(stamp "$p/build/ball.c")
-    sed -i 's/ CONST LF)/ LF)/' "$p/CMakeLists.txt"
+    sed -i 's/ CONST LF PUBLIC)/ LF PUBLIC)/' "$p/CMakeLists.txt"
     quiet cmake --build "$p/build"
     grep -q '^static int dot_Face0\[\]' "$p/build/meshes/dot.c" || fail "$p: dot.c is still const without CONST"
     [ "$(stamp "$p/build/ball.c")" = "$ball" ] || fail "$p: a change to dot.c's arguments made ball.c again"
@@ -224,18 +257,27 @@ regenerate)
   made=$(meshes)
 
   # A new spheregen, built from a changed source and installed, makes both
-  # again.
+  # again, with the same bytes: the files keep their times, nothing that
+  # includes them is compiled again, and the next build has nothing to do.
   sleep 1
   touch "$tmp/src/mesh/main.cpp"
   install_tool
   [ "$(stamp "$prefix/bin/spheregen")" != "$program" ] || fail "the new program was not installed"
   for p in "${projects[@]}"; do
-    ball=$(stamp "$p/build/ball.c") dot=$(stamp "$p/build/meshes/dot.c")
-    quiet cmake --build "$p/build"
-    [ "$(stamp "$p/build/ball.c")" != "$ball" ] && [ "$(stamp "$p/build/meshes/dot.c")" != "$dot" ] ||
-      fail "$p: a new spheregen did not make the meshes again"
+    files=$(stamp "$p/build/ball.c") files+=$(stamp "$p/build/meshes/dot.c") files+=$(stamp "$p/build/meshes/dot.h")
+    cmake --build "$p/build" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "$p: the build after a new spheregen"; }
+    grep -q 'Generating ball.c with spheregen' "$tmp/build.log" && grep -q 'Generating dot.c with spheregen' "$tmp/build.log" ||
+      { cat "$tmp/build.log"; fail "$p: a new spheregen did not make the meshes again"; }
+    if grep -E 'Building C|Linking C' "$tmp/build.log"; then fail "$p: the same meshes from a new spheregen were compiled again"; fi
+    [ "$(stamp "$p/build/ball.c")$(stamp "$p/build/meshes/dot.c")$(stamp "$p/build/meshes/dot.h")" = "$files" ] ||
+      fail "$p: the same meshes from a new spheregen were given new times"
+    cmake --build "$p/build" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "$p: the build after that"; }
+    if grep -E 'Generating|Building C|Linking C' "$tmp/build.log"; then fail "$p: the build after that did more"; fi
   done
-  echo "regenerate: Makefiles and Ninja: made again on a changed argument or tool, not on an unchanged install"
+  ninja -C "$tmp/Ninja/build" -n >"$tmp/ninja.log"
+  grep -qx 'ninja: no work to do.' "$tmp/ninja.log" || { cat "$tmp/ninja.log"; fail "Ninja has work after the same meshes"; }
+  echo "regenerate: Makefiles and Ninja: made again on a changed argument or tool, not on an unchanged install;"
+  echo "  the same bytes from a new tool leave the files and what includes them alone"
   ;;
 
 subproject)
@@ -252,23 +294,33 @@ subproject)
   ! grep -q '^SPHEREGEN_TESTS:BOOL=ON' "$b/CMakeCache.txt" || fail "spheregen's tests are on"
 
   # A change to spheregen's sources makes a new program, which makes the
-  # meshes again.
+  # meshes again: the same bytes, which keep their time, so the project's
+  # own files are not compiled again.
   ball=$(stamp "$b/ball.c")
   touch "$tmp/src/mesh/main.cpp"
-  quiet cmake --build "$b" -j 4
-  [ "$(stamp "$b/ball.c")" != "$ball" ] || fail "a rebuilt spheregen did not make ball.c again"
+  cmake --build "$b" -j 4 >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "the build after a change to spheregen"; }
+  grep -q 'Generating ball.c with spheregen' "$tmp/build.log" || { cat "$tmp/build.log"; fail "a rebuilt spheregen did not make ball.c again"; }
+  [ "$(stamp "$b/ball.c")" = "$ball" ] || fail "the same ball.c from a rebuilt spheregen has a new time"
+  if grep 'Building C object' "$tmp/build.log"; then fail "the same meshes from a rebuilt spheregen were compiled again"; fi
 
   # The project's install is its own: nothing of spheregen's in it, unless
   # asked for.
   quiet cmake --install "$b"
-  [ "$(cd "$tmp/inst" && find . -type f)" = "./bin/counts" ] ||
-    fail "the project's install holds more than its program: $(cd "$tmp/inst" && find . -type f)"
+  [ "$(cd "$tmp/inst" && find . -type f ! -path './lib/cmake/counts/*' | sort)" = "$(printf './bin/counts\n./include/dot.h\n./lib/libdotmesh.a')" ] ||
+    fail "the project's install holds more than its own files: $(cd "$tmp/inst" && find . -type f)"
   quiet cmake -S "$tmp/p" -B "$b" -DSPHEREGEN_INSTALL=ON
   quiet cmake --build "$b" -j 4
   quiet cmake --install "$b" --prefix "$tmp/asked"
   for file in bin/counts $installed; do
     [ -f "$tmp/asked/$file" ] || fail "with SPHEREGEN_INSTALL=ON the project's install has no $file"
   done
+  # Installed from a project with no build type of its own, the package
+  # works: another project builds against it.
+  ! grep -q '^CMAKE_BUILD_TYPE:STRING=.' "$b/CMakeCache.txt" || fail "the project has a build type"
+  project "$tmp/user"
+  quiet cmake -S "$tmp/user" -B "$tmp/user/build" -DCMAKE_PREFIX_PATH="$tmp/asked"
+  quiet cmake --build "$tmp/user/build"
+  counts_are "$tmp/user/build"
 
   # Cross-compiled with the project, spheregen could not run in the build:
   # the configure step says so.

@@ -10,6 +10,10 @@
 #                   given; again, with nothing changed, it leaves them as
 #                   they were
 #   make uninstall  removes them
+#   make install    with DEB_BUILD_OPTIONS=nostrip, or -DSPHEREGEN_STRIP=OFF,
+#                   puts the program there unstripped
+# and, configured as a distribution's flags ask, the level of the C
+# library's checked calls each build compiles with.
 # Usage: make_test.sh SOURCE_DIR. Exit 77 (skipped) without git to copy the
 # sources with.
 set -euo pipefail
@@ -70,4 +74,59 @@ make uninstall BUILD="$b" DESTDIR="$tmp/stage" >"$tmp/uninstall.log" 2>&1 ||
   { cat "$tmp/uninstall.log"; fail "make uninstall"; }
 [ -z "$(find "$tmp/stage" -type f -o -name spheregen)" ] || fail "make uninstall left $(find "$tmp/stage" -type f -o -name spheregen)"
 [ -d "$tmp/stage/usr/local/share/man/man1" ] || fail "make uninstall removed a folder that is not spheregen's"
+
+# Unstripped, for a distribution's package of debug symbols: with
+# DEB_BUILD_OPTIONS=nostrip at the install, or -DSPHEREGEN_STRIP=OFF.
+symbols() { readelf -S "$1" | grep -q '\.debug_info' && readelf -S "$1" | grep -q '\.symtab'; }
+while IFS='|' read -r options flags stripped; do
+  DEB_BUILD_OPTIONS=$options make install BUILD="$b" JOBS=4 PREFIX="$tmp/dbg" ${flags:+CMAKE_FLAGS="$flags"} \
+    >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "make install with DEB_BUILD_OPTIONS='$options' $flags"; }
+  if [ "$stripped" = stripped ]; then
+    if symbols "$tmp/dbg/bin/spheregen"; then fail "DEB_BUILD_OPTIONS='$options' $flags: installed unstripped"; fi
+  else
+    symbols "$tmp/dbg/bin/spheregen" || fail "DEB_BUILD_OPTIONS='$options' $flags: installed without its symbols"
+  fi
+  "$tmp/dbg/bin/spheregen" --version >/dev/null || fail "DEB_BUILD_OPTIONS='$options' $flags: the program does not run"
+done <<'EOF'
+parallel=4 nostrip||unstripped
+||stripped
+noopt nostripped||stripped
+|-DSPHEREGEN_STRIP=OFF|unstripped
+EOF
 echo "make run, make test without GoogleTest, make build, make install and make uninstall: as the README says"
+
+# The C library's checked calls, as a distribution's flags ask for them or
+# not: an optimised build has level 2 unless the flags, or the compiler of
+# its own accord (a wrapper stands for one that does), say otherwise, and
+# then it has theirs. A case: the build's CXXFLAGS, then the compiler ("-":
+# the machine's), then the build type, then the level its code is compiled
+# with ("" for none).
+printf '#!/bin/sh\nexec c++ -D_FORTIFY_SOURCE=3 "$@"\n' >"$tmp/fortifying-c++"
+chmod +x "$tmp/fortifying-c++"
+# The level of _FORTIFY_SOURCE in main.cpp as the build folder $1 compiles
+# it: its own compile command (as make -n shows it), made to preprocess alone.
+fortify_level() {
+  local command
+  command=$(make -C "$1/mesh" -n main.cpp.o | grep -- ' -c .*/mesh/main\.cpp$' |
+    sed -e 's/ -MD / /' -e 's/ -M[TF] [^ ]*//g' -e 's/ -o [^ ]* -c / -dM -E /')
+  [ -n "$command" ] || fail "no compile command for main.cpp in $1"
+  (eval "$command") | sed -n 's/^#define _FORTIFY_SOURCE //p'
+}
+i=0
+while IFS='|' read -r cxxflags compiler type level; do
+  i=$((i + 1))
+  [ "$compiler" = - ] && compiler=c++ || compiler=$tmp/$compiler
+  CXXFLAGS=$cxxflags cmake -S . -B "$tmp/f$i" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
+    -DSPHEREGEN_TESTS=OFF -DSPHEREGEN_EXAMPLES=OFF >"$tmp/fortify.log" 2>&1 ||
+    { cat "$tmp/fortify.log"; fail "configure with CXXFLAGS=$cxxflags"; }
+  got=$(fortify_level "$tmp/f$i")
+  [ "$got" = "$level" ] || fail "CXXFLAGS='$cxxflags', $compiler, $type: _FORTIFY_SOURCE is '$got', not '$level'"
+done <<'EOF'
+|-|RelWithDebInfo|2
+-O2 -D_FORTIFY_SOURCE=3|-|None|3
+-O2 -D_FORTIFY_SOURCE=3|-|RelWithDebInfo|3
+-O2 -U_FORTIFY_SOURCE|-|None|
+|-|Debug|
+|fortifying-c++|Release|3
+EOF
+echo "the checked calls: level 2 in an optimised build, or the level the flags or the compiler give"

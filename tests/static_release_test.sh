@@ -5,7 +5,8 @@
 # package config and LICENSE. Each program then runs the cases below, the
 # x86-64 one in an empty root (chroot into a folder that holds only it) and
 # the arm64 one under qemu-aarch64, and its status, output, errors and file
-# must be PROGRAM's, this build's own.
+# must be PROGRAM's, this build's own. Then a build here refuses the arm64
+# one (find_package), and a cross build for arm64 runs it under qemu.
 #   static_release_test.sh SOURCE_DIR PROGRAM
 # Exit 77 (skipped) without git to copy the sources with, without dpkg-deb
 # (make package makes a .deb too), without Zig or npm to install it with,
@@ -87,12 +88,15 @@ for arch in x86_64 aarch64; do
   root=$tmp/$arch/$name
   for file in bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE \
     lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
-    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake; do
+    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake \
+    lib/cmake/spheregen/spheregenVersionRule.cmake lib/cmake/spheregen/spheregenPlatform.cmake \
+    share/pkgconfig/spheregen.pc share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen \
+    share/fish/vendor_completions.d/spheregen.fish; do
     [ -f "$root/$file" ] || fail "$name has no $file"
   done
   cmp -s "$root/share/man/man1/spheregen.1" doc/spheregen.1 || fail "$name: not the man page"
   cmp -s "$root/share/doc/spheregen/LICENSE" LICENSE || fail "$name: not LICENSE"
-  grep -q "PACKAGE_VERSION \"$version\"" "$root/lib/cmake/spheregen/spheregenConfigVersion.cmake" ||
+  grep -q "PACKAGE_VERSION \"$version\"" "$root/lib/cmake/spheregen/spheregenVersionRule.cmake" ||
     fail "$name: the package config is not version $version's"
   program=$root/bin/spheregen
   [ "$arch" = x86_64 ] && machine='X86-64' || machine='AArch64'
@@ -121,4 +125,33 @@ for arch in x86_64 aarch64; do
   done
 done
 [ "$checked" -eq $((2 * ${#cases[@]})) ] || fail "ran $checked cases"
+
+# find_package and the package for the other processor: a build on this
+# x86-64 machine refuses the aarch64 release with the reason, and takes
+# the x86-64 one found after it; a cross build for aarch64 with qemu as its
+# emulator takes the aarch64 one and runs it under qemu. The project is
+# tests/downstream/'s, which prints its meshes' counts.
+x86=$tmp/x86_64/spheregen-$version-linux-x86_64-static
+arm=$tmp/aarch64/spheregen-$version-linux-aarch64-static
+mkdir "$tmp/p"
+cp tests/downstream/* "$tmp/p"
+counts="266 288 62 72"
+if "$arm/bin/spheregen" --version >/dev/null 2>&1; then
+  echo "this machine runs aarch64 programs itself: the refusal is not tried"
+else
+  if cmake -S "$tmp/p" -B "$tmp/foreign" -DCMAKE_PREFIX_PATH="$arm" >"$tmp/foreign.log" 2>&1; then
+    fail "a build on $(uname -m) configured with the aarch64 spheregen"
+  fi
+  tr -s ' \n' '  ' <"$tmp/foreign.log" | grep -qF "version: $version, for linux-aarch64: this linux-x86_64 build cannot run its program" ||
+    { cat "$tmp/foreign.log"; fail "the refusal of the aarch64 spheregen does not say why"; }
+fi
+cmake -S "$tmp/p" -B "$tmp/both" -DCMAKE_PREFIX_PATH="$arm;$x86" >"$tmp/both.log" 2>&1 &&
+  cmake --build "$tmp/both" >>"$tmp/both.log" 2>&1 || { cat "$tmp/both.log"; fail "the build with both releases on its path"; }
+[ "$("$tmp/both/counts")" = "$counts" ] || fail "the build with both releases on its path: counts $("$tmp/both/counts")"
+grep -qx "spheregen_DIR:PATH=$x86/lib/cmake/spheregen" "$tmp/both/CMakeCache.txt" || fail "the x86-64 release was not the one taken"
+cmake -S "$tmp/p" -B "$tmp/cross" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/zig.cmake" -DSPHEREGEN_ZIG_TARGET=aarch64-linux-musl \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=qemu-aarch64 -Dspheregen_DIR="$arm/lib/cmake/spheregen" >"$tmp/cross.log" 2>&1 &&
+  cmake --build "$tmp/cross" >>"$tmp/cross.log" 2>&1 || { cat "$tmp/cross.log"; fail "the cross build with the aarch64 spheregen"; }
+[ "$(qemu-aarch64 "$tmp/cross/counts")" = "$counts" ] || fail "the cross build: counts $(qemu-aarch64 "$tmp/cross/counts")"
+echo "find_package: the release for another processor refused with its reason, taken by a cross build for it under qemu"
 echo "make package: the static releases for x86_64 and aarch64 hold the program, the man page, the package config and LICENSE, and write this build's bytes"
