@@ -12,6 +12,7 @@
 #include "meshheader.h"
 #include "numin.h"
 #include "outstream.h"
+#include "progress.h"
 #include "session.h"
 
 static constexpr auto kNameLongerThanCap = CAPTEXT("the name is longer than ", " bytes");
@@ -87,9 +88,13 @@ static MeshIntro RUNINTRO(const Options *Given, const unsigned char Description[
 // before the mesh's vertex lines (Bands 0) leaves a header written in place
 // untouched too.
 static void WRITEOUTPUTS(const Options *Given, const MeshIntro *Intro) {
+  PROGRESSSTART(LATTICELINES(Intro->Bands));
   DRIVERPRINTSOURCE(Intro);
+  if (Given->Header) HEADERPRINT(&HeaderFile, Intro);
+  // Erased before the files are put in place: the screen is left as it was
+  // for whatever the run's end writes.
+  PROGRESSEND();
   if (Given->Header) {
-    HEADERPRINT(&HeaderFile, Intro);
     HEADERCLOSEBOTH();
   } else {
     MESHCLOSE();

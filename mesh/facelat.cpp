@@ -72,6 +72,16 @@ static void FACELISTS(int16_t Bands, int16_t BandsX2) {
   MESHPUTS("};\n");
 }
 
+unsigned long long LATTICELINES(int16_t Bands) {
+  const int16_t BandsX2 = LATTICEBANDSX2(Bands);
+  const unsigned long long PerBand = static_cast<unsigned>(LOOPTIMES(BandsX2));
+  const unsigned long long Rings = Bands > 1 ? static_cast<unsigned>(Bands - 1) : 0;
+  const unsigned long long Between = static_cast<unsigned>(LOOPTIMES(W16(Bands - 2)));
+  const unsigned long long Names = static_cast<unsigned>(LOOPTIMES(LATTICENUMFACES(Bands)));
+  const unsigned long long Sizes = 2 * PerBand + static_cast<unsigned>(LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
+  return 2 + Rings * PerBand + (2 + Between) * PerBand + Names + Sizes;
+}
+
 void LATTICEFACES(int16_t Bands, int16_t BandsX2) {
   int16_t FaceNum = TOPCAPFACES(0, BandsX2);
   for (int16_t j = 0; j < W16(Bands - 2); j = W16(j + 1)) FaceNum = BANDFACES(FaceNum, j, BandsX2);

@@ -141,6 +141,24 @@ const char *PLATFORMREASON();
 // handler, and harmless when there is nothing to put back.
 void PLATFORMGIVEBACK();
 
+// Progress for a person at standard error's terminal, while the output
+// files are written. PLATFORMPROGRESSROOM: whether it may be drawn now:
+// standard error is a terminal, the run is in its foreground (where the
+// system has job control), and no output file open writes to a terminal.
+// PLATFORMSHOWPROGRESS draws Text (Len bytes of one column each, at most
+// kPlatformProgressMax) at standard error's cursor, over what it drew
+// before, and steps back over it, so that the cursor stays where it was.
+// It stands until PLATFORMHIDEPROGRESS, or until anything else is written
+// to standard output or error or drawn, or the run stops or ends by any way
+// out: each of them first writes spaces over it and steps back, so that
+// nothing is written over it and nothing of it is left. PLATFORMMILLISECONDS:
+// a clock that never goes back.
+constexpr size_t kPlatformProgressMax = 32;
+bool PLATFORMPROGRESSROOM();
+void PLATFORMSHOWPROGRESS(const char *Text, size_t Len);
+void PLATFORMHIDEPROGRESS();
+unsigned long long PLATFORMMILLISECONDS();
+
 // Ctrl-C and Ctrl-Z are keys while the tool holds the terminal. At a
 // number prompt Ctrl-Z stops the run (its whole job) as the system's own
 // line input would, where the system has job control: the terminal is

@@ -121,6 +121,8 @@ struct FakeSystem {
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
   std::vector<size_t> Pauses;            // a pause before the byte at each offset of standard input
   bool JobControl = true;                // PLATFORMSTOP stops the run (else it does nothing)
+  bool Background = false;               // the run is not in its terminal's foreground
+  unsigned long long MsPerFileWrite = 0; // the clock moves on so much at each write to an output file
   bool SignalAtRename = false;           // a signal comes as the first file is renamed into place (waits while
                                          // held; else ends the run before the rename)
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
@@ -152,6 +154,7 @@ struct FakeSystem {
 
   // ---- The fake's own ----
   unsigned long long NextIndex = 100;
+  unsigned long long Clock = 0;   // milliseconds, as SYSMILLISECONDS tells them
   bool Held = false;
   bool SignalPending = false;     // a signal that came while held: it ends the run when the hold is let go
   bool RedrawDue = false;
