@@ -37,8 +37,9 @@ void PROGRESSSTART(unsigned long long Lines) {
   Percent = 0;
   Total = Lines;
   Began = LastLook = PLATFORMMILLISECONDS();
-  // A cursor in the middle of a row would put the progress into that row.
-  STREAMONFLUSH(Total > 0 && DIALOGUEATROWSTART() ? PROGRESSLOOK : nullptr);
+  // Not even the clock is asked where it can never show; and a cursor in
+  // the middle of a row would put it into that row.
+  STREAMONFLUSH(Total > 0 && PLATFORMSTDERRTERMINAL() && DIALOGUEATROWSTART() ? PROGRESSLOOK : nullptr);
 }
 
 void PROGRESSEND() {

@@ -25,6 +25,7 @@
 #include "replacecases.h"
 #include "runprog.h"
 #include "session.h"
+#include "slowwrite.h"
 #include "vtscreen.h"
 #include "widthcases.h"
 
@@ -715,17 +716,6 @@ std::string ONERRTERMINAL(const std::string &Err) {
   return VTSCREEN(Bytes);
 }
 
-// The percentages drawn on standard error, in order.
-std::vector<int> PERCENTSDRAWN(const std::string &Err) {
-  std::vector<int> Seen;
-  for (size_t At = Err.find("spheregen: "); At != std::string::npos; At = Err.find("spheregen: ", At + 1)) {
-    size_t End = At + 11;
-    int Percent = 0;
-    while (End < Err.size() && Err[End] >= '0' && Err[End] <= '9') Percent = Percent * 10 + (Err[End++] - '0');
-    if (End > At + 11 && End < Err.size() && Err[End] == '%') Seen.push_back(Percent);
-  }
-  return Seen;
-}
 
 // A run of Radius 30000, Bands 127 (3.4 MB, 13 flushes of the file's
 // buffer), set up by Setup over a fresh fake, with its files' writes taking
@@ -794,7 +784,7 @@ TEST(InProcessProgress, ALongWriteShowsHowFarItIsOnlyWhereItMeetsNoOtherLine) {
     // The screen ends as it does without it, the cursor where it was.
     EXPECT_EQ(ONERRTERMINAL(Slow.Err + "#"), ONERRTERMINAL(Quick.Err + "#")) << K.Why;
     EXPECT_EQ(VTSCREEN(Slow.Screen + "#"), VTSCREEN(Quick.Screen + "#")) << K.Why;
-    const std::vector<int> Drawn = PERCENTSDRAWN(Slow.Err);
+    const std::vector<int> Drawn = PERCENTSSHOWN(Slow.Err);
     if (!K.Shown) {
       EXPECT_EQ(Slow.Err, Quick.Err) << K.Why << ": nothing of it";
       continue;
@@ -830,7 +820,7 @@ TEST(InProcessProgress, EveryWayOutErasesItBeforeAnythingElseIsShown) {
         },
         {"-r", "30000", "-b", "127", "-o", "m.c", "-d", "d"}, 200);
     EXPECT_EQ(Run.End, K.End) << K.Why;
-    EXPECT_FALSE(PERCENTSDRAWN(Run.Err).empty()) << K.Why;
+    EXPECT_FALSE(PERCENTSSHOWN(Run.Err).empty()) << K.Why;
     EXPECT_EQ(ONERRTERMINAL(Run.Err + "#"), K.Line.empty() ? "#" : K.Line + "\n#") << K.Why;
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
   }

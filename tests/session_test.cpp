@@ -20,7 +20,7 @@
 #include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
-#include "slowreader.h"
+#include "slowwrite.h"
 #include "vtscreen.h"
 #include "widthcases.h"
 

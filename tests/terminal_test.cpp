@@ -12,7 +12,7 @@
 #include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
-#include "slowreader.h"
+#include "slowwrite.h"
 #include "vtscreen.h"
 
 namespace {
@@ -150,17 +150,6 @@ TEST(Terminal, RedirectedOutputTakesThePromptsWhileEchoStaysOnTheTerminal) {
   EXPECT_EQ(FIRSTLINES(S / "ball.c"), "/* A ball */");
 }
 
-// The percentages in what was drawn, in order.
-std::vector<int> PERCENTSIN(const std::string &Drawn) {
-  std::vector<int> Seen;
-  for (size_t At = Drawn.find("spheregen: "); At != std::string::npos; At = Drawn.find("spheregen: ", At + 1)) {
-    size_t End = At + 11;
-    int Percent = 0;
-    while (End < Drawn.size() && Drawn[End] >= '0' && Drawn[End] <= '9') Percent = Percent * 10 + (Drawn[End++] - '0');
-    if (End > At + 11 && End < Drawn.size() && Drawn[End] == '%') Seen.push_back(Percent);
-  }
-  return Seen;
-}
 
 TEST(Terminal, ALongWriteShowsItsProgressOnTheTerminalAloneAndErasesIt) {
   Scratch S;
@@ -171,7 +160,7 @@ TEST(Terminal, ALongWriteShowsItsProgressOnTheTerminalAloneAndErasesIt) {
   Shell.Argv = {"/bin/sh", "-c", Line};
   PtyRun Run = PTYSTART(S.Dir, Shell);
   EXPECT_EQ(PTYFINISH(&Run), 0);
-  const std::vector<int> Seen = PERCENTSIN(Run.Screen);
+  const std::vector<int> Seen = PERCENTSSHOWN(Run.Screen);
   ASSERT_GE(Seen.size(), 2u) << Run.Screen;
   for (size_t i = 1; i < Seen.size(); i++) EXPECT_LT(Seen[i - 1], Seen[i]) << Run.Screen;
   EXPECT_EQ(Run.Screen.find_first_not_of("spheregn: 0123456789%\b"), std::string::npos) << Run.Screen;

@@ -62,6 +62,7 @@ bool PLATFORMKEYBOARD() { return Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
 bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
 bool PLATFORMSTDERRONKEYBOARD() { return StderrOnKeyboard; }
+bool PLATFORMSTDERRTERMINAL() { return StderrTerminal; }
 
 void PLATFORMGIVEBACK() { SYSGIVEBACK(); }
 bool PLATFORMSTOP() { return Keyboard && SYSSTOP(); }

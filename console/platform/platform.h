@@ -47,8 +47,9 @@ bool PLATFORMKEYBOARD();
 bool PLATFORMSTDOUTTERMINAL();
 bool PLATFORMSTDOUTONKEYBOARD();
 // Standard error is the keyboard's terminal (the dialogue's, when the mesh
-// goes to standard output).
+// goes to standard output); standard error is a terminal.
 bool PLATFORMSTDERRONKEYBOARD();
+bool PLATFORMSTDERRTERMINAL();
 
 // One byte of standard input: kPlatformByte and the byte; kPlatformEnded at
 // the end of input (or a read error); kPlatformTimeout when TimeoutMs passed

@@ -13,6 +13,9 @@
 //                    after a number of keys; the Columns of characters
 //   standard output  Out, and Screen too when it is the keyboard's terminal
 //   standard error   Err, and Screen too when it is the keyboard's terminal
+//   the clock        Clock, moved on by MsPerFileWrite at every write to an
+//                    output file, as a slow disk would; the run in its
+//                    terminal's foreground unless Background
 //   the files        Files, a small file system in memory: regular files,
 //                    FIFOs, folders (append-only ones too), devices, links
 //                    (and hard links, FAKEHARDLINK) and mount points, by
