@@ -27,9 +27,9 @@
 #   8. The progress at a terminal: Radius 30000, Bands 2000 (0.1 s: the
 #      clock asked at every flush, nothing drawn) and 16383 (3 s: drawn a
 #      dozen times) to /dev/null with standard error a terminal (script(1)),
-#      each run beside the same with standard error a pipe, and beside BASE
-#      at the terminal when given; the median ratio of the pairs (goal: at
-#      most 1.01).
+#      each run beside the same with standard error /dev/null (where not
+#      even the clock is asked), and beside BASE at the terminal when given;
+#      the median ratio of the pairs (goal: at most 1.01).
 #   9. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
 # Takes about three minutes (a third of it the 49.6 GB of 6). Not run by CI.
 #
@@ -304,17 +304,17 @@ done
 echo "   (the prefixed form beside -p ball_ alone)"
 echo
 
-echo "== 8. Progress at a terminal, to /dev/null, each run beside the one with standard error a pipe (median of $RUNS, interleaved)"
-# Seconds of one run with standard error a terminal of script's, or a pipe.
+echo "== 8. Progress at a terminal, to /dev/null, each run beside the one with standard error no terminal (median of $RUNS, interleaved)"
+# Seconds of one run with standard error a terminal of script's, or not.
 ATTERMINAL() {
   local T0=$EPOCHREALTIME
   "${PIN[@]}" script -qefc "'$1' < '$2' > /dev/null" /dev/null >/dev/null
   local T1=$EPOCHREALTIME
   awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
 }
-INPIPE() {
+NOTTY() {
   local T0=$EPOCHREALTIME
-  "${PIN[@]}" script -qefc "'$1' < '$2' 2>&1 > /dev/null | cat" /dev/null >/dev/null
+  "${PIN[@]}" script -qefc "'$1' < '$2' > /dev/null 2>&1" /dev/null >/dev/null
   local T1=$EPOCHREALTIME
   awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
 }
@@ -326,12 +326,12 @@ for Bands in 2000 16383; do
   : > "$SCRATCH/ttybase.t"
   for ((k = 0; k < RUNS; k++)); do
     ATTERMINAL "$SG" "$In" >> "$SCRATCH/tty.t"
-    INPIPE "$SG" "$In" >> "$SCRATCH/notty.t"
+    NOTTY "$SG" "$In" >> "$SCRATCH/notty.t"
     [ -z "$BASE" ] || ATTERMINAL "$BASE" "$In" >> "$SCRATCH/ttybase.t"
   done
   awk -v b="$Bands" -v n="$Shown" -v t="$(MEDIAN < "$SCRATCH/tty.t")" -v u="$(MEDIAN < "$SCRATCH/notty.t")" \
     -v p="$(paste "$SCRATCH/tty.t" "$SCRATCH/notty.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
-    printf "   Bands %5d: %.3f s at a terminal (%d percentages drawn), %.3f s through a pipe: median ratio %.3f (goal <= 1.01)\n",
+    printf "   Bands %5d: %.3f s at a terminal (%d percentages drawn), %.3f s with no terminal: median ratio %.3f (goal <= 1.01)\n",
       b, t, n, u, p }'
   if [ -n "$BASE" ]; then
     awk -v t="$(MEDIAN < "$SCRATCH/ttybase.t")" \

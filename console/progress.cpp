@@ -29,7 +29,8 @@ static void PROGRESSLOOK() {
   if (Percent >= 10) Text[Len++] = static_cast<char>('0' + Percent / 10 % 10);
   Text[Len++] = static_cast<char>('0' + Percent % 10);
   Text[Len++] = '%';
-  PLATFORMSHOWPROGRESS(Text, Len);
+  // On a row too narrow for it, it would wrap, and its erase miss a row.
+  if (Len < static_cast<size_t>(PLATFORMWIDTH())) PLATFORMSHOWPROGRESS(Text, Len);
 }
 
 void PROGRESSSTART(unsigned long long Lines) {

@@ -11,7 +11,8 @@
 // unfinished. Every way out (PLATFORMEXIT, PLATFORMINTERRUPT, PLATFORMABORT,
 // a terminal that goes away, and each signal or control event that ends the
 // process) does the same three things in this order: gives the terminal
-// back, removes every unfinished output file, and ends the process.
+// back (the progress drawn on it erased first), removes every unfinished
+// output file, and ends the process.
 //
 // Streams are named by number: kPlatformStdout and kPlatformStderr are the
 // process's own, kPlatformFile the mesh's output file once created and
