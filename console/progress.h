@@ -8,10 +8,11 @@
 // the start of a row (dialogue.h); the platform erases it before anything
 // else is written there, and on every way out.
 //
-// The writers count the lines they write into ProgressDone; the clock is
-// asked once a flush of the files' streams (outstream.h), never in the
-// writers' loops. The percentage never goes back, and is 100 only once
-// every line counted is written.
+// Whoever writes the lines counts them into ProgressDone, once a stretch of
+// many (the lattices: once a ring, a cap or a band); the clock is asked
+// once a flush of the files' streams (outstream.h), never in the writers'
+// loops. The percentage never goes back, and is 100 only once every line
+// counted is written.
 #ifndef CONSOLE_PROGRESS_H
 #define CONSOLE_PROGRESS_H
 

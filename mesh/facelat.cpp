@@ -10,10 +10,14 @@
 // face and returns the number after its last.
 #include "lattice.h"
 #include "meshfile.h"
+#include "progress.h"
 
 // How many times a loop "for (k = 0; k < Bound; k++)" runs: the counter
 // never passes a 16-bit bound, so it never wraps.
 static int LOOPTIMES(int16_t Bound) { return Bound > 0 ? Bound : 0; }
+
+// Each writer of faces counts its lines for the run's progress, once a cap
+// or a band.
 
 // Face i of the top cap: (0, NEXTPOS(i) + 1, i + 1).
 static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
@@ -24,6 +28,7 @@ static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = W16(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, 0, 1, BandsX2);
+  ProgressDone += static_cast<unsigned>(PerBand);
   return W16(FaceNum + 1);
 }
 
@@ -42,6 +47,7 @@ static int16_t BANDFACES(int16_t FaceNum, int16_t j, int16_t BandsX2) {
   const int16_t Last = W16(PerBand - 1);
   PRINT4INDEXES(FaceNum, W16(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
                 W16(BottomBandStartIndex + Last));
+  ProgressDone += static_cast<unsigned>(PerBand);
   return W16(FaceNum + 1);
 }
 
@@ -56,20 +62,25 @@ static void BOTTOMCAPFACES(int16_t FaceNum, int16_t Bands, int16_t BandsX2) {
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = W16(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, W16(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
+  ProgressDone += static_cast<unsigned>(PerBand);
 }
 
 static void FACELISTS(int16_t Bands, int16_t BandsX2) {
+  const int Names = LOOPTIMES(LATTICENUMFACES(Bands));
   MESHPUTS("\n");
   MESHPRINTOPENER(kMeshVertNumList);
-  MESHPRINTFACENAMES(0, LOOPTIMES(LATTICENUMFACES(Bands)));
+  MESHPRINTFACENAMES(0, Names);
   MESHPUTS("};\n");
+  ProgressDone += static_cast<unsigned>(Names);
 
+  const int Caps = LOOPTIMES(BandsX2), Between = LOOPTIMES(W16(W16(Bands - 2) * BandsX2));
   MESHPUTS("\n");
   MESHPRINTOPENER(kMeshVertsInFace);
-  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
-  MESHPRINTFACESIZES(4, LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
-  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
+  MESHPRINTFACESIZES(3, Caps);
+  MESHPRINTFACESIZES(4, Between);
+  MESHPRINTFACESIZES(3, Caps);
   MESHPUTS("};\n");
+  ProgressDone += static_cast<unsigned>(2 * Caps + Between);
 }
 
 unsigned long long LATTICELINES(int16_t Bands) {

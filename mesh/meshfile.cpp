@@ -7,7 +7,6 @@
 
 #include "digits.h"
 #include "int16.h"
-#include "progress.h"
 #include "splitdigits.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
@@ -60,12 +59,6 @@ void MESHPUTNAME(OutStream *Stream, const char *Name) {
 }
 
 void MESHPUTS(const char *Text) { STREAMPUTS(&OutputFile, Text); }
-
-// Count lines counted as written, for the run's progress: once a call,
-// never in a writer's loop.
-static void TALLYLINES(int Count) {
-  if (Count > 0) ProgressDone += static_cast<unsigned>(Count);
-}
 
 // The room the longest line a writer formats in place takes.
 constexpr size_t kLineRoom = 96;
@@ -196,7 +189,6 @@ static char LastYText[16];
 static size_t LastYLen;
 
 void PRINTVERTEX(const Point3 *Vec) {
-  TALLYLINES(1);
   // All converted before any is written, so that the conversions overlap
   // instead of each waiting for the digits before it.
   const int32_t X = MESHFIXED1616(Vec->X);
@@ -252,7 +244,6 @@ SPHEREGEN_ALWAYS_INLINE static size_t PUTCOORD(char *At, int32_t Value, uint32_t
 constexpr int kRingLines = 64;
 
 void MESHPRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
-  TALLYLINES(Count);
   // ", Y, " is the same on every line of the ring: one 16-byte copy.
   char Mid[32] = {};
   char *M = PUTTEXT(Mid, ", ", 2);
@@ -366,7 +357,6 @@ static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
-  TALLYLINES(1);
   char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
@@ -376,7 +366,6 @@ void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
-  TALLYLINES(1);
   char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
@@ -461,7 +450,6 @@ static void PUTFACESHAPE(int Corners, const int16_t First[5], const int16_t Step
 }
 
 void MESHPRINTFACERUN(int Count, int Corners, const int16_t First[5], const int16_t Step[5]) {
-  TALLYLINES(Count);
   int16_t Now[5] = {First[0], First[1], First[2], First[3], First[4]};
   while (Count > 0) {
     // The longest stretch that keeps every number's length and wraps none.
@@ -514,7 +502,6 @@ static void PUTNAMELINES(const DecText *Entry, int Lines) {
 }
 
 void MESHPRINTFACENAMES(int16_t FaceNum, int Count) {
-  TALLYLINES(Count);
   while (Count > 0) {
     const int Same = SAMELENGTH(FaceNum);
     const int Lines = Same < Count ? Same : Count;
@@ -531,7 +518,6 @@ void MESHPRINTFACENAMES(int16_t FaceNum, int Count) {
 }
 
 void MESHPRINTFACESIZES(int16_t Size, int Count) {
-  TALLYLINES(Count);
   // One line's text, then copies of it.
   char Line[16] = {};
   const DecText *D = DEC16(Size);

@@ -20,8 +20,10 @@
 #include "dialoguetext.h"
 #include "fakerun.h"
 #include "fakesystem.h"
+#include "lattice.h"
 #include "numin.h"
 #include "platform.h"
+#include "progress.h"
 #include "replacecases.h"
 #include "runprog.h"
 #include "session.h"
@@ -796,6 +798,15 @@ TEST(InProcessProgress, ALongWriteShowsHowFarItIsOnlyWhereItMeetsNoOtherLine) {
     const std::string Last = "spheregen: " + std::to_string(Drawn.back()) + "%";
     const std::string AtLast = ONERRTERMINAL(Slow.Err.substr(0, Slow.Err.rfind(Last) + Last.size()));
     EXPECT_EQ(AtLast.substr(AtLast.rfind('\n') + 1), Last) << K.Why;
+  }
+}
+
+TEST(InProcessProgress, EveryLineTheLatticesWriteIsCountedOnceSoItEndsAtTheTotal) {
+  // Each count where the lattice's formulas wrap or give none: a count
+  // that fell short would never reach 100, one over it would reach it early.
+  for (int Bands : {-32768, -3, 1, 2, 3, 127, 128, 200, 16384, 20000}) {
+    FAKEGENERATE(1, Bands);
+    EXPECT_EQ(ProgressDone, LATTICELINES(static_cast<int16_t>(Bands))) << Bands;
   }
 }
 
