@@ -19,8 +19,8 @@
 // Lines written since PROGRESSSTART.
 extern unsigned long long ProgressDone;
 
-// The writing begins, of Total lines in all.
-void PROGRESSSTART(unsigned long long Total);
+// The writing begins, of Lines lines in all.
+void PROGRESSSTART(unsigned long long Lines);
 
 // The writing is over: the progress erased, and drawn no more.
 void PROGRESSEND();

@@ -57,7 +57,8 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
     }
     RINGWALK(Turn, X, Z, BandsX2, Out);
     for (int l = 0; l < kLanes && r + l < Rings; l++) MESHPRINTRING(Out[l], BandsX2, Y[l]);
-    ProgressDone += static_cast<unsigned>(Ring) * static_cast<unsigned>(Rings - r < kLanes ? Rings - r : kLanes);
+    const int Written = Rings - r < kLanes ? Rings - r : kLanes;
+    ProgressDone += static_cast<unsigned long long>(Ring) * static_cast<unsigned>(Written);
   }
 }
 
