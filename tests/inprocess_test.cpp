@@ -835,6 +835,16 @@ TEST(InProcessProgress, EveryWayOutErasesItBeforeAnythingElseIsShown) {
     EXPECT_EQ(ONERRTERMINAL(Run.Err + "#"), K.Line.empty() ? "#" : K.Line + "\n#") << K.Why;
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
   }
+  // Bands 0 stops before the first line is written, however slow the disk:
+  // its two lines alone.
+  const ProgressRun Stopped = RUNWITHCLOCK(
+      [] {
+        Fake.Stderr = kFakeTerminal;
+        Fake.Input = "0\n";
+      },
+      {"-r", "30000", "-o", "m.c", "-d", "d"}, 2000);
+  EXPECT_EQ(Stopped.End, kFakeAborted);
+  EXPECT_EQ(Stopped.Err, kFpError);
 }
 
 }  // namespace
