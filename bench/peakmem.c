@@ -1,9 +1,9 @@
 /* Preloaded (LD_PRELOAD) into a run by bench/run.sh: at the run's end it
  * tells, on standard error, the resident memory the process holds then,
  * which for spheregen (it allocates nothing and frees nothing) is its peak:
- *   peak: own <KiB> libraries <KiB>
+ *   peak: own <KiB> files <KiB>
  * own is its anonymous memory (data, stack, the buffers it writes), the
- * same from run to run for one band count; libraries the pages of files
+ * same from run to run for one band count; files its pages of files
  * mapped (the program's and the shared libraries'), which the system maps
  * as it sees fit. Plain system calls and a static buffer, so that what it
  * measures is the program's and not its own (it adds a page or two). */
@@ -13,7 +13,7 @@
 
 static char Rollup[8192];
 
-static long FIELD(const char *Name) {
+static long ROLLUPFIELD(const char *Name) {
   const char *At = strstr(Rollup, Name);
   long Kb = 0;
   if (!At) return -1;
@@ -22,7 +22,7 @@ static long FIELD(const char *Name) {
   return Kb;
 }
 
-static void PUTNUMBER(char **At, long Value) {
+static void PUTKIB(char **At, long Value) {
   char Digits[24];
   int Count = 0;
   do Digits[Count++] = (char)('0' + Value % 10);
@@ -37,13 +37,13 @@ __attribute__((destructor)) static void TELLPEAK(void) {
   close(Fd);
   if (Got <= 0) return;
   Rollup[Got] = 0;
-  const long Rss = FIELD("\nRss:"), Anon = FIELD("\nAnonymous:");
+  const long Rss = ROLLUPFIELD("\nRss:"), Anon = ROLLUPFIELD("\nAnonymous:");
   char Line[96] = "peak: own ";
   char *At = Line + strlen(Line);
-  PUTNUMBER(&At, Anon);
-  memcpy(At, " libraries ", 11);
-  At += 11;
-  PUTNUMBER(&At, Rss - Anon);
+  PUTKIB(&At, Anon);
+  memcpy(At, " files ", 7);
+  At += 7;
+  PUTKIB(&At, Rss - Anon);
   *At++ = '\n';
   (void)!write(2, Line, (size_t)(At - Line));
 }
