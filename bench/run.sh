@@ -14,12 +14,23 @@
 #   4. Bands 12 and 127, whole runs to /dev/null, beside BASE when given
 #      (goal: no slower than BASE).
 #   5. Time per byte for Bands 127, 500, 2000 and 5000 (cost linear in bytes).
-#   6. Peak resident memory, /usr/bin/time -v, over band counts up to 16383
-#      (49.6 GB of output; goal: under 8 MiB for every one).
+#   6. Peak resident memory over band counts up to 16383 (49.6 GB of
+#      output): in all (/usr/bin/time -v), and in its two parts, the
+#      program's own (its data, stack and buffers, the same on every run)
+#      and the pages of the files it maps (the program's and the shared
+#      libraries', which the system maps as it sees fit), told at the run's
+#      end by bench/peakmem.c, preloaded (goal: its own under 2 MiB, and in
+#      all under 2 MiB and the size of those files, for every one).
 #   7. The forms: Radius 30000, Bands 2000 to /dev/null with --const, --lf,
 #      both, and both with a prefix, each beside the run without them, the
 #      two interleaved; the median ratio of the pairs (goal: at most 1.10).
-#   8. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
+#   8. The progress at a terminal: Radius 30000, Bands 2000 (0.1 s: the
+#      clock asked at every flush, nothing drawn) and 16383 (3 s: drawn a
+#      dozen times) to /dev/null with standard error a terminal (script(1)),
+#      each run beside the same with standard error /dev/null (where not
+#      even the clock is asked), and beside BASE at the terminal when given;
+#      the median ratio of the pairs (goal: at most 1.01).
+#   9. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
 # Takes about three minutes (a third of it the 49.6 GB of 6). Not run by CI.
 #
 #   bench/run.sh [RUNS]     RUNS: timed runs a case (default 7, at least 5)
@@ -27,7 +38,7 @@
 #                           last core), so that runs do not wander between
 #                           cores; CPU= runs them unpinned
 #   BASE=PROG bench/run.sh  also times another spheregen (an earlier build)
-#                           in 1 to 4, run by run beside this one
+#                           in 1 to 4 and 8, run by run beside this one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,6 +55,8 @@ SCRATCH=$(mktemp -d /dev/shm/spheregen-bench.XXXXXX)
 trap 'rm -rf "$SCRATCH"' EXIT
 
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian: apt-get install time)" >&2; exit 1; }
+command -v cc >/dev/null || { echo "needs a C compiler, cc (Debian: apt-get install gcc)" >&2; exit 1; }
+command -v script >/dev/null || { echo "needs script (Debian: apt-get install bsdutils)" >&2; exit 1; }
 command -v hyperfine >/dev/null && HYPERFINE=1 || HYPERFINE=0
 
 # With the micro-benchmarks when Google Benchmark is there, else without.
@@ -244,11 +257,30 @@ for Bands in "${PerByte[@]:1}"; do
 done
 echo
 
-echo "== 6. Peak resident memory (/usr/bin/time -v), to /dev/null"
+echo "== 6. Peak resident memory, to /dev/null: in all, and the program's own beside the files it maps"
+cc -O2 -shared -fPIC -o "$SCRATCH/peakmem.so" bench/peakmem.c
+# The files a run maps, in all: read while it waits to open a FIFO.
+mkfifo "$SCRATCH/fifo"
+"$SG" -r 1 -b 2 -o "$SCRATCH/fifo" -d x &
+Waiting=$!
+until grep -q 'libc\.so\|libc\.musl' "/proc/$Waiting/maps" 2>/dev/null; do sleep 0.05; done
+MappedKb=0
+while read -r Range _ _ _ _ File; do
+  [[ $File == /* ]] && MappedKb=$((MappedKb + (0x${Range#*-} - 0x${Range%-*}) / 1024))
+done < "/proc/$Waiting/maps"
+cat "$SCRATCH/fifo" >/dev/null
+wait "$Waiting"
+OwnGoal=2048
+echo "   files mapped: $MappedKb KiB; goal: own under $OwnGoal KiB, in all under $((OwnGoal + MappedKb)) KiB"
 for Bands in 1 2 127 500 2000 5000 16383 32767 -5; do
-  Kb=$( { /usr/bin/time -v "$SG" < "$(ANSWERS 30000 "$Bands" /dev/null)" >/dev/null; } 2>&1 |
+  In=$(ANSWERS 30000 "$Bands" /dev/null)
+  Kb=$( { /usr/bin/time -v "$SG" < "$In" >/dev/null; } 2>&1 |
     awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
-  awk -v b="$Bands" -v k="$Kb" 'BEGIN { printf "   Bands %6d: %5d KiB%s\n", b, k, k < 8192 ? "" : "  OVER 8 MiB" }'
+  read -r Own Files < <(LD_PRELOAD="$SCRATCH/peakmem.so" "$SG" < "$In" 2>&1 >/dev/null |
+    awk '/^peak:/ { print $3, $5 }')
+  awk -v b="$Bands" -v k="$Kb" -v o="$Own" -v f="$Files" -v g="$OwnGoal" -v m="$MappedKb" 'BEGIN {
+    printf "   Bands %6d: %5d KiB in all; own %5d KiB, files %5d KiB%s%s\n", b, k, o, f,
+      o < g ? "" : "  OWN OVER GOAL", k < g + m ? "" : "  OVER GOAL" }'
 done
 echo
 
@@ -272,8 +304,45 @@ done
 echo "   (the prefixed form beside -p ball_ alone)"
 echo
 
+echo "== 8. Progress at a terminal, to /dev/null, each run beside the one with standard error no terminal (median of $RUNS, interleaved)"
+# Seconds of one run with standard error a terminal of script's, or not.
+ATTERMINAL() {
+  local T0=$EPOCHREALTIME
+  "${PIN[@]}" script -qefc "'$1' < '$2' > /dev/null" /dev/null >/dev/null
+  local T1=$EPOCHREALTIME
+  awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
+}
+NOTTY() {
+  local T0=$EPOCHREALTIME
+  "${PIN[@]}" script -qefc "'$1' < '$2' > /dev/null 2>&1" /dev/null >/dev/null
+  local T1=$EPOCHREALTIME
+  awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
+}
+for Bands in 2000 16383; do
+  In=$(ANSWERS 30000 "$Bands" /dev/null)
+  Shown=$(script -qefc "'$SG' < '$In' > /dev/null" /dev/null | { grep -ao 'spheregen: [0-9]*%' || true; } | wc -l)
+  : > "$SCRATCH/tty.t"
+  : > "$SCRATCH/notty.t"
+  : > "$SCRATCH/ttybase.t"
+  for ((k = 0; k < RUNS; k++)); do
+    ATTERMINAL "$SG" "$In" >> "$SCRATCH/tty.t"
+    NOTTY "$SG" "$In" >> "$SCRATCH/notty.t"
+    [ -z "$BASE" ] || ATTERMINAL "$BASE" "$In" >> "$SCRATCH/ttybase.t"
+  done
+  awk -v b="$Bands" -v n="$Shown" -v t="$(MEDIAN < "$SCRATCH/tty.t")" -v u="$(MEDIAN < "$SCRATCH/notty.t")" \
+    -v p="$(paste "$SCRATCH/tty.t" "$SCRATCH/notty.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    printf "   Bands %5d: %.3f s at a terminal (%d percentages drawn), %.3f s with no terminal: median ratio %.3f (goal <= 1.01)\n",
+      b, t, n, u, p }'
+  if [ -n "$BASE" ]; then
+    awk -v t="$(MEDIAN < "$SCRATCH/ttybase.t")" \
+      -v p="$(paste "$SCRATCH/tty.t" "$SCRATCH/ttybase.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+      printf "               BASE %.3f s at a terminal: median ratio of a run to the BASE run beside it %.3f (goal <= 1.01)\n", t, p }'
+  fi
+done
+echo
+
 if [ "$BENCH" = ON ] && [ -x "$BUILD/bench/hotpath_bench" ]; then
-  echo "== 8. Micro-benchmarks"
+  echo "== 9. Micro-benchmarks"
   "$BUILD/bench/hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep -E '^(Benchmark|BM_.*_median)'
 fi

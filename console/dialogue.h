@@ -16,6 +16,14 @@ void DIALOGUEPUTS(const char *Text);
 // reader of the same input starts right after that byte.
 void DIALOGUEOVER();
 
+// Whether the cursor of standard error's terminal stands at the start of a
+// row, as far as the dialogue can tell: where that terminal is the
+// keyboard's, by the column the screen tracks; else where the dialogue's
+// own text went to a terminal, by whether the last of it ended its line;
+// with nothing of the dialogue's there, as the shell left it after the
+// command's line.
+bool DIALOGUEATROWSTART();
+
 // Flushes standard output, gives the terminal back and ends with Status.
 [[noreturn]] void DIALOGUEEXIT(int Status);
 

@@ -22,6 +22,9 @@ void STREAMSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent) {
 static StreamFailHook OnFailure;
 void STREAMONFAILURE(StreamFailHook Hook) { OnFailure = Hook; }
 
+static StreamFlushHook OnFlush;
+void STREAMONFLUSH(StreamFlushHook Hook) { OnFlush = Hook; }
+
 // An output file's stream, the mesh's or its header's, checked. Path names
 // it in a failure's reason; none for standard output.
 static void FILESTREAM(OutStream *Stream, int File, const char *Path, char *Buf, size_t Cap, bool CrLf) {
@@ -70,6 +73,7 @@ void STREAMFLUSH(OutStream *Stream) {
   const bool Sent = PLATFORMWRITE(Stream->Stream, Stream->Buf, Stream->Len);
   Stream->Len = 0;
   if (!Sent && Stream->Checked) STREAMFAILED(Stream, kStreamUnwritten);
+  if (Stream->Checked && OnFlush) OnFlush();
 }
 
 static void PUTBYTES(OutStream *Stream, const char *Bytes, size_t Len) {

@@ -46,6 +46,12 @@ enum StreamFailure : unsigned char { kStreamUnwritten, kStreamUnplaced, kStreamU
 using StreamFailHook = void (*)(StreamFailure How, const char *Path, const char *Reason);
 void STREAMONFAILURE(StreamFailHook Hook);
 
+// Told after every flush of a checked stream that reached the platform:
+// where the writing of the files stands can be shown then, at no cost to
+// the writers' loops. None (nullptr) by default.
+using StreamFlushHook = void (*)();
+void STREAMONFLUSH(StreamFlushHook Hook);
+
 // Nothing is written to Stream (StdOut when nothing is asked).
 inline bool STREAMSILENT(const OutStream *Stream) { return Stream->Silent; }
 

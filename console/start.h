@@ -20,6 +20,9 @@ void KEYBOARDSTART(bool Terminal);
 // moves the cursor.
 void SCREENSTART(bool StdOutShown);
 
+// The dialogue (dialogue.h): nothing of it written yet.
+void DIALOGUESTART();
+
 // The number reader (numin.h): nothing read from standard input yet.
 void NUMINSTART();
 

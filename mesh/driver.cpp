@@ -7,10 +7,12 @@
 #include "complain.h"
 #include "conline.h"
 #include "dialogue.h"
+#include "lattice.h"
 #include "meshfile.h"
 #include "meshheader.h"
 #include "numin.h"
 #include "outstream.h"
+#include "progress.h"
 #include "session.h"
 
 static constexpr auto kNameLongerThanCap = CAPTEXT("the name is longer than ", " bytes");
@@ -96,6 +98,11 @@ void SPHEREGEN(const Options *Given) {
 
   OPENOUTPUTS(Given, OUTPUTNAME(Given, OutputFilename, NameWhole), MeshOnStdout);
   const MeshIntro Intro = RUNINTRO(Given, Description, Radius, Bands);
-  DRIVERWRITEFILES(Given, &Intro);
+  PROGRESSSTART(LATTICELINES(Intro.Bands), &LatticeLinesDone);
+  DRIVERPRINTFILES(Given, &Intro);
+  // Erased before the files are put in place: the screen is left as it was
+  // for whatever the run's end writes.
+  PROGRESSEND();
+  DRIVERCLOSEFILES(Given);
   DIALOGUEEXIT(0);
 }

@@ -30,16 +30,17 @@
 //   DRIVERFORM         the file's form that the options give
 //   DRIVERINTRO        what the file's first lines tell: the description
 //                      (Len bytes), the answers and the counts of Bands
-//   DRIVERWRITEFILES   the file written, then the header when Given names
-//                      one, through the streams as opened in the form set,
-//                      and both closed and put in place together
+//   DRIVERPRINTFILES   the file written, then the header when Given names
+//                      one, through the streams as opened in the form set
+//   DRIVERCLOSEFILES   both closed and put in place together
 //   DRIVERPRINTSOURCE  the whole file, through OutputFile as opened and in
 //                      the form set: the first lines that Intro gives, the
 //                      vertex array around the vertex lattice, then the face
 //                      lattice; Intro's Radius and Bands are the run's
 MeshForm DRIVERFORM(const Options *Given);
 MeshIntro DRIVERINTRO(const char *Description, size_t DescriptionLen, int16_t Radius, int16_t Bands);
-void DRIVERWRITEFILES(const Options *Given, const MeshIntro *Intro);
+void DRIVERPRINTFILES(const Options *Given, const MeshIntro *Intro);
+void DRIVERCLOSEFILES(const Options *Given);
 void DRIVERPRINTSOURCE(const MeshIntro *Intro);
 
 #endif

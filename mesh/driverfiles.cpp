@@ -26,10 +26,13 @@ MeshIntro DRIVERINTRO(const char *Description, size_t DescriptionLen, int16_t Ra
 
 // The header after the mesh, so that a stop before the mesh's vertex lines
 // (Bands 0) leaves a header written in place untouched too.
-void DRIVERWRITEFILES(const Options *Given, const MeshIntro *Intro) {
+void DRIVERPRINTFILES(const Options *Given, const MeshIntro *Intro) {
   DRIVERPRINTSOURCE(Intro);
+  if (Given->Header) HEADERPRINT(&HeaderFile, Intro);
+}
+
+void DRIVERCLOSEFILES(const Options *Given) {
   if (Given->Header) {
-    HEADERPRINT(&HeaderFile, Intro);
     HEADERCLOSEBOTH();
   } else {
     MESHCLOSE();

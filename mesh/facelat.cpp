@@ -15,6 +15,9 @@
 // never passes a 16-bit bound, so it never wraps.
 static int LOOPTIMES(int16_t Bound) { return Bound > 0 ? Bound : 0; }
 
+// Each writer of faces counts its lines for the run's progress, once a cap
+// or a band.
+
 // Face i of the top cap: (0, NEXTPOS(i) + 1, i + 1).
 static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
   const int PerBand = LOOPTIMES(BandsX2);
@@ -24,6 +27,7 @@ static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = W16(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, 0, 1, BandsX2);
+  LatticeLinesDone += static_cast<unsigned>(PerBand);
   return W16(FaceNum + 1);
 }
 
@@ -42,6 +46,7 @@ static int16_t BANDFACES(int16_t FaceNum, int16_t j, int16_t BandsX2) {
   const int16_t Last = W16(PerBand - 1);
   PRINT4INDEXES(FaceNum, W16(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
                 W16(BottomBandStartIndex + Last));
+  LatticeLinesDone += static_cast<unsigned>(PerBand);
   return W16(FaceNum + 1);
 }
 
@@ -56,20 +61,37 @@ static void BOTTOMCAPFACES(int16_t FaceNum, int16_t Bands, int16_t BandsX2) {
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = W16(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, W16(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
+  LatticeLinesDone += static_cast<unsigned>(PerBand);
 }
 
 static void FACELISTS(int16_t Bands, int16_t BandsX2) {
+  const int Names = LOOPTIMES(LATTICENUMFACES(Bands));
   MESHPUTS("\n");
   MESHPRINTOPENER(kMeshVertNumList);
-  MESHPRINTFACENAMES(0, LOOPTIMES(LATTICENUMFACES(Bands)));
+  MESHPRINTFACENAMES(0, Names);
   MESHPUTS("};\n");
+  LatticeLinesDone += static_cast<unsigned>(Names);
 
+  const int Caps = LOOPTIMES(BandsX2), Between = LOOPTIMES(W16(W16(Bands - 2) * BandsX2));
   MESHPUTS("\n");
   MESHPRINTOPENER(kMeshVertsInFace);
-  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
-  MESHPRINTFACESIZES(4, LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
-  MESHPRINTFACESIZES(3, LOOPTIMES(BandsX2));
+  MESHPRINTFACESIZES(3, Caps);
+  MESHPRINTFACESIZES(4, Between);
+  MESHPRINTFACESIZES(3, Caps);
   MESHPUTS("};\n");
+  LatticeLinesDone += static_cast<unsigned>(2 * Caps + Between);
+}
+
+unsigned long long LatticeLinesDone;
+
+unsigned long long LATTICELINES(int16_t Bands) {
+  const int16_t BandsX2 = LATTICEBANDSX2(Bands);
+  const unsigned long long PerBand = static_cast<unsigned>(LOOPTIMES(BandsX2));
+  const unsigned long long Rings = Bands > 1 ? static_cast<unsigned>(Bands - 1) : 0;
+  const unsigned long long Between = static_cast<unsigned>(LOOPTIMES(W16(Bands - 2)));
+  const unsigned long long Names = static_cast<unsigned>(LOOPTIMES(LATTICENUMFACES(Bands)));
+  const unsigned long long Sizes = 2 * PerBand + static_cast<unsigned>(LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
+  return 2 + Rings * PerBand + (2 + Between) * PerBand + Names + Sizes;
 }
 
 void LATTICEFACES(int16_t Bands, int16_t BandsX2) {

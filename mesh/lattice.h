@@ -50,4 +50,16 @@ void LATTICEVERTICES(int16_t Radius, int16_t Bands, int16_t BandsX2);
 // Writes every face line, then the face name list and the face size list.
 void LATTICEFACES(int16_t Bands, int16_t BandsX2);
 
+// The lines the two lattices write in all for Bands, as their loops run:
+// the two poles and Bands - 1 rings of BandsX2 vertices; BandsX2 faces in
+// each cap and in each of the Bands - 2 bands between; the name of each of
+// NUM_FACES faces; the size of each face of the caps and of the bands, as
+// the size list counts them. A count of 0 or less is none.
+unsigned long long LATTICELINES(int16_t Bands);
+
+// The lines the lattices have written since it was last set to 0, counted
+// once a ring, a cap or a band, never in the writers' loops: what a run's
+// progress reads (progress.h).
+extern unsigned long long LatticeLinesDone;
+
 #endif

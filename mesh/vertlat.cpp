@@ -56,6 +56,8 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
     }
     RINGWALK(Turn, X, Z, BandsX2, Out);
     for (int l = 0; l < kLanes && r + l < Rings; l++) MESHPRINTRING(Out[l], BandsX2, Y[l]);
+    const int Written = Rings - r < kLanes ? Rings - r : kLanes;
+    LatticeLinesDone += static_cast<unsigned long long>(Ring) * static_cast<unsigned>(Written);
   }
 }
 
@@ -80,8 +82,11 @@ void LATTICEVERTICES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
 }
 
 void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
+  // The lines are counted for the run's progress once a ring, here rather
+  // than in the writers, whose code stays as it was laid out.
   Point3 BaseVec = {0.0, static_cast<double>(Radius), 0.0, 1.0};
   PRINTVERTEX(&BaseVec);
+  LatticeLinesDone++;
 
   Point3 BandVec = BaseVec;
   if (ISTURNABOUTY(YXform) && BandsX2 > 0 && Bands > 1) {
@@ -103,9 +108,11 @@ void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
         XFORMVEC(YXform, WorkingVec, TempVec);
         PRINTVERTEX(WorkingVec);
       }
+      LatticeLinesDone += BandsX2 > 0 ? static_cast<unsigned>(BandsX2) : 0;
     }
   }
 
   BaseVec.Y = static_cast<double>(W16(-Radius));
   PRINTVERTEX(&BaseVec);
+  LatticeLinesDone++;
 }

@@ -153,6 +153,7 @@ extern "C" int WEBWRITE(int Argc) {
   MESHOPEN(Given.Output);
   if (Given.Header) HEADEROPEN(Given.Header);
   const MeshIntro Intro = DRIVERINTRO(Given.Description, std::strlen(Given.Description), Given.Radius, Given.Bands);
-  DRIVERWRITEFILES(&Given, &Intro);
+  DRIVERPRINTFILES(&Given, &Intro);
+  DRIVERCLOSEFILES(&Given);
   return 0;
 }

@@ -20,11 +20,13 @@
 #include "dialoguetext.h"
 #include "fakerun.h"
 #include "fakesystem.h"
+#include "lattice.h"
 #include "numin.h"
 #include "platform.h"
 #include "replacecases.h"
 #include "runprog.h"
 #include "session.h"
+#include "slowwrite.h"
 #include "vtscreen.h"
 #include "widthcases.h"
 
@@ -710,6 +712,146 @@ TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileTh
     EXPECT_FALSE(Fake.RemovedWhileTerminalHeld) << K.Why << ": the terminal is given back first";
     EXPECT_FALSE(Fake.HeldTwice) << K.Why;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Standard error's bytes as its terminal shows them, LF as CR LF.
+std::string ONERRTERMINAL(const std::string &Err) {
+  std::string Bytes;
+  for (char C : Err) Bytes += C == '\n' ? std::string("\r\n") : std::string(1, C);
+  return VTSCREEN(Bytes);
+}
+
+
+// A run of Radius 30000, Bands 127 (3.4 MB, 13 flushes of the file's
+// buffer), set up by Setup over a fresh fake, with its files' writes taking
+// Ms milliseconds each.
+struct ProgressRun {
+  std::string Err, Screen, Out, File;
+  FakeEnd End;
+};
+ProgressRun RUNWITHCLOCK(const std::function<void()> &Setup, const std::vector<std::string> &Args,
+                         unsigned long long Ms) {
+  FAKERESET();
+  Setup();
+  Fake.MsPerFileWrite = Ms;
+  const FakeEnd End = FAKESPHEREGEN(Args);
+  return {Fake.Err, Fake.Screen, Fake.Out, FAKEREAD("m.c"), End};
+}
+
+TEST(InProcessProgress, ALongWriteShowsHowFarItIsOnlyWhereItMeetsNoOtherLine) {
+  const std::vector<std::string> Given = {"-r", "30000", "-b", "127", "-o", "m.c", "-d", "d"};
+  const std::vector<std::string> ToStdout = {"-r", "30000", "-b", "127", "-o", "-", "-d", "d"};
+  struct Case {
+    std::function<void()> Setup;
+    std::vector<std::string> Args;
+    unsigned long long Ms;
+    bool Shown;
+    const char *Why;
+  } Cases[] = {
+      {[] { Fake.Stderr = kFakeTerminal; }, Given, 200, true, "nothing asked, standard error a terminal"},
+      {[] {
+         Fake.Stdin = Fake.Stdout = Fake.Stderr = kFakeTerminal;
+         Fake.Input = "30000\r127\rm.c\rd\r";
+       },
+       {}, 200, true, "the dialogue typed at the same terminal"},
+      {[] {
+         Fake.Stdin = Fake.Stderr = kFakeTerminal;
+         Fake.Input = "30000\r127\rd\r";
+       },
+       {"-o", "-"}, 200, true, "the mesh into a pipe, the dialogue on standard error"},
+      {[] {}, Given, 200, false, "standard error a pipe"},
+      {[] {
+         Fake.Stderr = kFakeTerminal;
+         Fake.Background = true;
+       },
+       Given, 200, false, "in the background: it would cross the shell's line"},
+      {[] { Fake.Stdout = Fake.Stderr = kFakeTerminal; }, ToStdout, 200, false,
+       "the mesh on the same terminal: it would cross the mesh's lines"},
+      {[] {
+         Fake.Stdin = Fake.Stderr = kFakeTerminal;
+         Fake.Input = "30000\r127\rm.c\rd\r";
+       },
+       {}, 200, false, "standard output elsewhere: the echo's row is left unended"},
+      {[] {
+         Fake.Stdout = Fake.Stderr = kFakeTerminal;
+         Fake.Input = "30000\n127\n";
+       },
+       {"-o", "m.c", "-d", "d"}, 200, false, "the prompts' row on the terminal is left unended"},
+      {[] { Fake.Stderr = kFakeTerminal; }, Given, 50, false, "a write of less than a second"},
+  };
+  for (const Case &K : Cases) {
+    const ProgressRun Slow = RUNWITHCLOCK(K.Setup, K.Args, K.Ms);
+    const ProgressRun Quick = RUNWITHCLOCK(K.Setup, K.Args, 0);
+    ASSERT_EQ(Slow.End, kFakeExited) << K.Why;
+    EXPECT_EQ(Fake.Status, 0) << K.Why;
+    EXPECT_EQ(Slow.File, Quick.File) << K.Why;
+    EXPECT_EQ(Slow.Out, Quick.Out) << K.Why;
+    // The screen ends as it does without it, the cursor where it was.
+    EXPECT_EQ(ONERRTERMINAL(Slow.Err + "#"), ONERRTERMINAL(Quick.Err + "#")) << K.Why;
+    EXPECT_EQ(VTSCREEN(Slow.Screen + "#"), VTSCREEN(Quick.Screen + "#")) << K.Why;
+    const std::vector<int> Drawn = PERCENTSSHOWN(Slow.Err);
+    if (!K.Shown) {
+      EXPECT_EQ(Slow.Err, Quick.Err) << K.Why << ": nothing of it";
+      continue;
+    }
+    ASSERT_GE(Drawn.size(), 3u) << K.Why << "\n" << Slow.Err;
+    for (size_t i = 1; i < Drawn.size(); i++) EXPECT_LT(Drawn[i - 1], Drawn[i]) << K.Why << ": never back, never again";
+    EXPECT_LE(Drawn.back(), 100) << K.Why;
+    // Seen while it stands: at the last draw it is the last row, alone.
+    const std::string Last = "spheregen: " + std::to_string(Drawn.back()) + "%";
+    const std::string AtLast = ONERRTERMINAL(Slow.Err.substr(0, Slow.Err.rfind(Last) + Last.size()));
+    EXPECT_EQ(AtLast.substr(AtLast.rfind('\n') + 1), Last) << K.Why;
+  }
+}
+
+TEST(InProcessProgress, EveryLineTheLatticesWriteIsCountedOnceSoItEndsAtTheTotal) {
+  // Each count where the lattice's formulas wrap or give none: a count
+  // that fell short would never reach 100, one over it would reach it early.
+  for (int Bands : {-32768, -3, 1, 2, 3, 127, 128, 200, 16384, 20000}) {
+    FAKEGENERATE(1, Bands);
+    EXPECT_EQ(LatticeLinesDone, LATTICELINES(static_cast<int16_t>(Bands))) << Bands;
+  }
+}
+
+TEST(InProcessProgress, EveryWayOutErasesItBeforeAnythingElseIsShown) {
+  struct Case {
+    std::function<void()> Setup;
+    FakeEnd End;
+    std::string Line;
+    const char *Why;
+  } Cases[] = {
+      {[] { Fake.FileLimit = 3000000; }, kFakeExited, "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)),
+       "a write that fails"},
+      {[] { Fake.SignalAtFileBytes = 3000000; }, kFakeSignalled, "", "a signal"},
+      {[] { Fake.RenameFails = std::strerror(EBUSY); }, kFakeExited,
+       "spheregen: cannot put 'm.c' in place: " + std::string(std::strerror(EBUSY)), "a rename that fails"},
+  };
+  for (const Case &K : Cases) {
+    const ProgressRun Run = RUNWITHCLOCK(
+        [&K] {
+          Fake.Stderr = kFakeTerminal;
+          K.Setup();
+        },
+        {"-r", "30000", "-b", "127", "-o", "m.c", "-d", "d"}, 200);
+    EXPECT_EQ(Run.End, K.End) << K.Why;
+    EXPECT_FALSE(PERCENTSSHOWN(Run.Err).empty()) << K.Why;
+    EXPECT_EQ(ONERRTERMINAL(Run.Err + "#"), K.Line.empty() ? "#" : K.Line + "\n#") << K.Why;
+    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+  }
+  // Bands 0 stops before the first line is written, however slow the disk:
+  // its two lines alone.
+  const ProgressRun Stopped = RUNWITHCLOCK(
+      [] {
+        Fake.Stderr = kFakeTerminal;
+        Fake.Input = "0\n";
+      },
+      {"-r", "30000", "-o", "m.c", "-d", "d"}, 2000);
+  EXPECT_EQ(Stopped.End, kFakeAborted);
+  EXPECT_EQ(Stopped.Err, kFpError);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lattice.h"
 #include "runprog.h"
 
 namespace {
@@ -71,6 +72,8 @@ TEST(Lattice, CountsWrapIn16Bits) {
     EXPECT_EQ(COUNTPREFIX(Mesh, "3,"), K.Threes) << K.Bands;
     EXPECT_EQ(COUNTPREFIX(Mesh, "4,"), K.Fours) << K.Bands;
     EXPECT_EQ(Mesh.substr(Mesh.size() - 4), "};\r\n") << K.Bands;
+    // What a run's progress counts: every line but the 14 of the file's frame.
+    EXPECT_EQ(LATTICELINES(static_cast<int16_t>(K.Bands)), L.size() - 14) << K.Bands;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
+#include "slowwrite.h"
 #include "vtscreen.h"
 
 namespace {
@@ -147,6 +148,37 @@ TEST(Terminal, RedirectedOutputTakesThePromptsWhileEchoStaysOnTheTerminal) {
   EXPECT_EQ(READFILE(S / "out.txt"), kDialogueOut);
   EXPECT_EQ(VTSCREEN(Run.Screen), "100\n3\nball.cA ball");
   EXPECT_EQ(FIRSTLINES(S / "ball.c"), "/* A ball */");
+}
+
+
+TEST(Terminal, ALongWriteShowsItsProgressOnTheTerminalAloneAndErasesIt) {
+  Scratch S;
+  const std::string Line = std::string("'") + SPHEREGEN_PATH + "' -r 30000 -b 127 -o - -d d | " + kSlowReader;
+  // At a terminal: the percentage drawn at the cursor and stepped back
+  // over, never a line end or a sequence, and at the end spaces over it.
+  PtyOptions Shell;
+  Shell.Argv = {"/bin/sh", "-c", Line};
+  PtyRun Run = PTYSTART(S.Dir, Shell);
+  EXPECT_EQ(PTYFINISH(&Run), 0);
+  const std::vector<int> Seen = PERCENTSSHOWN(Run.Screen);
+  ASSERT_GE(Seen.size(), 2u) << Run.Screen;
+  for (size_t i = 1; i < Seen.size(); i++) EXPECT_LT(Seen[i - 1], Seen[i]) << Run.Screen;
+  EXPECT_EQ(Run.Screen.find_first_not_of("spheregn: 0123456789%\b"), std::string::npos) << Run.Screen;
+  const size_t Width = std::string("spheregen: ").size() + std::to_string(Seen.back()).size() + 1;
+  EXPECT_EQ(Run.Screen.substr(Run.Screen.size() - 2 * Width), std::string(Width, ' ') + std::string(Width, '\b'));
+  EXPECT_EQ(VTSCREEN(Run.Screen + "#"), "#") << "the screen and the cursor as they were";
+
+  // Interrupted while it shows: the terminal's own ^C stays, as without it.
+  PtyRun Interrupted = PTYSTART(S.Dir, Shell);
+  ASSERT_TRUE(PTYWAITFOR(&Interrupted, "spheregen: ", 0, 10000)) << Interrupted.Screen;
+  PTYTYPE(&Interrupted, "\x03");
+  EXPECT_EQ(PTYFINISH(&Interrupted), 128 + SIGINT);
+  EXPECT_EQ(VTSCREEN(Interrupted.Screen + "#"), "^C#") << Interrupted.Screen;
+
+  // Through a pipe: nothing on standard error.
+  const RunResult Piped = RUNSHELL(S.Dir, Line);
+  EXPECT_EQ(Piped.Status, 0);
+  EXPECT_EQ(Piped.Err, "");
 }
 
 }  // namespace

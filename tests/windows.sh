@@ -10,7 +10,9 @@
 #      access rights kept; an append-only folder;
 #   4. at a console (Wine's, in tmux): dialogues typed key by key, whose
 #      screen (capture-pane) and file must be the Linux build's in the same
-#      tmux, and the expected ones.
+#      tmux, and the expected ones;
+#   5. the progress of a long write at the console, seen while it writes
+#      and gone after it, at its end and at an interrupt.
 #   tests/windows.sh [--exe EXE] [WORK_DIR]        (default build-windows)
 # With --exe, EXE is tested in place of the MinGW build (tests/msvc.sh
 # tests the one that clang-cl builds through the MSVC branch so).
@@ -671,6 +673,51 @@ modes "a complete file" 1 Enter 2 Enter m.c Enter d Enter
 modes "no number (status 2)" C-d
 modes "a file that cannot be opened (status 1)" 1 Enter 2 Enter Enter d Enter
 modes "the floating-point stop (status 3)" 1 Enter 0 Enter m.c Enter d Enter
+
+# ---- Progress at the console ----
+
+# A long write, the mesh into a reader that takes it slowly, the dialogue
+# typed at the console: the percentage shows on standard error while it
+# writes, and is gone after, at the end and at an interrupt (the reader
+# ignores it, so that the write itself never fails), on Windows as on Linux.
+progress() {
+  local session=$1 prog=$2 keys=$3 expect=$4 dir=$work/console-$1 runner=
+  [ "${prog##*.}" = exe ] && runner=wine
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cat >"$dir/.run" <<EOF
+$runner '$prog' -o - | (trap '' INT; while [ "\$(dd bs=65536 count=1 status=none | wc -c)" -gt 0 ]; do sleep 0.06; done)
+echo "end \${PIPESTATUS[0]}"
+EOF
+  tmx new-session -d -s "$session" -x 80 -y 20 \
+    "cd '$dir' && bash .run; tmux -L '$sock' wait-for -S '$session'; sleep 600"
+  waitscreen "$session" "Radius: "
+  tmx send-keys -t "$session" 30000 Enter 127 Enter d Enter
+  checked=$((checked + 1))
+  if ! waitscreen "$session" "spheregen: " 2>/dev/null; then
+    fail "progress $session: no percentage was seen"
+  elif [ -n "$keys" ]; then
+    tmx send-keys -t "$session" "$keys"
+  fi
+  finish "$session"
+  if [ "$(cat "$dir/.screen")" = "$expect" ]; then
+    echo "windows: console: progress $session: seen, and gone after"
+  else
+    fail "progress $session: the screen after is"$'\n'"$(cat "$dir/.screen")"$'\n'"not"$'\n'"$expect"
+  fi
+}
+asked="Radius: 30000
+Bands: 127
+Brief description: d"
+progress end-linux "$linux" "" "$asked
+end 0"
+progress end-windows "$exe" "" "$asked
+end 0"
+# Linux's terminal shows its ^C; Wine's console has echo off.
+progress interrupt-linux "$linux" C-c "$asked
+^Cend 130"
+progress interrupt-windows "$exe" C-c "$asked
+end $((0xC000013A & 0xFF))"
 
 echo "windows: $checked checks, $failed failures"
 [ "$failed" -eq 0 ]

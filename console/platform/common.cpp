@@ -35,7 +35,7 @@ const char *PLATFORMREASON() { return Reason; }
 
 // What standard input and the standard streams were found to be at the
 // start.
-static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, StderrOnKeyboard;
+static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, StderrOnKeyboard, StderrTerminal;
 
 // A regular file as standard input is read in blocks, and what was not used
 // is given back at the end (PLATFORMENDINPUT): byte by byte, 1 GB of blanks
@@ -52,6 +52,7 @@ void PLATFORMSTART(bool Keys) {
   StdoutTerminal = SYSTERMINAL(1);
   StdoutOnKeyboard = Keyboard && SYSONKEYBOARD(1);
   StderrOnKeyboard = Keyboard && SYSONKEYBOARD(2);
+  StderrTerminal = SYSTERMINAL(2);
   if (Keyboard) SYSTAKEKEYBOARD();
   InputInBlocks = Keys && !Keyboard && SYSINPUTSEEKABLE();
   InputLen = InputPos = 0;
@@ -61,6 +62,7 @@ bool PLATFORMKEYBOARD() { return Keyboard; }
 bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
 bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
 bool PLATFORMSTDERRONKEYBOARD() { return StderrOnKeyboard; }
+bool PLATFORMSTDERRTERMINAL() { return StderrTerminal; }
 
 void PLATFORMGIVEBACK() { SYSGIVEBACK(); }
 bool PLATFORMSTOP() { return Keyboard && SYSSTOP(); }
@@ -71,6 +73,7 @@ bool PLATFORMSTOP() { return Keyboard && SYSSTOP(); }
 // keep the same order (DISCARDHELD).
 [[noreturn]] static void ENDRUNAS(SysEnd How, int Status) {
   SYSENDBEGINS();
+  PLATFORMHIDEPROGRESS();
   SYSGIVEBACK();
   PLATFORMDISCARDFILE();
   SYSEND(How, Status);
@@ -109,7 +112,10 @@ void PLATFORMENDINPUT() {
   InputLen = InputPos = 0;
 }
 
-void PLATFORMDRAW(const char *Bytes, size_t Len) { SYSDRAW(Bytes, Len); }
+void PLATFORMDRAW(const char *Bytes, size_t Len) {
+  PLATFORMHIDEPROGRESS();
+  SYSDRAW(Bytes, Len);
+}
 
 int PLATFORMWIDTH() {
   const int Width = SYSWIDTH();
@@ -419,6 +425,7 @@ static bool EMPTYATFIRSTWRITE(OutputFile *F) {
 }
 
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
+  if (Stream == kPlatformStdout || Stream == kPlatformStderr) PLATFORMHIDEPROGRESS();
   if ((Stream == kPlatformFile || Stream == kPlatformHeader) && FILEOF(Stream)->EmptyFirst &&
       !EMPTYATFIRSTWRITE(FILEOF(Stream)))
     return false;
@@ -552,5 +559,62 @@ void PLATFORMDISCARDFILE() {
   if (FilesFinished) return;
   SYSHOLD();
   DISCARDHELD();
+  SYSFREE();
+}
+
+// ---- Progress on standard error ----
+
+// What stands of the progress at standard error's cursor: its text, and its
+// columns (0: nothing), which a signal's handler reads.
+static char ProgressText[kPlatformProgressMax];
+static std::atomic<size_t> ProgressColumns;
+
+unsigned long long PLATFORMMILLISECONDS() { return SYSMILLISECONDS(); }
+
+bool PLATFORMPROGRESSROOM() {
+  if (!StderrTerminal || !SYSFOREGROUND()) return false;
+  // Drawn among a file's own lines on a terminal, it would be mixed into them.
+  for (const OutputFile &F : Files)
+    if (F.Open && SYSFILETERMINAL(STREAMOF(&F))) return false;
+  return true;
+}
+
+void PLATFORMSHOWPROGRESS(const char *Text, size_t Len) {
+  Len = std::min(Len, kPlatformProgressMax);
+  const size_t Shown = ProgressColumns;
+  if (Shown == Len && std::memcmp(ProgressText, Text, Len) == 0) return;
+  // The text, spaces over the rest of what stood there, and back to where
+  // it began, in one write.
+  const size_t Width = std::max(Len, Shown);
+  char Draw[2 * kPlatformProgressMax];
+  std::memcpy(Draw, Text, Len);
+  std::memset(Draw + Len, ' ', Width - Len);
+  std::memset(Draw + Width, '\b', Width);
+  // Drawn and told together: a signal's handler finds both or neither.
+  SYSHOLD();
+  SYSWRITE(kPlatformStderr, Draw, 2 * Width);
+  std::memcpy(ProgressText, Text, Len);
+  ProgressColumns = Width;
+  SYSFREE();
+}
+
+void ERASEHELD() {
+  const size_t Shown = ProgressColumns.exchange(0);
+  if (Shown == 0) return;
+  char Erase[2 * kPlatformProgressMax];
+  std::memset(Erase, ' ', Shown);
+  std::memset(Erase + Shown, '\b', Shown);
+  SYSWRITE(kPlatformStderr, Erase, 2 * Shown);
+}
+
+void PLATFORMHIDEPROGRESS() {
+  if (ProgressColumns == 0) return;
+  // Finished, the files keep the hold for good, and it is already ours.
+  if (FilesFinished) {
+    ERASEHELD();
+    return;
+  }
+  SYSHOLD();
+  ERASEHELD();
   SYSFREE();
 }

@@ -11,7 +11,8 @@
 // unfinished. Every way out (PLATFORMEXIT, PLATFORMINTERRUPT, PLATFORMABORT,
 // a terminal that goes away, and each signal or control event that ends the
 // process) does the same three things in this order: gives the terminal
-// back, removes every unfinished output file, and ends the process.
+// back (the progress drawn on it erased first), removes every unfinished
+// output file, and ends the process.
 //
 // Streams are named by number: kPlatformStdout and kPlatformStderr are the
 // process's own, kPlatformFile the mesh's output file once created and
@@ -47,8 +48,9 @@ bool PLATFORMKEYBOARD();
 bool PLATFORMSTDOUTTERMINAL();
 bool PLATFORMSTDOUTONKEYBOARD();
 // Standard error is the keyboard's terminal (the dialogue's, when the mesh
-// goes to standard output).
+// goes to standard output); standard error is a terminal.
 bool PLATFORMSTDERRONKEYBOARD();
+bool PLATFORMSTDERRTERMINAL();
 
 // One byte of standard input: kPlatformByte and the byte; kPlatformEnded at
 // the end of input (or a read error); kPlatformTimeout when TimeoutMs passed
@@ -140,6 +142,24 @@ const char *PLATFORMREASON();
 // (a stop and a continue after it leave them alone). Safe in a signal
 // handler, and harmless when there is nothing to put back.
 void PLATFORMGIVEBACK();
+
+// Progress for a person at standard error's terminal, while the output
+// files are written. PLATFORMPROGRESSROOM: whether it may be drawn now:
+// standard error is a terminal, the run is in its foreground (where the
+// system has job control), and no output file open writes to a terminal.
+// PLATFORMSHOWPROGRESS draws Text (Len bytes of one column each, at most
+// kPlatformProgressMax) at standard error's cursor, over what it drew
+// before, and steps back over it, so that the cursor stays where it was.
+// It stands until PLATFORMHIDEPROGRESS, or until anything else is written
+// to standard output or error or drawn, or the run stops or ends by any way
+// out: each of them first writes spaces over it and steps back, so that
+// nothing is written over it and nothing of it is left. PLATFORMMILLISECONDS:
+// a clock that never goes back.
+constexpr size_t kPlatformProgressMax = 32;
+bool PLATFORMPROGRESSROOM();
+void PLATFORMSHOWPROGRESS(const char *Text, size_t Len);
+void PLATFORMHIDEPROGRESS();
+unsigned long long PLATFORMMILLISECONDS();
 
 // Ctrl-C and Ctrl-Z are keys while the tool holds the terminal. At a
 // number prompt Ctrl-Z stops the run (its whole job) as the system's own

@@ -105,19 +105,48 @@ static void TAKEMODE() {
   if (Wanted && tcsetattr(STDIN_FILENO, TCSANOW, &Mode) == 0) ModeSet = 1;
 }
 
+static void LATESTOPS();
+
 void SYSGIVEBACK() {
   Wanted = 0;
   RESTOREMODE();
-  // The dialogue is over: a stop is an ordinary stop from here on.
+  // The dialogue is over: a stop is an ordinary stop from here on, but for
+  // what the run draws on standard error, which it erases first.
   if (StopHandled) {
-    signal(SIGTSTP, SIG_DFL);
+    LATESTOPS();
     StopHandled = false;
   }
   sigprocmask(SIG_UNBLOCK, &StopKeys, nullptr);
 }
 
+// After the dialogue: the progress erased, then stopped as the system's
+// default stops; once continued, drawn again at its next turn.
+static void ONLATESTOP(int) {
+  const int Saved = errno;
+  ERASEHELD();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  sigset_t Stop;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, SIGTSTP);
+  // Stopped here; the handler is ours again for the next stop.
+  sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
+  sigprocmask(SIG_BLOCK, &Stop, nullptr);
+  LATESTOPS();
+  errno = Saved;
+}
+
+static void LATESTOPS() {
+  struct sigaction Action = {};
+  Action.sa_flags = SA_RESTART;
+  Action.sa_mask = Handled;
+  Action.sa_handler = ONLATESTOP;
+  sigaction(SIGTSTP, &Action, nullptr);
+}
+
 static void ONSIGNAL(int Signal) {
   const int Saved = errno;
+  ERASEHELD();
   RESTOREMODE();
   // The handled signals wait while this runs: the file is not half done.
   DISCARDHELD();
@@ -800,6 +829,23 @@ bool SYSSTOP() {
   STOPNOW(false);
   return true;
 }
+
+// ---- What progress needs ----
+
+unsigned long long SYSMILLISECONDS() {
+  timespec Now = {};
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  return static_cast<unsigned long long>(Now.tv_sec) * 1000u + static_cast<unsigned long long>(Now.tv_nsec) / 1000000u;
+}
+
+// A terminal that is not the run's own (no foreground to ask) has no job
+// of a shell's to meet.
+bool SYSFOREGROUND() {
+  const pid_t Group = tcgetpgrp(STDERR_FILENO);
+  return Group < 0 || Group == getpgrp();
+}
+
+bool SYSFILETERMINAL(int File) { return FILEFD(File) >= 0 && isatty(FILEFD(File)) == 1; }
 
 // A signal's handler runs in the thread it breaks into, and ends the run
 // itself: no way out waits for another here.

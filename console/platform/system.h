@@ -218,6 +218,17 @@ void SYSFREE();
 // Why the last call above failed, in the system's words.
 const char *SYSREASON();
 
+// ---- Carried out by each system's file: what progress needs ----
+
+// Milliseconds from some moment of the system's, never going back.
+unsigned long long SYSMILLISECONDS();
+// Whether this run is in the foreground of standard error's terminal, so
+// that what it draws there meets no shell's line (true where the system
+// has no job control, or the terminal is not the run's own).
+bool SYSFOREGROUND();
+// Whether the output file File writes to a terminal (a console).
+bool SYSFILETERMINAL(int File);
+
 // ---- Offered by the common rules to each system's file ----
 
 // PLATFORMDISCARDFILE's work, every unfinished output file removed, for a
@@ -225,5 +236,8 @@ const char *SYSREASON();
 // control event's thread that took the hold), once it has given the
 // terminal back. Safe in a signal handler.
 void DISCARDHELD();
+// PLATFORMHIDEPROGRESS's work, for the same ways out (a stop's handler
+// too). Safe in a signal handler.
+void ERASEHELD();
 
 #endif

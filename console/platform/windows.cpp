@@ -119,6 +119,7 @@ static BOOL WINAPI ONCONTROL(DWORD Event) {
   // The main thread held where it stands, the way out is this thread's, in
   // the one order: the console given back, the unfinished files removed.
   if (MainThread) SuspendThread(MainThread);
+  ERASEHELD();
   SYSGIVEBACK();
   DISCARDHELD();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
@@ -902,6 +903,15 @@ void SYSREMOVE(int File, const SysFile *Which) {
 
 void SYSHOLD() { AcquireSRWLockExclusive(&Hold); }
 void SYSFREE() { ReleaseSRWLockExclusive(&Hold); }
+
+// ---- What progress needs ----
+
+unsigned long long SYSMILLISECONDS() { return GetTickCount64(); }
+
+// No job control: a console's program is always in its foreground.
+bool SYSFOREGROUND() { return true; }
+
+bool SYSFILETERMINAL(int File) { return ISCONSOLE(FILEHANDLE(File)); }
 
 // ---- The ways out ----
 

@@ -74,6 +74,7 @@ void SYSEND(SysEnd How, int Status) {
 // signals waiting meanwhile, as the hold has them wait): the terminal given
 // back, the unfinished files removed, the process ended by the signal.
 [[noreturn]] static void FAKESIGNAL() {
+  ERASEHELD();
   SYSGIVEBACK();
   DISCARDHELD();
   FAKEENDS(kFakeSignalled, 128 + 15);
@@ -355,6 +356,7 @@ bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
   }
   const FakeOutput *O = FAKEOUT(Stream);
   if (!O->Open) return FAKEFAILS(EBADF);
+  Fake.Clock += Fake.MsPerFileWrite;
   if (O->IsStdout) return FAKEWRITESTDOUT(Bytes, Len);
   FakeEntry *E = FAKEBYINDEX(O->Index);
   if (!E) return FAKEFAILS(ESTALE);
@@ -572,6 +574,10 @@ int SYSCOLUMNS(unsigned long CodePoint) {
 }
 
 void SYSGIVEBACK() { Fake.TerminalHeld = false; }
+
+unsigned long long SYSMILLISECONDS() { return Fake.Clock; }
+bool SYSFOREGROUND() { return !Fake.Background; }
+bool SYSFILETERMINAL(int File) { return FAKEOUT(File)->IsStdout && Fake.Stdout == kFakeTerminal; }
 
 bool SYSSTOP() {
   if (!Fake.JobControl || !Fake.TerminalHeld) return false;

@@ -13,6 +13,9 @@
 //                    after a number of keys; the Columns of characters
 //   standard output  Out, and Screen too when it is the keyboard's terminal
 //   standard error   Err, and Screen too when it is the keyboard's terminal
+//   the clock        Clock, moved on by MsPerFileWrite at every write to an
+//                    output file, as a slow disk would; the run in its
+//                    terminal's foreground unless Background
 //   the files        Files, a small file system in memory: regular files,
 //                    FIFOs, folders (append-only ones, and ones that take no
 //                    new name but let one go, too), devices, links
@@ -124,6 +127,8 @@ struct FakeSystem {
   std::map<unsigned long, int> Columns;  // by code point; 1 for every other character
   std::vector<size_t> Pauses;            // a pause before the byte at each offset of standard input
   bool JobControl = true;                // PLATFORMSTOP stops the run (else it does nothing)
+  bool Background = false;               // the run is not in its terminal's foreground
+  unsigned long long MsPerFileWrite = 0; // the clock moves on so much at each write to an output file
   bool SignalAtRename = false;           // a signal comes as the first file is renamed into place (waits while
                                          // held; else ends the run before the rename)
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
@@ -155,6 +160,7 @@ struct FakeSystem {
 
   // ---- The fake's own ----
   unsigned long long NextIndex = 100;
+  unsigned long long Clock = 0;   // milliseconds, as SYSMILLISECONDS tells them
   bool Held = false;
   bool SignalPending = false;     // a signal that came while held: it ends the run when the hold is let go
   bool RedrawDue = false;
