@@ -168,7 +168,7 @@ TEST(Concurrent, ATakeBackPutsBackWhatItsOwnRenameDisplacedEvenARunsWithoutTheHe
   // place while A stands stopped before its own mesh's rename. A's rename
   // then displaces that mesh, and A's take-back (its header's rename fails)
   // swaps it back: the later run's finished file is never lost.
-#if !SPHEREGEN_HAVE_RENAMEAT2
+#if !SPHEREGEN_CAN_SWAP
   GTEST_SKIP() << "this build has no renameat2: its take-back renames back the earlier file it kept";
 #endif
   const std::map<int, Pair> Known = {{20, PAIROF(20)}};

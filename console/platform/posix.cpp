@@ -10,7 +10,8 @@
 // Linux O_PATH to hold a folder that may not be read (else O_SEARCH or
 // O_RDONLY), FS_IOC_GETFLAGS for an append-only folder or file, statx for a
 // mount point on its own file system, fstatfs for /proc's names of open
-// files, and renameat2 to swap two names in one step (else there is no swap).
+// files, and renameat2 to swap two names in one step (its system call where
+// the C library has no wrapper, as musl before 1.2.5; else there is no swap).
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -37,6 +38,10 @@
 #endif
 #if SPHEREGEN_HAVE_FLOCK
 #include <sys/file.h>
+#endif
+#if !SPHEREGEN_HAVE_RENAMEAT2 && SPHEREGEN_HAVE_SYS_RENAMEAT2
+#include <linux/fs.h>
+#include <sys/syscall.h>
 #endif
 
 #include "platform.h"
@@ -769,8 +774,18 @@ bool SYSPUTINPLACE(int File, const char *To) {
   return true;
 }
 
+#if !SPHEREGEN_HAVE_RENAMEAT2 && SPHEREGEN_HAVE_SYS_RENAMEAT2
+// The C library's wrapper where it has none: weak, so that a program that
+// brings its own (a test's hook, linked in) has that one.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" __attribute__((weak)) int renameat2(int FromFolder, const char *From, int ToFolder, const char *To,
+                                               unsigned Flags) {
+  return static_cast<int>(syscall(SYS_renameat2, FromFolder, From, ToFolder, To, Flags));
+}
+#endif
+
 SysSwap SYSSWAPINPLACE(int File, const char *To) {
-#if SPHEREGEN_HAVE_RENAMEAT2
+#if SPHEREGEN_HAVE_RENAMEAT2 || SPHEREGEN_HAVE_SYS_RENAMEAT2
   PosixOutput *O = POSIXOUT(File);
   if (renameat2(FOLDERFD(File), O->FileName, FOLDERFD(File), To, RENAME_EXCHANGE) == 0) {
     KEEPNAME(O, To);
