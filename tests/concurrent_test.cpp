@@ -163,6 +163,25 @@ TEST(Concurrent, ARunBetweenItsRenamesHoldsOffAnotherAndTheLastToFinishHasItsWho
     }
 }
 
+TEST(Concurrent, ARunWaitingForAnothersPairEndsAtASignalAndLeavesNothing) {
+  // B waits for the lock A holds between its renames, every signal free:
+  // SIGTERM ends it there, its files unfinished and removed. A then
+  // finishes its pair alone.
+  const std::map<int, Pair> Known = {{20, PAIROF(20)}};
+  Scratch S, Logs;
+  EARLIERPAIR(S);
+  const pid_t A = START(S.Dir, HOOKED({"STOP_AT_RENAME=1"}), PAIRARGS(20), Logs / "a");
+  ASSERT_TRUE(STOPPED(A)) << READFILE(Logs / "a");
+  const pid_t B = START(S.Dir, {{}, SPHEREGEN_PATH}, PAIRARGS(30), Logs / "b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(B, SIGTERM);
+  EXPECT_EQ(FINISHED(B), 128 + SIGTERM) << READFILE(Logs / "b");
+  EXPECT_EQ(FINISHED(A, true), 0) << READFILE(Logs / "a");
+  EXPECT_EQ(WHOSEPAIR(S.Dir, Known), 20) << "m.c holds " << WHATIS(READFILE(S / "m.c"), Known) << ", m.h "
+                                         << WHATIS(READFILE(S / "m.h"), Known);
+  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "m.h"}));
+}
+
 TEST(Concurrent, ATakeBackPutsBackWhatItsOwnRenameDisplacedEvenARunsWithoutTheHeader) {
   // A run without -H takes no part in a pair's lock: it puts its mesh in
   // place while A stands stopped before its own mesh's rename. A's rename

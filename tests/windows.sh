@@ -345,6 +345,23 @@ rm -rf "$dir"
 
 # ---- Replacing a file ----
 
+# One round of runs at once in $dir/runs, each a Wine process of its own,
+# one for each argument (a run's arguments, split at spaces); each one's
+# status added to $statuses, its standard error to $dir/err.
+atonce() {
+  local pids=() words run pid status
+  for run in "$@"; do
+    read -r -a words <<<"$run"
+    (cd "$dir/runs" && exec timeout 300 wine "$exe" "${words[@]}" 2>>"$dir/err") &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    status=0
+    wait "$pid" || status=$?
+    statuses+=" $status"
+  done
+}
+
 # Runs on one name at once, each a Wine process of its own, with a reader
 # of this system's looking at the name all the while, on a disk and in
 # memory: every run ends 0, the name holds one whole mesh, nothing is left
@@ -366,16 +383,7 @@ for base in "$work" /dev/shm; do
   reader=$!
   statuses=
   for _ in 1 2 3; do
-    pids=()
-    for _ in 1 2 3 4 5 6 7 8; do
-      (cd "$dir/runs" && exec wine "$exe" -r 100 -b 60 -o m.c -d x 2>>"$dir/err") &
-      pids+=($!)
-    done
-    for pid in "${pids[@]}"; do
-      status=0
-      wait "$pid" || status=$?
-      statuses+=" $status"
-    done
+    atonce "-r 100 -b 60 -o m.c -d x"{,,,,,,,}
   done
   touch "$dir/stop"
   wait "$reader"
@@ -402,16 +410,7 @@ for base in "$work" /dev/shm; do
   done
   statuses= mixed=0
   for round in 1 2 3 4 5 6 7 8 9 10; do
-    pids=()
-    for bands in 20 21 22 23 24 25 26 27; do
-      (cd "$dir/runs" && exec timeout 300 wine "$exe" -r 100 -b "$bands" -d x -o m.c -H m.h 2>>"$dir/err") &
-      pids+=($!)
-    done
-    for pid in "${pids[@]}"; do
-      status=0
-      wait "$pid" || status=$?
-      statuses+=" $status"
-    done
+    atonce "-r 100 -b "{20,21,22,23,24,25,26,27}" -d x -o m.c -H m.h"
     whose=
     for bands in 20 21 22 23 24 25 26 27; do
       cmp -s "$dir/runs/m.c" "$dir/want/$bands.c" && cmp -s "$dir/runs/m.h" "$dir/want/$bands.h" && whose=$bands

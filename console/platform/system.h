@@ -9,9 +9,9 @@
 // written in place where no rename can serve; a read-only file refused even
 // where the system lets this user through; standard input's and standard
 // output's own files known by who they are; two that are one file refused;
-// unfinished until put in place, both at once, an earlier file put back if
-// the other fails; removed only while still ours, and once in place the
-// run's end its own). The calls below know nothing of these rules: each
+// unfinished until put in place, both at once and one run's pair at a
+// time, an earlier file put back if the other fails; removed only while
+// still ours, and once in place the run's end its own). The calls below know nothing of these rules: each
 // does one thing the system does, and says what it found.
 //
 // Paths are UTF-8. A call that fails leaves the system's words for why in
