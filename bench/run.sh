@@ -30,7 +30,12 @@
 #      each run beside the same with standard error /dev/null (where not
 #      even the clock is asked), and beside BASE at the terminal when given;
 #      the median ratio of the pairs (goal: at most 1.01).
-#   9. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
+#   9. A mesh and its header (-H) beside the mesh alone, Bands 12 and 2000
+#      to files in /dev/shm, the two interleaved run by run: the median
+#      ratio of the pairs (the pair's lock and swap cost a small run a few
+#      system calls); with BASE, the mesh alone beside BASE's (goal: no
+#      slower: a run without -H takes no lock), and the pair beside BASE's.
+#  10. The micro-benchmarks (bench/hotpath.cpp), if Google Benchmark is found.
 # Takes about three minutes (a third of it the 49.6 GB of 6). Not run by CI.
 #
 #   bench/run.sh [RUNS]     RUNS: timed runs a case (default 7, at least 5)
@@ -341,8 +346,47 @@ for Bands in 2000 16383; do
 done
 echo
 
+echo "== 9. With a header and without, to files in /dev/shm, each run beside the other (medians of the pairs)"
+# Times runs of two commands (shell words, standard input the band count),
+# the two in one order and then in the other, as the second of two runs of
+# a small sphere is a little faster (see 4): their medians and the median
+# ratio of the first to the second.
+PAIRS() {
+  local Times=$1 Name=$2 First=$3 Second=$4
+  : > "$SCRATCH/first.t"
+  : > "$SCRATCH/second.t"
+  for ((k = 0; k < Times; k++)); do
+    # shellcheck disable=SC2086 # the commands' words
+    if ((k % 2)); then
+      ONCE $Second < "$SCRATCH/bands" >> "$SCRATCH/second.t"
+      ONCE $First < "$SCRATCH/bands" >> "$SCRATCH/first.t"
+    else
+      ONCE $First < "$SCRATCH/bands" >> "$SCRATCH/first.t"
+      ONCE $Second < "$SCRATCH/bands" >> "$SCRATCH/second.t"
+    fi
+  done
+  awk -v w="$Name" -v n="$Times" -v t="$(MEDIAN < "$SCRATCH/first.t")" -v u="$(MEDIAN < "$SCRATCH/second.t")" \
+    -v p="$(paste "$SCRATCH/first.t" "$SCRATCH/second.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    printf "   %-44s %9.3f ms, %9.3f ms: median ratio of the %d pairs %.3f\n", w, t * 1e3, u * 1e3, n, p }'
+}
+for Bands in 12 2000; do
+  printf '%s\n' "$Bands" > "$SCRATCH/bands"
+  Times=$RUNS
+  [ "$Bands" -le 127 ] && Times=$((RUNS * 10))
+  echo "   Bands $Bands:"
+  Pair="-r 30000 -d bench -o $SCRATCH/pair.c -H $SCRATCH/pair.h"
+  Alone="-r 30000 -d bench -o $SCRATCH/alone.c"
+  PAIRS "$Times" "with -H, beside without" "$SG $Pair" "$SG $Alone"
+  if [ -n "$BASE" ]; then
+    PAIRS "$Times" "without -H, beside BASE's (goal <= 1)" "$SG $Alone" "$BASE ${Alone/alone/base}"
+    PAIRS "$Times" "with -H, beside BASE's" "$SG $Pair" "$BASE ${Pair//pair/basepair}"
+  fi
+  rm -f "$SCRATCH"/pair.[ch] "$SCRATCH"/basepair.[ch] "$SCRATCH/alone.c" "$SCRATCH/base.c"
+done
+echo
+
 if [ "$BENCH" = ON ] && [ -x "$BUILD/bench/hotpath_bench" ]; then
-  echo "== 9. Micro-benchmarks"
+  echo "== 10. Micro-benchmarks"
   "$BUILD/bench/hotpath_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep -E '^(Benchmark|BM_.*_median)'
 fi

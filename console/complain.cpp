@@ -64,11 +64,26 @@ static void ADDNAME(OutStream *Line, const char *Name, size_t NameLen) {
   STREAMPUTS(Line, "'");
 }
 
+// What stays new of a file put in place before the one that failed, as
+// complain.h says; nothing when none does.
+static void ADDLEFT(OutStream *Line, const StreamFailed *Left) {
+  if (!Left || !Left->LeftPath) return;
+  STREAMPUTS(Line, ";");
+  ADDNAME(Line, Left->LeftPath, std::strlen(Left->LeftPath));
+  STREAMPUTS(Line, " is the new mesh");
+  if (Left->LeftEarlier && Left->LeftEarlier[0] == 0) STREAMPUTS(Line, ", and its earlier file could not be kept");
+  if (!Left->LeftEarlier || Left->LeftEarlier[0] == 0) return;
+  STREAMPUTS(Line, ", and its earlier file is");
+  ADDNAME(Line, Left->LeftEarlier, std::strlen(Left->LeftEarlier));
+  STREAMPUTS(Line, " beside it");
+}
+
 // The run's end after a failure: "Error" and the line, as complain.h says;
 // Then stands after the name, After after the reason (a usage error's
-// second line too, so that both go out in one write).
+// second line too, so that both go out in one write), and what Left left
+// after that.
 [[noreturn]] static void TELL(int Status, const char *What, const char *Name, size_t NameLen, const char *Then,
-                              const char *Reason, const char *After) {
+                              const char *Reason, const char *After, const StreamFailed *Left = nullptr) {
   // Kept first: the system's words may be overwritten by what follows.
   char Why[512] = "";
   if (Reason) {
@@ -97,6 +112,7 @@ static void ADDNAME(OutStream *Line, const char *Name, size_t NameLen) {
     STREAMPUTS(&Line, Why);
   }
   if (After) STREAMPUTS(&Line, After);
+  ADDLEFT(&Line, Left);
   STREAMWRITE(&Line, "\n", 1);
   STREAMFLUSH(&Line);
   DIALOGUEEXIT(Status);
@@ -106,12 +122,13 @@ void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, con
   TELL(Status, What, Name, NameLen, nullptr, Reason, nullptr);
 }
 
-void FAILSTREAM(StreamFailure How, const char *Path, const char *Reason) {
-  if (How != kStreamUnwritten)
-    TELL(1, "cannot put", Path, std::strlen(Path), " in place", Reason,
-         How == kStreamUnplacedKept ? "; the earlier file is kept" : nullptr);
-  if (Path) FAILRUN(1, "writing", Path, std::strlen(Path), Reason);
-  FAILRUN(1, "writing standard output", nullptr, 0, Reason);
+void FAILSTREAM(const StreamFailed *Failed) {
+  const char *Path = Failed->Path;
+  if (Failed->How != kStreamUnwritten)
+    TELL(1, "cannot put", Path, std::strlen(Path), " in place", Failed->Reason,
+         Failed->How == kStreamUnplacedKept ? "; the earlier file is kept" : nullptr, Failed);
+  if (Path) FAILRUN(1, "writing", Path, std::strlen(Path), Failed->Reason);
+  FAILRUN(1, "writing standard output", nullptr, 0, Failed->Reason);
 }
 
 void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {

@@ -38,6 +38,9 @@
 //   spheregen: writing standard output: <Reason>
 // or, for a complete file that could not take its name (the rename failed),
 //   spheregen: cannot put '<Path>' in place: <Reason>[; the earlier file is kept]
-[[noreturn]] void FAILSTREAM(StreamFailure How, const char *Path, const char *Reason);
+// and then, of a mesh put in place before it that stays there new,
+//   ; '<LeftPath>' is the new mesh[, and its earlier file is '<LeftEarlier>' beside it]
+// (", and its earlier file could not be kept" when it has no name left).
+[[noreturn]] void FAILSTREAM(const StreamFailed *Failed);
 
 #endif

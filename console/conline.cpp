@@ -8,15 +8,19 @@
 static const KeyLineRules kConlineRules = {
     .LeftErases = true, .ControlKeys = false, .Continues = false, .PieceRoom = 0};
 
+static bool Ended;
+
 bool CONLINEREAD(unsigned char Line[kConlineSize]) {
   // The line of the last number stays with standard input: none of it is a key.
   NUMINFINISH();
   Line[0] = kConlineMaxLen;
   LineEditor Editor;
   KEYLINESTART(&Editor, Line + 2, Line[0] - 1);
-  KEYLINEREAD(&Editor, &kConlineRules);
+  Ended = KEYLINEREAD(&Editor, &kConlineRules) == kKeyLineInputEnded && LINECOUNT(&Editor) == 0;
   SCREENSETCOLUMN(LINECOLUMN(&Editor));
   Line[1] = static_cast<unsigned char>(LINECOUNT(&Editor));
   Line[2 + LINECOUNT(&Editor)] = 0;
   return !LINEFULL(&Editor);
 }
+
+bool CONLINEENDED() { return Ended; }

@@ -25,6 +25,10 @@ static_assert(kConlineSize == 130);
 // dropped (what is held is the line's start).
 bool CONLINEREAD(unsigned char Line[kConlineSize]);
 
+// The last CONLINEREAD was ended by the end of input with nothing held: no
+// answer was given.
+bool CONLINEENDED();
+
 // The line read into Line: its length in bytes, and its bytes (a NUL after
 // them, and maybe among them).
 inline size_t CONLINELENGTH(const unsigned char Line[kConlineSize]) { return Line[1]; }

@@ -59,12 +59,13 @@ void STREAMOPENSTDOUT(OutStream *Stream, char *Buf, size_t Cap, bool CrLf) {
 const char *STREAMREASON() { return PLATFORMREASON(); }
 
 // Told upward, to whoever ends the run; a run whose stream failed never
-// goes on, told or not.
-[[noreturn]] static void STREAMFAILED(OutStream *Stream, StreamFailure How) {
+// goes on, told or not. LeftPath and LeftEarlier as StreamFailed has them.
+[[noreturn]] static void STREAMFAILED(OutStream *Stream, StreamFailure How, const char *LeftPath = nullptr,
+                                      const char *LeftEarlier = nullptr) {
   // Taken first: what follows may fail for reasons of its own.
-  const char *Reason = PLATFORMREASON();
+  const StreamFailed Failed = {How, Stream->Path, PLATFORMREASON(), LeftPath, LeftEarlier};
   Stream->Len = 0;
-  if (OnFailure) OnFailure(How, Stream->Path, Reason);
+  if (OnFailure) OnFailure(&Failed);
   PLATFORMEXIT(1);
 }
 
@@ -116,10 +117,17 @@ void STREAMCLOSEFILES(OutStream *const *Streams, size_t Count) {
   for (size_t i = 0; i < Count; i++)
     if (Streams[i]->Stream == Failed) Stream = Streams[i];
   if (!Stream->Checked) return;
-  // Every byte written, but the name not taken: the rename is what failed.
-  if (Closed != kPlatformUnwritten && Stream->Path)
-    STREAMFAILED(Stream, Closed == kPlatformKept ? kStreamUnplacedKept : kStreamUnplaced);
-  STREAMFAILED(Stream, kStreamUnwritten);
+  if (Closed == kPlatformUnwritten || !Stream->Path) STREAMFAILED(Stream, kStreamUnwritten);
+  // Every byte written, but the name not taken: the rename is what failed;
+  // and one put in place before it may stay there new.
+  int LeftFile = 0;
+  const char *EarlierAt = nullptr;
+  const PlatformLeft Left = PLATFORMLEFT(&LeftFile, &EarlierAt);
+  const char *LeftPath = nullptr;
+  for (size_t i = 0; i < Count; i++)
+    if (Left != kPlatformTakenBack && Streams[i]->Stream == LeftFile) LeftPath = Streams[i]->Path;
+  STREAMFAILED(Stream, Closed == kPlatformKept ? kStreamUnplacedKept : kStreamUnplaced, LeftPath,
+               Left == kPlatformLeftEarlierAt ? EarlierAt : Left == kPlatformLeftEarlierLost ? "" : nullptr);
 }
 
 void STREAMCLOSE(OutStream *Stream) { STREAMCLOSEFILES(&Stream, 1); }

@@ -40,10 +40,24 @@ extern OutStream StdOut;
 // file at the name or with the earlier one kept there.
 enum StreamFailure : unsigned char { kStreamUnwritten, kStreamUnplaced, kStreamUnplacedKept };
 
-// Told of a checked stream's failure: how, the file's name as given
-// (nullptr for standard output) and the system's reason. It ends the run;
-// should it return, or none be set, the run ends with status 1 untold.
-using StreamFailHook = void (*)(StreamFailure How, const char *Path, const char *Reason);
+// A checked stream's failure, as told upward: how, the file's name as given
+// (nullptr for standard output) and the system's reason; and after a failed
+// rename, a file of the others put in place before it that could not be
+// taken back and stays there new (platform.h's PLATFORMLEFT): its name as
+// given (nullptr when none stays), and where its earlier file is now, a
+// hidden name beside it ("" when it has no name left; nullptr when it had
+// none).
+struct StreamFailed {
+  StreamFailure How;
+  const char *Path;
+  const char *Reason;
+  const char *LeftPath;
+  const char *LeftEarlier;
+};
+
+// Told of a checked stream's failure. It ends the run; should it return, or
+// none be set, the run ends with status 1 untold.
+using StreamFailHook = void (*)(const StreamFailed *Failed);
 void STREAMONFAILURE(StreamFailHook Hook);
 
 // Told after every flush of a checked stream that reached the platform:
@@ -83,7 +97,8 @@ void STREAMFLUSH(OutStream *Stream);
 // Flushes and closes; on a checked stream the close is checked too, and a
 // file that could not be put in its name's place ends the run as a failed
 // write does, told as "cannot put 'NAME' in place: REASON" (and "; the
-// earlier file is kept" where one stood there).
+// earlier file is kept" where one stood there, and what stays new of
+// another file put in place before it, complain.h).
 void STREAMCLOSE(OutStream *Stream);
 // The same for every output file open, Count streams in all: each flushed,
 // then all closed and put in place together (PLATFORMCLOSEFILES), a failure

@@ -9,7 +9,8 @@
 //      counts 2..127 its lines are as many as its header claims, and the
 //      header's radius and bands are the numbers the answers hold
 //   1  nothing ("Error": the name could not be opened, or a write failed)
-//   2  nothing ("Error": the answers hold no number where one is due)
+//   2  nothing ("Error": the answers hold no number where one is due, or
+//      end before the file name's line is ended)
 //   3  nothing, and the floating-point message on standard error
 // and, with 1 and 2, one line on standard error that says what failed.
 // with the prompts on standard output as far as the run got. The numbers
@@ -79,18 +80,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const NumberRead Radius = MODELNUMBER(Data, Size, 0);
   const NumberRead Bands = MODELNUMBER(Data, Size, Radius.Stop);
   const bool Numbers = Radius.Stored && Bands.Stored;
+  // The file name's line: after the line the band count stands on (a CR LF
+  // one line end), up to the next line end, if any comes.
+  size_t NameAt = Bands.Stop;
+  while (NameAt < Size && Data[NameAt] != '\n' && Data[NameAt] != '\r') NameAt++;
+  if (NameAt < Size) NameAt += Data[NameAt] == '\r' && NameAt + 1 < Size && Data[NameAt + 1] == '\n' ? 2 : 1;
+  bool NameEntered = false;
+  for (size_t i = NameAt; i < Size; i++) NameEntered = NameEntered || Data[i] == '\n' || Data[i] == '\r';
   const std::string &Prompts = kDialogueOut;
   if (Status < 0 || Status > 3)
     std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", Fake.End, Status, Fake.Err.c_str());
   MUST(Status >= 0 && Status <= 3, "the status is 0, 1, 2 or 3");
   MUST((Fake.End == kFakeAborted) == (Status == 3), "the floating-point stop alone ends the run at once");
-  MUST((Status == 2) == !Numbers, "status 2 exactly when a number is missing");
+  MUST(Numbers || Status == 2, "status 2 when a number is missing");
+  MUST(!Numbers || Status != 2 || !NameEntered, "with both numbers, status 2 only for a name's line the input ended");
+  MUST(!Numbers || NameAt < Size || Status == 2, "input that ends with the band count's line gives no name: status 2");
   if (Status == 0) {
     MUST(OneFile && Fake.Out == Prompts && Fake.Err.empty(),
          "status 0: one file, the prompts, nothing on standard error");
     CHECKMESH(Fake.Files[0].Bytes, Radius.Value, Bands.Value);
   } else if (Status == 1) {
     MUST(!Left && Fake.Out == Prompts + "Error\n", "status 1: no file, the prompts and Error");
+  } else if (Status == 2 && Numbers) {
+    MUST(!Left && Fake.Out == kRadiusPrompt + kBandsPrompt + kNamePrompt + "Error\n" &&
+             Fake.Err == "spheregen: Output file: input ended\n",
+         "status 2 with both numbers: no file, Error at the name's prompt, the input ended");
   } else if (Status == 2) {
     MUST(!Left && Fake.Out == (Radius.Stored ? "Radius: Bands: Error\n" : "Radius: Error\n"),
          "status 2: no file, Error at the prompt with no number");

@@ -88,6 +88,8 @@ void SPHEREGEN(const Options *Given) {
   if (!Given->RadiusGiven) ASKNUMBER("Radius: ", &Radius, "Radius: input ended", "Radius: not a number");
   if (!Given->BandsGiven) ASKNUMBER("Bands: ", &Bands, "Bands: input ended", "Bands: not a number");
   const bool NameWhole = !AskName || ASKLINE("Output file: ", OutputFilename);
+  // Input that ends before the name is no name, as before a number.
+  if (AskName && CONLINEENDED()) FAILRUN(2, "Output file: input ended", nullptr, 0, nullptr);
   // Enter is not echoed, so the next line starts here. A longer description
   // is cut, and kept.
   if (AskDescription) ASKLINE(AskName ? "\nBrief description: " : "Brief description: ", Description);

@@ -205,6 +205,9 @@ TEST(Dialogue, NoNumberEndsTheRunWithStatus2AndTouchesNoFile) {
       {"100\n", "Radius: Bands: Error\n", "spheregen: Bands: input ended\n"},
       {"100\n\n\n", "Radius: Bands: Error\n", "spheregen: Bands: input ended\n"},
       {"100 x 3\nm.c\nd\n", "Radius: Bands: Error\n", "spheregen: Bands: not a number\n"},
+      // The name is no number, but input that ends before it answers it no more.
+      {"100\n3\n", "Radius: Bands: Output file: Error\n", "spheregen: Output file: input ended\n"},
+      {"100\n3", "Radius: Bands: Output file: Error\n", "spheregen: Output file: input ended\n"},
   };
   for (const Case &K : Cases) {
     Scratch S;

@@ -64,7 +64,8 @@ TEST(HostileInput, InputEndingAnywhereInTheDialogueEndsWithAStatusAndNoStrayFile
     if (Cut < Numbers.size()) {
       EXPECT_EQ(R.Status, 2) << "no Bands yet, cut at " << Cut;
     } else if (Cut <= NameStart) {
-      EXPECT_EQ(R.Status, 1) << "an empty name, cut at " << Cut;
+      EXPECT_EQ(R.Status, 2) << "no name: the input ended before it, cut at " << Cut;
+      EXPECT_EQ(R.Err, "spheregen: Output file: input ended\n") << "cut at " << Cut;
     } else {
       ASSERT_EQ(R.Status, 0) << "cut at " << Cut;
       // A cut inside the name opens the part of it typed, a cut UTF-8

@@ -21,6 +21,7 @@
 #include "fakerun.h"
 #include "fakesystem.h"
 #include "lattice.h"
+#include "meshform.h"
 #include "numin.h"
 #include "platform.h"
 #include "replacecases.h"
@@ -399,6 +400,18 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
        CASEARGS("ap/new.c"), 1,
        "spheregen: cannot create 'ap/new.c': its folder is append-only: a file made there could not be removed\n",
        "ap/m.c", "earlier", true, "and a new name there refused before anything is made"},
+      {[] {
+         FAKEPUT("im", "", kFakeDirectory)->Immutable = true;
+         FAKEPUT("im/m.c", "earlier");
+       },
+       CASEARGS("im/m.c"), 0, "", "im/m.c", Known, true, "an immutable folder: its file written in place"},
+      {[] {
+         FAKEPUT("im", "", kFakeDirectory)->Immutable = true;
+         FAKEPUT("im/m.c", "earlier");
+       },
+       CASEARGS("im/new.c"), 1,
+       "spheregen: cannot create 'im/new.c': its folder is immutable: no file can be made there\n",
+       "im/m.c", "earlier", true, "and a new name there refused by that attribute's name"},
   };
   for (const Case &K : Cases) {
     THROUGHPIPE("");
@@ -467,42 +480,61 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
 }
 
 TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
-  // The two are closed before either is renamed; the mesh goes first, and
-  // a header that cannot follow it takes it back: a new name removed, an
-  // earlier file renamed back over it from the second name kept for it
-  // meanwhile (the same entry, Index and all). Where no second name can be
-  // made (FAT), or the rename back fails, a complete file is kept rather
-  // than none: the new one in place, the earlier one hidden beside it.
+  // The two are closed before either is renamed, under the lock on their
+  // folder that another run may hold; the mesh goes first, and a header
+  // that cannot follow it takes it back: a new name removed, an earlier
+  // file swapped back (or, where there is no swap, renamed back over it
+  // from the second name kept for it meanwhile), the same entry, Index and
+  // all. Where neither can be made (FAT), or the swap or rename back fails,
+  // a complete file is kept rather than none, and the line says what is
+  // where: the new one in place, the earlier one hidden beside it.
   const std::string Source = READFILE(TESTDATA_DIR "/radius1-bands2-external.c");
   const std::string Header = READFILE(TESTDATA_DIR "/radius1-bands2.h");
   const std::string Busy = "Device or resource busy";
   const std::string Kept = "; the earlier file is kept\n";
+  const std::string StaysNew = "; the earlier file is kept; 'm.c' is the new mesh";
   struct Case {
     bool EarlierMesh, EarlierHeader;
     std::function<void()> Setup;
     FakeEnd End;
     int Status;
     std::string Err, Mesh, Head;
-    std::vector<std::string> Paths;  // "<hidden>" for a hidden name
+    std::vector<std::string> Paths;  // "<hidden>" for a hidden name, in the line too
     const char *Why;
   } Cases[] = {
       {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
-       "the header's rename fails: the mesh's earlier file is put back"},
+       "the header's rename fails: the mesh's earlier file is swapped back"},
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.NoSwap = true; }, kFakeExited, 1,
+       "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
+       "and with no swap, renamed back from its second name"},
       {false, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "<missing>", "earlier", {"m.h"},
        "and a new mesh is removed"},
+      {false, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.CannotRemove = "m.c"; },
+       kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + "\n", Source, "earlier", {"m.c", "m.h"},
+       "a new mesh that cannot be removed stays, and the line says so"},
       {false, false, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + "\n", "<missing>", "<missing>", {}, "neither made"},
       {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {0}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.c' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "the mesh's rename fails: the header is not renamed"},
       {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.LinkFails = "Operation not permitted"; },
-       kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + Kept, Source, "earlier", {"m.c", "m.h"},
-       "no second name could be kept: the new mesh stays"},
+       kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
+       "a swap needs no second name"},
+      {true, true,
+       [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.LinkFails = "Operation not permitted", Fake.NoSwap = true; },
+       kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + ", and its earlier file could not be kept\n",
+       Source, "earlier", {"m.c", "m.h"}, "neither a swap nor a second name: the new mesh stays, and the line says so"},
       {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1, 2}; }, kFakeExited, 1,
-       "spheregen: cannot put 'm.h' in place: " + Busy + Kept, Source, "earlier", {"<hidden>", "m.c", "m.h"},
-       "the rename back fails too: the earlier mesh stays beside the new"},
+       "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + ", and its earlier file is '<hidden>' beside it\n", Source,
+       "earlier", {"<hidden>", "m.c", "m.h"}, "the swap back fails too: the earlier mesh stays beside the new, named"},
+      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1, 2}, Fake.NoSwap = true; }, kFakeExited, 1,
+       "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + ", and its earlier file is '<hidden>' beside it\n", Source,
+       "earlier", {"<hidden>", "m.c", "m.h"}, "so does the rename back from its second name"},
+      {true, true, [] { Fake.LockBusy = true; }, kFakeExited, 1,
+       "spheregen: cannot put 'm.c' in place: another run held its folder for 30 seconds" + Kept, "earlier", "earlier",
+       {"m.c", "m.h"}, "another run holds the folder all the wait: neither is renamed"},
       {true, true, [] { Fake.SignalAtRename = true; }, kFakeExited, 0, "", Source, Header, {"m.c", "m.h"},
        "a signal at the first rename waits for both, and the run ends 0"},
       {true, true, [&] { Fake.SignalAtRename = true, Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; },
@@ -522,20 +554,24 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
     K.Setup();
     EXPECT_EQ(FAKESPHEREGEN(CASEHEADERARGS("m.c", "m.h")), K.End) << K.Why;
     EXPECT_EQ(Fake.Status, K.Status) << K.Why;
-    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEREAD("m.c"), K.Mesh) << K.Why;
     EXPECT_EQ(FAKEREAD("m.h"), K.Head) << K.Why;
     std::vector<std::string> Paths;
+    std::string Err = Fake.Err;
     for (const std::string &Path : FAKEPATHS()) {
       // What is left hidden is only ever the earlier mesh.
       if (Path[0] == '.') {
         EXPECT_EQ(FAKEREAD(Path), "earlier") << K.Why;
         EXPECT_EQ(FAKEENTRY(Path)->Index, Index) << K.Why;
+        Err = REPLACEALL(Err, "'" + Path + "'", "'<hidden>'");
       }
       Paths.push_back(Path[0] == '.' ? "<hidden>" : Path);
     }
+    EXPECT_EQ(Err, K.Err) << K.Why;
     std::sort(Paths.begin(), Paths.end());
     EXPECT_EQ(Paths, K.Paths) << K.Why;
+    EXPECT_EQ(Fake.UnlockedRenames, 0) << K.Why << ": both renames, and a take-back, under the lock";
+    EXPECT_FALSE(Fake.LockedWhileHeld) << K.Why << ": the wait for the lock lets a signal end it";
     if (K.Mesh == "earlier") {
       EXPECT_EQ(FAKEENTRY("m.c")->Index, Index) << K.Why << ": the earlier file itself";
     }
@@ -548,6 +584,33 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
   EXPECT_EQ(Fake.Status, 0) << Fake.Err;
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+}
+
+TEST(InProcessRun, APairTakesTheLockOnEachOfItsFoldersOnceAndAFileAloneTakesNone) {
+  // Two renames are one step to every other run's pair: the lock on the
+  // folder of each, once for a folder they share, held across both. One
+  // file renamed alone (no header, or a header written in place) is put in
+  // place as ever, with no lock to wait for.
+  struct Case {
+    std::vector<std::string> Args;
+    int Locks;
+    const char *Why;
+  } Cases[] = {
+      {CASEHEADERARGS("m.c", "m.h"), 1, "a mesh and its header in one folder"},
+      {CASEHEADERARGS("m.c", "sub/m.h"), 2, "in two folders"},
+      {CASEARGS("m.c"), 0, "a mesh alone"},
+      {CASEHEADERARGS("m.c", "dev"), 0, "a header written in place, on a device"},
+  };
+  for (const Case &K : Cases) {
+    THROUGHPIPE("");
+    FAKEPUT("sub", "", kFakeDirectory);
+    FAKEPUT("dev", "", kFakeDeviceFile);
+    EXPECT_EQ(FAKESPHEREGEN(K.Args), kFakeExited) << K.Why;
+    EXPECT_EQ(Fake.Status, 0) << K.Why << Fake.Err;
+    EXPECT_EQ(Fake.Locks, K.Locks) << K.Why;
+    EXPECT_EQ(Fake.LocksHeld, 0) << K.Why << ": let go once both are in place";
+    EXPECT_EQ(Fake.UnlockedRenames, K.Locks > 0 ? 0 : Fake.Renames) << K.Why;
+  }
 }
 
 TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {

@@ -219,6 +219,30 @@ TEST(Options, AnswersNotGivenAreAskedInTheDialoguesOrderWithItsPrompts) {
   }
 }
 
+TEST(Options, InputAtItsEndAnswersNoNumberNorTheNameAndNothingIsMade) {
+  // Standard input at its end: a number or the file's name asked then has
+  // no answer (status 2, "Error" after the prompt, nothing made); the
+  // description asked so is an empty one, as a script's last line may be.
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Out, Err;
+    std::vector<std::string> Made;
+  } Cases[] = {
+      {{"-r", "1", "-b", "2", "-d", "x"}, 2, "Output file: Error\n", "spheregen: Output file: input ended\n", {}},
+      {{"-r", "1", "-o", "m.c", "-d", "x"}, 2, "Bands: Error\n", "spheregen: Bands: input ended\n", {}},
+      {{"-r", "1", "-b", "2", "-o", "m.c"}, 0, "Brief description: \n", "", {"m.c"}},
+  };
+  for (const Case &K : Cases) {
+    Scratch S;
+    const RunResult R = RUNWITH(K.Args, S.Dir);
+    EXPECT_EQ(R.Status, K.Status) << K.Out;
+    EXPECT_EQ(R.Out, K.Out);
+    EXPECT_EQ(R.Err, K.Err) << K.Out;
+    EXPECT_EQ(ENTRIES(S.Dir), K.Made) << K.Out;
+  }
+}
+
 TEST(Options, AtATerminalOnlyTheRestIsAskedAndNothingGivenTakesTheTerminal) {
   Scratch S;
   PtyOptions Partial;

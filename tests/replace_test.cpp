@@ -509,6 +509,32 @@ TEST(Replace, AnothersFileInAStickyFolderIsReplacedByARenameByWhoeverTheFolderLe
   }
 }
 
+TEST(Replace, AnImmutableFolderIsToldAsImmutableAndItsFileWrittenInPlace) {
+  // chattr +i: no name may be made, removed or renamed there. A new name is
+  // refused by that attribute's name (where the build can ask it; else in
+  // the system's words as the hidden file cannot be made), and a file
+  // there, itself free to be written, is written in place.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: chattr +i";
+  const std::string Mesh = READFILE(TESTDATA_DIR "/radius1-bands2.c");
+  Scratch S;
+  std::filesystem::create_directory(S / "im");
+  WRITEFILE(S / "im/x.c", "earlier");
+  const ino_t Before = STAT(S / "im/x.c").st_ino;
+  if (!SETFLAGS(S / "im", FS_IMMUTABLE_FL, true)) GTEST_SKIP() << "this file system has no immutable flag";
+  const RunResult New = RUNWITH({"-r", "1", "-b", "2", "-d", "test", "-o", "im/new.c"}, S.Dir);
+  const RunResult Old = RUNWITH({"-r", "1", "-b", "2", "-d", "test", "-o", "im/x.c"}, S.Dir);
+  const std::vector<std::string> Left = ENTRIES(S / "im");
+  SETFLAGS(S / "im", FS_IMMUTABLE_FL, false);
+  EXPECT_EQ(New.Status, 1);
+  EXPECT_EQ(New.Err, "spheregen: cannot create 'im/new.c': " +
+                         std::string(kKnowsAppendOnly ? "its folder is immutable: no file can be made there" : std::strerror(EPERM)) +
+                         "\n");
+  EXPECT_EQ(Old.Status, 0) << Old.Err;
+  EXPECT_EQ(READFILE(S / "im/x.c"), Mesh);
+  EXPECT_EQ(STAT(S / "im/x.c").st_ino, Before) << "the same file, written in place";
+  EXPECT_EQ(Left, std::vector<std::string>{"x.c"});
+}
+
 TEST(Replace, ARenameThatFailsOnlyWhenTriedIsToldAsTheRenamesFailureAndKeepsTheEarlierFile) {
   // A mount made over the name while the file is written: the rename finds
   // it busy. The line names the rename, and the earlier file is kept.

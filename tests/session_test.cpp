@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "earlierfiles.h"
+#include "openhook.h"
 #include "ptydialogue.h"
 #include "ptyrun.h"
 #include "runprog.h"
@@ -240,30 +241,12 @@ TEST(Session, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* d */");
 }
 
-// The tool with the open hook's Variable set (support/openhook.cpp): its
-// environment and program, preloaded, or its copy with the hook linked in.
-struct HookedTool {
-  std::vector<std::string> Env;
-  std::string Program;
-};
-HookedTool HOOKED(const std::string &Variable) {
-#ifdef OPENHOOK_PROGRAM
-  return {{Variable}, OPENHOOK_PROGRAM};
-#else
-  const char *Asan = std::getenv("ASAN_OPTIONS");
-  // A sanitizer's runtime would otherwise insist on being loaded first.
-  return {{"LD_PRELOAD=" OPENHOOK_PATH, Variable,
-           "ASAN_OPTIONS=" + std::string(Asan ? Asan : "") + ":verify_asan_link_order=0"},
-          SPHEREGEN_PATH};
-#endif
-}
-
 TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   // The signal comes the moment the file is made beside its name, before
   // the run has it as its own to remove: it waits until then, and the run
   // ends by it with nothing left, the hidden file neither.
   Scratch S;
-  const HookedTool Tool = HOOKED("SIGNAL_AFTER_OPEN=window.c");
+  const HookedTool Tool = HOOKED({"SIGNAL_AFTER_OPEN=window.c"});
   PtyOptions Hooked;
   Hooked.Argv = {Tool.Program};
   Hooked.Env = Tool.Env;
@@ -274,18 +257,6 @@ TEST(Session, ASignalAsTheFileIsCreatedLeavesNoFile) {
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
 }
 
-// The tool as a shell would start it with the open hook's variable set: each
-// of the environment's entries as NAME='VALUE', then the program.
-std::string HOOKEDCOMMAND(const std::string &Variable) {
-  const HookedTool Tool = HOOKED(Variable);
-  std::string Command;
-  for (const std::string &Entry : Tool.Env) {
-    const size_t Equals = Entry.find('=');
-    Command += Entry.substr(0, Equals + 1) + "'" + Entry.substr(Equals + 1) + "' ";
-  }
-  return Command + Tool.Program;
-}
-
 TEST(Session, ASignalAsEitherFileIsCreatedLeavesTheEarlierFilesAsTheyWere) {
   // The same moment over earlier files, for the mesh's hidden file and for
   // the header's, made after it: the earlier files stay, nothing beside.
@@ -294,7 +265,7 @@ TEST(Session, ASignalAsEitherFileIsCreatedLeavesTheEarlierFilesAsTheyWere) {
     EARLIERFILES(S, kWithHeader);
     const unsigned long long Mesh = INODEOF(S / "m.c");
     const RunResult R =
-        RUNSHELL(S.Dir, HOOKEDCOMMAND("SIGNAL_AFTER_OPEN=" + Name) + " -r 1 -b 2 -d test -o m.c -H m.h");
+        RUNSHELL(S.Dir, HOOKEDCOMMAND({"SIGNAL_AFTER_OPEN=" + Name}) + " -r 1 -b 2 -d test -o m.c -H m.h");
     EXPECT_EQ(R.Status, 128 + SIGTERM) << Name << R.Err;
     EXPECTEARLIERFILES(S, kWithHeader, "a signal as " + Name + " is created", Mesh);
   }
@@ -307,7 +278,7 @@ TEST(Session, ASignalAsTheFileIsPutInPlaceWaitsForItAndTheRunEndsZero) {
   for (const bool Earlier : {false, true}) {
     Scratch S;
     if (Earlier) WRITEFILE(S / "m.c", "earlier");
-    const RunResult R = RUNSHELL(S.Dir, HOOKEDCOMMAND("SIGNAL_AT_RENAME=m.c") + " -r 1 -b 2 -o m.c -d test");
+    const RunResult R = RUNSHELL(S.Dir, HOOKEDCOMMAND({"SIGNAL_AT_RENAME=m.c"}) + " -r 1 -b 2 -o m.c -d test");
     EXPECT_EQ(R.Status, 0) << Earlier << R.Err;
     EXPECT_EQ(READFILE(S / "m.c"), Mesh) << Earlier;
     EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"m.c"}) << Earlier;
@@ -482,7 +453,7 @@ TEST(Session, AStopStillUnderWayWhenItsContinueComesHoldsNoLonger) {
   for (bool Typed : {true, false}) {
     Scratch S;
     PtyRun Run = PTYSHELL(S.Dir);
-    const std::string Tool = HOOKEDCOMMAND("SLOW_TERMINAL_RESTORE=1");
+    const std::string Tool = HOOKEDCOMMAND({"SLOW_TERMINAL_RESTORE=1"});
     PTYTYPE(&Run, (Typed ? "sh -c \"" + Tool + "; true\"" : Tool) + "\r");
     size_t From = Run.Screen.size();
     ASSERT_TRUE(PTYWAITFOR(&Run, "Radius: ", From)) << Run.Screen.substr(From);

@@ -6,8 +6,9 @@
 #      cases of the exit statuses: the same status, the same standard output
 #      and error and the same file, byte for byte, as the Linux build;
 #   3. a file replaced: runs on one name at once with a reader watching the
-#      name, on a disk and in memory; the earlier file's attributes and
-#      access rights kept; an append-only folder;
+#      name, on a disk and in memory; rounds of runs with -H on one pair at
+#      once, each leaving one run's whole pair; the earlier file's
+#      attributes and access rights kept; an append-only folder;
 #   4. at a console (Wine's, in tmux): dialogues typed key by key, whose
 #      screen (capture-pane) and file must be the Linux build's in the same
 #      tmux, and the expected ones;
@@ -358,6 +359,23 @@ rm -rf "$dir"
 
 # ---- Replacing a file ----
 
+# One round of runs at once in $dir/runs, each a Wine process of its own,
+# one for each argument (a run's arguments, split at spaces); each one's
+# status added to $statuses, its standard error to $dir/err.
+atonce() {
+  local pids=() words run pid status
+  for run in "$@"; do
+    read -r -a words <<<"$run"
+    (cd "$dir/runs" && exec "${limited[@]}" wine "$exe" "${words[@]}" 2>>"$dir/err") &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    status=0
+    wait "$pid" || status=$?
+    statuses+=" $status"
+  done
+}
+
 # Runs on one name at once, each a Wine process of its own, with a reader
 # of this system's looking at the name all the while, on a disk and in
 # memory: every run ends 0, the name holds one whole mesh, nothing is left
@@ -379,16 +397,7 @@ for base in "$work" /dev/shm; do
   reader=$!
   statuses=
   for _ in 1 2 3; do
-    pids=()
-    for _ in 1 2 3 4 5 6 7 8; do
-      (cd "$dir/runs" && exec "${limited[@]}" wine "$exe" -r 100 -b 60 -o m.c -d x 2>>"$dir/err") &
-      pids+=($!)
-    done
-    for pid in "${pids[@]}"; do
-      status=0
-      wait "$pid" || status=$?
-      statuses+=" $status"
-    done
+    atonce "-r 100 -b 60 -o m.c -d x"{,,,,,,,}
   done
   touch "$dir/stop"
   wait "$reader"
@@ -399,6 +408,38 @@ for base in "$work" /dev/shm; do
     echo "windows: replace: 24 runs on one name in $base, 8 at a time: each 0, one whole file, $reads reads, none missing"
   else
     fail "runs on one name in $base: statuses$statuses, left $(ls -A "$dir/runs" | tr '\n' ' '), the reader missed it $missing of $reads times, $(cat "$dir/err")"
+  fi
+  rm -rf "$dir"
+done
+
+# Rounds of runs with -H on one pair at once, each of its own band count,
+# on a disk and in memory: every run ends 0, the pair left is one run's
+# whole pair (Linux's bytes for its band count, the mesh and the header
+# alike), and nothing is left beside it: no hidden file, no lock.
+for base in "$work" /dev/shm; do
+  dir=$(mktemp -d "$base/spheregen-pairs.XXXXXX")
+  mkdir "$dir/runs" "$dir/want"
+  for bands in 20 21 22 23 24 25 26 27; do
+    (cd "$dir/want" && "$linux" -r 100 -b "$bands" -d x -o "$bands.c" -H "$bands.h")
+  done
+  statuses= mixed=0
+  for round in 1 2 3 4 5 6 7 8 9 10; do
+    atonce "-r 100 -b "{20,21,22,23,24,25,26,27}" -d x -o m.c -H m.h"
+    whose=
+    for bands in 20 21 22 23 24 25 26 27; do
+      cmp -s "$dir/runs/m.c" "$dir/want/$bands.c" && cmp -s "$dir/runs/m.h" "$dir/want/$bands.h" && whose=$bands
+    done
+    if [ -z "$whose" ] || [ "$(ls -A "$dir/runs" | tr '\n' ' ')" != "m.c m.h " ]; then
+      mixed=$((mixed + 1))
+      echo "windows: replace: round $round of pairs in $base leaves $(ls -A "$dir/runs" | tr '\n' ' ')," \
+        "the mesh of $(grep -m1 NUM_VERTS "$dir/runs/m.c"), the header of $(grep -m1 NUM_VERTS "$dir/runs/m.h")"
+    fi
+  done
+  checked=$((checked + 1))
+  if [ "$statuses" = "$(printf ' 0%.0s' $(seq 80))" ] && [ "$mixed" = 0 ]; then
+    echo "windows: replace: 10 rounds of 8 runs with -H on one pair in $base: each 0, one run's whole pair, nothing beside"
+  else
+    fail "runs with -H on one pair in $base: statuses$statuses, $mixed of 10 rounds not one run's whole pair, $(cat "$dir/err")"
   fi
   rm -rf "$dir"
 done

@@ -138,8 +138,9 @@ int PLATFORMCOLUMNS(unsigned long CodePoint) {
 // a rename cannot serve (a device, a FIFO, a terminal, a name for an open
 // file, a file the rename cannot replace or in a folder we may not write),
 // the name itself is written. Two files (the mesh and its header) are
-// written so together: both closed before either is renamed, and the first
-// taken back if the second's rename fails.
+// written so together: both closed before either is renamed, the first
+// taken back if the second's rename fails, and the two renames one step to
+// every other run that puts a pair in place in the same folders.
 //
 // Each file being written: who it is, so that it is removed only while it
 // is still ours, and whether it is unfinished (read by a signal handler, or
@@ -153,9 +154,10 @@ struct OutputFile {
   SysFolder Folder;
   // While the files are put in place: who the earlier file it replaces is,
   // and whether it has a second name (Keep, below), so that it can be put
-  // back.
+  // back; Swapped when that name is the one the file was made under, the
+  // earlier file swapped out to it as the file took its place.
   SysFile Earlier;
-  bool Keeps;
+  bool Keeps, Swapped;
   bool Open;       // created, and not yet closed
   bool Renames;    // closed with the others, to take the name Target
   bool Standard;   // standard output itself
@@ -168,6 +170,7 @@ struct OutputFile {
   // The name the finished file takes, empty when the name itself is
   // written.
   char Target[kPathBytes];
+  char Hidden[kPathBytes + 8];  // the name it was made under
   char Keep[kPathBytes + 8];
 };
 static OutputFile Files[kSysFiles];
@@ -180,6 +183,7 @@ static int STREAMOF(const OutputFile *F) { return kPlatformFile + static_cast<in
 
 static const char *const kOwnInput = "it is standard input";
 static const char *const kAppendOnly = "its folder is append-only: a file made there could not be removed";
+static const char *const kImmutable = "its folder is immutable: no file can be made there";
 static const char *const kMeshsFile = "it is the file the mesh is written to";
 
 // One file, known by who it is (not a name with nothing there, nor one that
@@ -187,6 +191,14 @@ static const char *const kMeshsFile = "it is the file the mesh is written to";
 static bool SAMEFILE(const SysFile *A, const SysFile *B) {
   return A->Kind != kSysMissing && B->Kind != kSysMissing && (A->Device != 0 || A->Index != 0) &&
          A->Device == B->Device && A->Index == B->Index;
+}
+
+// F's file removed from its own name while that still holds it, never what
+// has taken the name since; false where the system refused. Safe in a
+// signal handler.
+static bool REMOVEIFOURS(const OutputFile *F) {
+  const SysFile There = SYSATOWNNAME(STREAMOF(F));
+  return !SAMEFILE(&There, &F->Id) || SYSREMOVE(STREAMOF(F));
 }
 
 // Whether File is standard output's own file, or standard input's own pipe
@@ -216,7 +228,10 @@ static bool TAKENBYOTHER(const OutputFile *F, const SysFile *Named, const SysFol
   for (const OutputFile &Other : Files) {
     if (&Other == F || !Other.Open) continue;
     if (Other.Standard && ISSTANDARDOUTPUT(Named)) return true;
-    if (SAMEFILE(&Other.Named, Named) || SAMEFILE(&Other.Id, Named)) return true;
+    // The earlier file at a name the other replaces is asked again: another
+    // run may have replaced it since, and its number be a new file's now.
+    const SysFile Earlier = Other.Target[0] != 0 ? SYSLOOKUPAT(STREAMOF(&Other), Other.Target) : Other.Named;
+    if (SAMEFILE(&Earlier, Named) || SAMEFILE(&Other.Id, Named)) return true;
     if (Folder && Other.Target[0] != 0 && Other.Folder.Device == Folder->Device &&
         Other.Folder.Index == Folder->Index && std::strcmp(Other.Target, Name) == 0)
       return true;
@@ -341,21 +356,26 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
   // What stands there now is no regular file: the system opens it.
   if (At.Kind != kSysMissing && At.Kind != kSysRegular) return OPENBYPATH(F, Path, false);
   if (TAKENBYOTHER(F, &At, &Folder, Name)) return REFUSEDBYRULE(kMeshsFile);
-  const bool Existing = At.Kind == kSysRegular;
+  bool Existing = At.Kind == kSysRegular;
   if (Existing && At.ReadOnly) return REFUSEDREADONLY();
   if (Existing && !SYSMAYWRITE(File, Name)) return REFUSEDBYSYSTEM();
   // A rename could not replace it, nor a file made beside it be removed.
   if (Existing && (At.Pinned || Folder.AppendOnly)) return OPENEARLIER(F, Name);
-  if (Folder.AppendOnly) return REFUSEDBYRULE(kAppendOnly);
+  if (Folder.AppendOnly) return REFUSEDBYRULE(Folder.Immutable ? kImmutable : kAppendOnly);
   // From the file's creation until it is known to be ours, a way out would
   // leave it behind: it waits until then.
   SYSHOLD();
-  char Hidden[kPathBytes + 8];
-  const SysCreate Made = MAKEHIDDEN(F, Name, false, Hidden);
-  if (Made == kSysCreated && Existing && !SYSTAKELIKE(File, Name)) {
+  const SysCreate Made = MAKEHIDDEN(F, Name, false, F->Hidden);
+  bool Liked = Made != kSysCreated || !Existing || SYSTAKELIKE(File, Name);
+  if (!Liked) {
     REFUSEDBYSYSTEM();
+    // An earlier file that another run has taken away since leaves a new name.
+    Liked = SYSLOOKUPAT(File, Name).Kind == kSysMissing;
+    Existing = !Liked;
+  }
+  if (!Liked) {
     SYSCLOSE(File);
-    SYSREMOVE(File, &F->Id);
+    REMOVEIFOURS(F);
     SYSFREE();
     return false;
   }
@@ -377,10 +397,10 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
 // many), its folder let go so that its path is read from the run's own.
 static void FILEANEW(OutputFile *F) {
   SYSLEAVE(STREAMOF(F));
-  F->Open = F->Standard = F->Replaces = F->EmptyFirst = F->Keeps = F->Renames = false;
+  F->Open = F->Standard = F->Replaces = F->EmptyFirst = F->Keeps = F->Swapped = F->Renames = false;
   F->Named = F->Id = F->Earlier = SysFile{};
   F->Unfinished = false;
-  F->Target[0] = 0;
+  F->Target[0] = F->Hidden[0] = 0;
   F->Folder = SysFolder{};
   FilesFinished = false;
 }
@@ -449,26 +469,80 @@ static void DROPKEEP(OutputFile *F) {
   F->Keeps = false;
 }
 
-// F, put in place, taken back because another file could not follow it:
-// its earlier file renamed back over it, while the name is still F's (one
-// rename, so a reader finds one of the two whole), or a new name left to be
-// removed as unfinished. Where no second name could be kept, the new file
-// stays: a complete file rather than none.
+// What a failed pair left where (PLATFORMLEFT).
+static PlatformLeft Left;
+static const OutputFile *LeftFile;
+
+static void LEAVE(const OutputFile *F, PlatformLeft How) {
+  Left = How;
+  LeftFile = F;
+}
+
+PlatformLeft PLATFORMLEFT(int *File, const char **EarlierAt) {
+  if (Left != kPlatformTakenBack) {
+    *File = STREAMOF(LeftFile);
+    *EarlierAt = LeftFile->Keep;
+  }
+  return Left;
+}
+
+// F put in its place; false with the system's words. With Keep, its earlier
+// file is kept meanwhile, for the take-back that the next file's failure
+// would need: swapped out to the name F was made under in the very step
+// that puts F in place, or, where the system cannot swap there, given a
+// second name beside it first.
+static bool PUTINPLACE(OutputFile *F, bool Keep) {
+  const int File = STREAMOF(F);
+  if (!Keep) return SYSPUTINPLACE(File, F->Target) || REFUSEDBYSYSTEM();
+  const SysSwap Swap = SYSSWAPINPLACE(File, F->Target);
+  if (Swap == kSysSwapFailed) return REFUSEDBYSYSTEM();
+  if (Swap == kSysSwapped) {
+    std::memcpy(F->Keep, F->Hidden, sizeof F->Keep);
+    F->Keeps = F->Swapped = F->Replaces = true;
+    F->Earlier = SYSLOOKUPAT(File, F->Keep);
+    return true;
+  }
+  F->Keeps = F->Replaces && MAKEHIDDEN(F, F->Target, true, F->Keep) == kSysCreated;
+  if (F->Keeps) {
+    F->Earlier = SYSLOOKUPAT(File, F->Keep);
+  } else if (F->Replaces) {
+    // No second name: is an earlier file there still, to be lost to the take-back?
+    F->Replaces = SYSLOOKUPAT(File, F->Target).Kind != kSysMissing;
+  }
+  if (SYSPUTINPLACE(File, F->Target)) return true;
+  REFUSEDBYSYSTEM();
+  DROPKEEP(F);
+  return false;
+}
+
+// F, put in place, taken back because another file could not follow it,
+// the pair's lock still held: while the name still holds F, the file its
+// rename displaced is swapped back (F then removed from the name it takes),
+// or renamed back over it from its second name, one step either way, so
+// that a reader finds one of the two whole; a new name is removed. Another
+// run's file that took the name meanwhile stays, as the last to finish.
+// What cannot be taken back stays: a complete file rather than none.
 static void TAKEBACK(OutputFile *F) {
   const int File = STREAMOF(F);
-  if (!F->Replaces) return;
   F->Unfinished = false;
-  if (!F->Keeps) return;
-  // Another run's file that took the name meanwhile stays, as the last to
-  // finish.
   const SysFile There = SYSLOOKUPAT(File, F->Target);
   if (!SAMEFILE(&There, &F->Id)) {
     DROPKEEP(F);
     return;
   }
-  // A rename back that fails leaves the earlier file under its second name,
-  // beside the new one: nothing lost.
-  if (SYSRENAMEAT(File, F->Keep, F->Target)) F->Keeps = false;
+  if (F->Keeps) {
+    const bool Back = F->Swapped ? SYSSWAPINPLACE(File, F->Keep) == kSysSwapped : SYSRENAMEAT(File, F->Keep, F->Target);
+    if (!Back) {
+      LEAVE(F, kPlatformLeftEarlierAt);
+    } else {
+      F->Keeps = false;
+      if (F->Swapped) REMOVEIFOURS(F);
+    }
+  } else if (F->Replaces) {
+    LEAVE(F, kPlatformLeftEarlierLost);
+  } else if (!REMOVEIFOURS(F)) {
+    LEAVE(F, kPlatformLeftNew);
+  }
 }
 
 // Every file written beside its name put in its place, in order; false with
@@ -488,18 +562,8 @@ static PlatformClosed PLACEALL(int *Failed) {
       const SysFile There = SYSLOOKUPAT(File, F->Target);
       Taken = Taken || SAMEFILE(&There, &Before->Id);
     }
-    if (Taken) {
-      REFUSEDBYRULE(kMeshsFile);
-      Closed = F->Replaces ? kPlatformKept : kPlatformUnplaced;
-      break;
-    }
-    // An earlier file that the next one's failure would have to bring back
-    // keeps a second name beside it meanwhile.
-    F->Keeps = F->Replaces && RENAMEFOLLOWS(F) && MAKEHIDDEN(F, F->Target, true, F->Keep) == kSysCreated;
-    if (F->Keeps) F->Earlier = SYSLOOKUPAT(File, F->Keep);
-    if (!SYSPUTINPLACE(File, F->Target)) {
-      REFUSEDBYSYSTEM();
-      DROPKEEP(F);
+    if (Taken) REFUSEDBYRULE(kMeshsFile);
+    if (Taken || !PUTINPLACE(F, RENAMEFOLLOWS(F))) {
       Closed = F->Replaces ? kPlatformKept : kPlatformUnplaced;
       break;
     }
@@ -515,17 +579,56 @@ static PlatformClosed PLACEALL(int *Failed) {
   return Closed;
 }
 
+// The folders of the files to be put in place, when there are two or more,
+// each locked once, in one order for every run (the lower folder first), so
+// that two runs never each wait on the other. The one another run held all
+// the wait, or nullptr; a folder that takes no lock goes without.
+constexpr int kPairWaitMs = 30000;
+static const char *const kPairBusy = "another run held its folder for 30 seconds";
+static OutputFile *LockedFolders[kSysFiles];
+static int LockedCount;
+
+static bool FOLDERBEFORE(const OutputFile *A, const OutputFile *B) {
+  return A->Folder.Device != B->Folder.Device ? A->Folder.Device < B->Folder.Device
+                                              : A->Folder.Index < B->Folder.Index;
+}
+
+static OutputFile *LOCKFOLDERS() {
+  OutputFile *Order[kSysFiles];
+  int Count = 0;
+  for (OutputFile &F : Files)
+    if (F.Renames) Order[Count++] = &F;
+  if (Count < 2) return nullptr;
+  std::sort(Order, Order + Count, FOLDERBEFORE);
+  for (int i = 0; i < Count; i++) {
+    if (i > 0 && !FOLDERBEFORE(Order[i - 1], Order[i])) continue;
+    const SysLock Lock = SYSLOCK(STREAMOF(Order[i]), kPairWaitMs);
+    if (Lock == kSysLockBusy) return Order[i];
+    if (Lock == kSysLocked) LockedFolders[LockedCount++] = Order[i];
+  }
+  return nullptr;
+}
+
+static void UNLOCKFOLDERS() {
+  while (LockedCount > 0) SYSUNLOCK(STREAMOF(LockedFolders[--LockedCount]));
+}
+
 PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
+  *Failed = kPlatformFile;
+  Left = kPlatformTakenBack;
+  for (OutputFile &F : Files) F.Renames = F.Open && F.Target[0] != 0;
+  // A pair waits first for every other run's pair in its folders, with
+  // every signal still free: one that ends the wait leaves nothing, as
+  // before the closes.
+  OutputFile *Busy = LOCKFOLDERS();
   // Complete from here: a signal waits for the closes and the renames, and
   // once the files are finished for good, so that a run with its files in
   // place never dies of one.
   SYSHOLD();
   PlatformClosed Closed = kPlatformFinished;
-  *Failed = kPlatformFile;
   // Every file closed, whatever another's close says; standard output is
   // left open, for whatever the run writes there next.
   for (OutputFile &F : Files) {
-    F.Renames = F.Open && F.Target[0] != 0;
     if (!F.Open) continue;
     F.Open = false;
     if (!F.Standard && !SYSCLOSE(STREAMOF(&F)) && Closed == kPlatformFinished) {
@@ -534,7 +637,13 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
       *Failed = STREAMOF(&F);
     }
   }
+  if (Closed == kPlatformFinished && Busy) {
+    REFUSEDBYRULE(kPairBusy);
+    Closed = Busy->Replaces ? kPlatformKept : kPlatformUnplaced;
+    *Failed = STREAMOF(Busy);
+  }
   if (Closed == kPlatformFinished) Closed = PLACEALL(Failed);
+  UNLOCKFOLDERS();
   if (Closed != kPlatformFinished) {
     SYSFREE();
     return Closed;
@@ -550,7 +659,7 @@ void DISCARDHELD() {
     if (!F.Unfinished) continue;
     F.Unfinished = false;
     SYSCLOSE(STREAMOF(&F));
-    SYSREMOVE(STREAMOF(&F), &F.Id);
+    REMOVEIFOURS(&F);
   }
 }
 

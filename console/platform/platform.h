@@ -121,17 +121,32 @@ void PLATFORMOPENSTDOUT(int File);
 // the tool ends it (status 0), whatever came meanwhile. Either way every file
 // is closed. Otherwise *Failed is the file that failed, and every file is
 // still unfinished (the signal that waited ends the run), the one put in
-// place already taken back: a new name is removed, and an earlier file it
-// replaced is put back by one rename, through a second name kept for it
-// beside it meanwhile (where the system has none, as FAT, the new file stays):
+// place already taken back: a new name is removed, and the file its rename
+// displaced is put back in one step (swapped back, or renamed back from a
+// second name kept for it meanwhile; where the system has neither, as FAT,
+// the new file stays):
 //   kPlatformUnwritten  a close failed: the file may not hold every byte
 //   kPlatformUnplaced   its rename failed; no file stood at the name
 //   kPlatformKept       its rename failed; the earlier file is left as it was
 // A header found at its rename to be the mesh's file (a name that differs
 // only where the file system does not tell names apart, as by case) fails
-// so too.
+// so too. Two files put in place are one step to every other run that puts
+// a pair in place in their folders: first, with every signal still free,
+// the run waits for a lock on each folder (held by another run's renames at
+// most 30 seconds, or the mesh fails as its rename would, the reason
+// saying so), and holds it from the closes to the last rename.
 enum PlatformClosed { kPlatformFinished, kPlatformUnwritten, kPlatformUnplaced, kPlatformKept };
 PlatformClosed PLATFORMCLOSEFILES(int *Failed);
+// After PLATFORMCLOSEFILES failed at a rename: whether a file put in place
+// before the one that failed stays there new, not taken back, and that one
+// into *File: kPlatformLeftNew, a new name that could not be removed;
+// kPlatformLeftEarlierAt, its earlier file's swap or rename back failed, and
+// that file is now at the hidden name *EarlierAt beside it;
+// kPlatformLeftEarlierLost, no second name of its earlier file could be kept
+// (no swap, no hard link, as on FAT), so that file has no name left.
+// kPlatformTakenBack when every one was.
+enum PlatformLeft { kPlatformTakenBack, kPlatformLeftNew, kPlatformLeftEarlierAt, kPlatformLeftEarlierLost };
+PlatformLeft PLATFORMLEFT(int *File, const char **EarlierAt);
 // Removes every unfinished output file. Safe in a signal handler.
 void PLATFORMDISCARDFILE();
 

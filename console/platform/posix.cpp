@@ -5,10 +5,13 @@
 // and lseek for standard input. Beyond POSIX.1-2008 it uses, where a build check finds
 // them (none in SPHEREGEN_POSIX_BASELINE builds): ppoll (else pselect),
 // FIONREAD (else the keys already typed are read at the start),
-// F_SETPIPE_SZ (else a pipe keeps its size), and on Linux O_PATH to hold a
-// folder that may not be read (else O_SEARCH or O_RDONLY), FS_IOC_GETFLAGS
-// for an append-only folder or file, statx for a mount point on its own
-// file system, and fstatfs for /proc's names of open files.
+// F_SETPIPE_SZ (else a pipe keeps its size), flock to lock a folder (else
+// fcntl's lock on a file made in it for the purpose, removed after), and on
+// Linux O_PATH to hold a folder that may not be read (else O_SEARCH or
+// O_RDONLY), FS_IOC_GETFLAGS for an append-only folder or file, statx for a
+// mount point on its own file system, fstatfs for /proc's names of open
+// files, and renameat2 to swap two names in one step (its system call where
+// the C library has no wrapper, as musl before 1.2.5; else there is no swap).
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -32,6 +35,13 @@
 #if SPHEREGEN_HAVE_PROC_SUPER_MAGIC
 #include <linux/magic.h>
 #include <sys/vfs.h>
+#endif
+#if SPHEREGEN_HAVE_FLOCK
+#include <sys/file.h>
+#endif
+#if !SPHEREGEN_HAVE_RENAMEAT2 && SPHEREGEN_HAVE_SYS_RENAMEAT2
+#include <linux/fs.h>
+#include <sys/syscall.h>
 #endif
 
 #include "platform.h"
@@ -144,12 +154,15 @@ static void LATESTOPS() {
   sigaction(SIGTSTP, &Action, nullptr);
 }
 
+static void RELEASELOCKS();
+
 static void ONSIGNAL(int Signal) {
   const int Saved = errno;
   ERASEHELD();
   RESTOREMODE();
   // The handled signals wait while this runs: the file is not half done.
   DISCARDHELD();
+  RELEASELOCKS();
   errno = Saved;
   // The handler was reset on entry: the signal, once unblocked, ends us (a
   // fault comes again once the handler returns, and ends us as well).
@@ -546,11 +559,11 @@ static int ATFOLDER(int File) { return FOLDERFD(File) >= 0 ? FOLDERFD(File) : AT
 // What the file Name in the folder Folder ("" the folder itself, St what
 // stat says of it) tells beyond stat: whether it may only be appended to,
 // or not changed at all (then no name in it, or it, may be removed or
-// replaced), and whether a mount stands there. statx tells both at once
-// where the file system says; else the flags are asked of a descriptor
-// that reads.
+// replaced; Immutable: nor made), and whether a mount stands there. statx
+// tells all at once where the file system says; else the flags are asked
+// of a descriptor that reads.
 struct Beyond {
-  bool AppendOnly, Mounted;
+  bool AppendOnly, Immutable, Mounted;
 };
 static Beyond ASKBEYOND(int Folder, const char *Name, const struct stat *St) {
   Beyond Told = {};
@@ -565,6 +578,7 @@ static Beyond ASKBEYOND(int Folder, const char *Name, const struct stat *St) {
     Told.Mounted = (X.stx_attributes_mask & X.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     if ((X.stx_attributes_mask & Fixed) == Fixed) {
       Told.AppendOnly = (X.stx_attributes & Fixed) != 0;
+      Told.Immutable = (X.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
       return Told;
     }
   }
@@ -573,10 +587,14 @@ static Beyond ASKBEYOND(int Folder, const char *Name, const struct stat *St) {
   // One that cannot be opened so is taken as having none.
   const int Fd = openat(Folder, Name[0] != 0 ? Name : ".", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   int Flags = 0;
-  if (Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0) Told.AppendOnly = (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  if (Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0) {
+    Told.AppendOnly = (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    Told.Immutable = (Flags & FS_IMMUTABLE_FL) != 0;
+  }
   if (Fd >= 0) close(Fd);
 #elif defined(UF_APPEND) && defined(SF_APPEND)
   Told.AppendOnly = (St->st_flags & (UF_APPEND | SF_APPEND | UF_IMMUTABLE | SF_IMMUTABLE)) != 0;
+  Told.Immutable = (St->st_flags & (UF_IMMUTABLE | SF_IMMUTABLE)) != 0;
 #endif
   return Told;
 }
@@ -619,7 +637,9 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   FOLDERFD(File) = Fd;
   O->FolderSt = St;
   *NameAt = Len;
-  Folder->AppendOnly = ASKBEYOND(Fd, "", &St).AppendOnly;
+  const Beyond Told = ASKBEYOND(Fd, "", &St);
+  Folder->AppendOnly = Told.AppendOnly;
+  Folder->Immutable = Told.Immutable;
   Folder->Virtual = ASKFOLDER(File);
   Folder->Device = static_cast<unsigned long long>(St.st_dev);
   Folder->Index = static_cast<unsigned long long>(St.st_ino);
@@ -783,15 +803,46 @@ bool SYSPUTINPLACE(int File, const char *To) {
   return true;
 }
 
-void SYSREMOVE(int File, const SysFile *Which) {
-  // Only the file we wrote: never one that has taken its name since.
+#if !SPHEREGEN_HAVE_RENAMEAT2 && SPHEREGEN_HAVE_SYS_RENAMEAT2
+// The C library's wrapper where it has none: weak, so that a program that
+// brings its own (a test's hook, linked in) has that one.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" __attribute__((weak)) int renameat2(int FromFolder, const char *From, int ToFolder, const char *To,
+                                               unsigned Flags) {
+  return static_cast<int>(syscall(SYS_renameat2, FromFolder, From, ToFolder, To, Flags));
+}
+#endif
+
+SysSwap SYSSWAPINPLACE(int File, const char *To) {
+#if SPHEREGEN_HAVE_RENAMEAT2 || SPHEREGEN_HAVE_SYS_RENAMEAT2
+  PosixOutput *O = POSIXOUT(File);
+  if (renameat2(FOLDERFD(File), O->FileName, FOLDERFD(File), To, RENAME_EXCHANGE) == 0) {
+    KEEPNAME(O, To);
+    return kSysSwapped;
+  }
+  const int Error = errno;
+  ERRNOFAILS();
+  // A file system without the swap (FAT, NFS), a kernel before it, or
+  // nothing at To to swap with.
+  return Error == EINVAL || Error == ENOSYS || Error == ENOTSUP || Error == EOPNOTSUPP || Error == ENOENT
+             ? kSysSwapNone
+             : kSysSwapFailed;
+#else
+  (void)File;
+  (void)To;
+  return kSysSwapNone;
+#endif
+}
+
+SysFile SYSATOWNNAME(int File) {
   const char *Name = POSIXOUT(File)->FileName;
   const int Folder = FOLDERFD(File);
   struct stat St;
-  if (Name[0] == 0 || Folder < 0 || fstatat(Folder, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return;
-  const SysFile There = WHOSTAT(&St);
-  if (There.Device == Which->Device && There.Index == Which->Index) unlinkat(Folder, Name, 0);
+  if (Name[0] == 0 || Folder < 0 || fstatat(Folder, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) return SysFile{};
+  return WHOSTAT(&St);
 }
+
+bool SYSREMOVE(int File) { return unlinkat(FOLDERFD(File), POSIXOUT(File)->FileName, 0) == 0; }
 
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
   const int Folder = FOLDERFD(File);
@@ -807,6 +858,110 @@ bool SYSRENAMEAT(int File, const char *Name, const char *To) {
 }
 
 bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(FOLDERFD(File), Name, 0) == 0 || ERRNOFAILS(); }
+
+// ---- The lock on a folder ----
+
+// Each output file's lock on its folder: the descriptor that holds it (the
+// folder's own, or the file made for fcntl's lock); -1 for none.
+static int LockFds[kSysFiles] = {-1, -1};
+static int &LOCKFD(int File) { return LockFds[File - kPlatformFile]; }
+
+// The lock tried again and again until Deadline: each wait twice the one
+// before, up to a twentieth of a second. False once Deadline has passed.
+static bool WAITAGAIN(const timespec *Deadline, long *WaitNs) {
+  timespec Now = {};
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  if (Now.tv_sec > Deadline->tv_sec || (Now.tv_sec == Deadline->tv_sec && Now.tv_nsec >= Deadline->tv_nsec))
+    return false;
+  const timespec Wait = {0, *WaitNs};
+  nanosleep(&Wait, nullptr);
+  *WaitNs = *WaitNs * 2 > 50000000L ? 50000000L : *WaitNs * 2;
+  return true;
+}
+
+#if !SPHEREGEN_HAVE_FLOCK
+// The file made for fcntl's lock, removed by whoever holds it as it lets it
+// go: one that a killed run leaves is locked and removed by the next.
+static const char kLockName[] = ".spheregen-lock";
+
+// Whether Fd is the file at kLockName in Folder still, not one removed by
+// the run that held it before.
+static bool LOCKFILESTANDS(int Folder, int Fd) {
+  struct stat Held, Named;
+  return fstat(Fd, &Held) == 0 && fstatat(Folder, kLockName, &Named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         Held.st_dev == Named.st_dev && Held.st_ino == Named.st_ino;
+}
+#endif
+
+SysLock SYSLOCK(int File, int TimeoutMs) {
+  timespec Deadline = {};
+  clock_gettime(CLOCK_MONOTONIC, &Deadline);
+  Deadline.tv_sec += TimeoutMs / 1000;
+  Deadline.tv_nsec += (TimeoutMs % 1000) * 1000000L;
+  if (Deadline.tv_nsec >= 1000000000L) {
+    Deadline.tv_sec++;
+    Deadline.tv_nsec -= 1000000000L;
+  }
+  long WaitNs = 1000000L;
+#if SPHEREGEN_HAVE_FLOCK
+  // The folder itself, opened to read: the one held may be a path alone.
+  const int Fd = ABOVESTANDARD(openat(FOLDERFD(File), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (Fd < 0) return kSysLockNone;
+  for (;;) {
+    const bool Taken = flock(Fd, LOCK_EX | LOCK_NB) == 0;
+    const bool Held = !Taken && (errno == EWOULDBLOCK || errno == EINTR);
+    if (Taken) {
+      LOCKFD(File) = Fd;
+      return kSysLocked;
+    }
+    if (!Held || !WAITAGAIN(&Deadline, &WaitNs)) {
+      close(Fd);
+      return Held ? kSysLockBusy : kSysLockNone;
+    }
+  }
+#else
+  for (;;) {
+    // Made, locked and known to be held in one step as far as signals go:
+    // a run that one ends leaves no lock file behind (ONSIGNAL removes the
+    // ones it holds).
+    SYSHOLD();
+    const int Fd =
+        ABOVESTANDARD(openat(FOLDERFD(File), kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    struct flock Whole = {};
+    Whole.l_type = F_WRLCK;
+    Whole.l_whence = SEEK_SET;
+    const bool Taken = Fd >= 0 && fcntl(Fd, F_SETLK, &Whole) == 0;
+    const bool Held = Fd >= 0 && !Taken && (errno == EACCES || errno == EAGAIN || errno == EINTR);
+    // The file its name stands for still, not one that the run that held it
+    // removed as it let it go: that one is tried afresh.
+    if (Taken && LOCKFILESTANDS(FOLDERFD(File), Fd)) {
+      LOCKFD(File) = Fd;
+      SYSFREE();
+      return kSysLocked;
+    }
+    if (Fd >= 0) close(Fd);
+    SYSFREE();
+    if (Fd < 0 || (!Taken && !Held)) return kSysLockNone;
+    if (!Taken && !WAITAGAIN(&Deadline, &WaitNs)) return kSysLockBusy;
+  }
+#endif
+}
+
+void SYSUNLOCK(int File) {
+  const int Fd = LOCKFD(File);
+  if (Fd < 0) return;
+#if !SPHEREGEN_HAVE_FLOCK
+  if (LOCKFILESTANDS(FOLDERFD(File), Fd)) unlinkat(FOLDERFD(File), kLockName, 0);
+#endif
+  close(Fd);
+  LOCKFD(File) = -1;
+}
+
+// Every lock held let go, on a way out that a signal takes: fcntl's lock
+// file is removed. Safe in a signal handler.
+static void RELEASELOCKS() {
+  for (int File = kPlatformFile; File < kPlatformFile + kSysFiles; File++) SYSUNLOCK(File);
+}
 
 static sigset_t BeforeHold;
 

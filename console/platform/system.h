@@ -9,9 +9,9 @@
 // written in place where no rename can serve; a read-only file refused even
 // where the system lets this user through; standard input's and standard
 // output's own files known by who they are; two that are one file refused;
-// unfinished until put in place, both at once, an earlier file put back if
-// the other fails; removed only while still ours, and once in place the
-// run's end its own). The calls below know nothing of these rules: each
+// unfinished until put in place, both at once and one run's pair at a
+// time, an earlier file put back if the other fails; removed only while
+// still ours, and once in place the run's end its own). The calls below know nothing of these rules: each
 // does one thing the system does, and says what it found.
 //
 // Paths are UTF-8. A call that fails leaves the system's words for why in
@@ -136,6 +136,7 @@ constexpr int kSysFiles = 2;
 // to the path that led to it (renamed, removed, a link changed).
 struct SysFolder {
   bool AppendOnly;  // names may be made in it, but not removed or renamed away
+  bool Immutable;   // and with AppendOnly: nor made
   bool Virtual;     // its names stand for what the system makes of them (a
                     // process's descriptors): opened by name, never made,
                     // renamed or removed
@@ -195,10 +196,24 @@ bool SYSCLOSE(int File);
 // system keeps of it) or another run's made meanwhile. One rename: a reader
 // finds the earlier file or the new one, never neither.
 bool SYSPUTINPLACE(int File, const char *To);
-// Removes the output file (closed), made or opened by the calls above, if
-// it is still Which, never what has taken its name since. Safe in a signal
+// The same, where what stands at To is to be kept: the closed file and the
+// file at To change names in one step (renameat2's RENAME_EXCHANGE), the
+// file To from now on, the one it displaced under the file's name before.
+// Called again with that name, it swaps them back. kSysSwapNone, nothing
+// done, where the system or its file system has no such step, or nothing
+// stands at To.
+enum SysSwap { kSysSwapped, kSysSwapNone, kSysSwapFailed };
+SysSwap SYSSWAPINPLACE(int File, const char *To);
+// Who stands now at the output file's own name: the one SYSCREATENEW or
+// SYSOPENAT made or opened it under, or the one it took in place; a link not
+// followed. kSysMissing where nothing stands there, or the file has no name
+// of its own to remove by (opened by its path, standard output). Safe in a
+// signal handler.
+SysFile SYSATOWNNAME(int File);
+// Removes the output file's own name, as the common rules decide once they
+// know who stands there; false where the system refuses. Safe in a signal
 // handler.
-void SYSREMOVE(int File, const SysFile *Which);
+bool SYSREMOVE(int File);
 // Names in the held folder, for an earlier file kept while files are put in
 // place: a second name Link for the file at Name (a hard link, made new:
 // kSysTaken where Link is taken; kSysFailed where the system makes none, as
@@ -207,6 +222,16 @@ void SYSREMOVE(int File, const SysFile *Which);
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link);
 bool SYSRENAMEAT(int File, const char *Name, const char *To);
 bool SYSUNLINKAT(int File, const char *Name);
+
+// A lock on File's held folder, against every other run that asks for it
+// (the pair of a mesh and its header put in place as one step): one the
+// system lets go when the process ends, however it ends, never a file that
+// would stay to block the next run. Waits up to TimeoutMs: kSysLockBusy
+// when another run held it all that time; kSysLockNone where the folder
+// takes no such lock. SYSUNLOCK lets it go.
+enum SysLock { kSysLocked, kSysLockBusy, kSysLockNone };
+SysLock SYSLOCK(int File, int TimeoutMs);
+void SYSUNLOCK(int File);
 
 // While held, no way out runs (signals wait, or a control event's thread):
 // between a file's creation and its registration, from the files' first

@@ -651,7 +651,7 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   FOLDERHANDLE(File) = H;
   CopyMemory(O->FolderPath, Held, sizeof(WCHAR) * static_cast<size_t>(lstrlenW(Held) + 1));
   *NameAt = Len;
-  Folder->AppendOnly = false;
+  Folder->AppendOnly = Folder->Immutable = false;
   Folder->Virtual = false;
   Folder->Device = Found.dwVolumeSerialNumber;
   Folder->Index = static_cast<unsigned long long>(Found.nFileIndexHigh) << 32 | Found.nFileIndexLow;
@@ -882,23 +882,74 @@ bool SYSUNLINKAT(int File, const char *Name) {
   return HERE(WINDOWSOUT(File), Name, Path) && (DeleteFileW(Path) || WINDOWSFAILS(GetLastError()));
 }
 
-void SYSREMOVE(int File, const SysFile *Which) {
+// Windows has no step that swaps two names: the earlier file is kept by a
+// second name while the pair is put in place.
+SysSwap SYSSWAPINPLACE(int, const char *) { return kSysSwapNone; }
+
+SysFile SYSATOWNNAME(int File) {
   const WCHAR *FilePath = WINDOWSOUT(File)->FilePath;
-  if (FilePath[0] == 0) return;
-  const HANDLE H = CreateFileW(FilePath, DELETE | FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (H == INVALID_HANDLE_VALUE) return;
-  // Only the file we wrote: never one that has taken its name since.
+  if (FilePath[0] == 0) return SysFile{};
+  const HANDLE H = CreateFileW(FilePath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (H == INVALID_HANDLE_VALUE) return SysFile{};
   BY_HANDLE_FILE_INFORMATION Info;
-  if (GetFileInformationByHandle(H, &Info)) {
-    const SysFile There = WHOINFO(&Info, FILE_TYPE_DISK);
-    if (There.Device == Which->Device && There.Index == Which->Index) {
-      FILE_DISPOSITION_INFO Dispose = {TRUE};  // its member's name, DeleteFile, is also a macro's
-      SetFileInformationByHandle(H, FileDispositionInfo, &Dispose, sizeof Dispose);
-    }
-  }
+  const bool Known = GetFileInformationByHandle(H, &Info) != 0;
   CloseHandle(H);
+  return Known ? WHOINFO(&Info, FILE_TYPE_DISK) : SysFile{};
+}
+
+bool SYSREMOVE(int File) { return DeleteFileW(WINDOWSOUT(File)->FilePath) || WINDOWSFAILS(GetLastError()); }
+
+// The lock on a folder: a byte of a file made in it for the purpose,
+// hidden, which the system removes as the last run that has it open closes
+// it (or ends, however it ends). One found there already is opened as it
+// stands, never to be removed by this run: it may be another program's.
+static const WCHAR kLockName[] = L".spheregen-lock";
+static HANDLE LockHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static HANDLE &LOCKHANDLE(int File) { return LockHandles[File - kPlatformFile]; }
+
+// The lock file opened, made where it is not there; INVALID_HANDLE_VALUE
+// with *Again when it is on its way out (the last run that had it closed
+// it), which refuses every open for a moment.
+static HANDLE OPENLOCK(const WCHAR *Path, bool *Again) {
+  const DWORD Access = GENERIC_READ | GENERIC_WRITE, Share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE H = CreateFileW(Path, Access, Share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                         nullptr);
+  const DWORD Made = GetLastError();
+  if (H == INVALID_HANDLE_VALUE && (Made == ERROR_FILE_EXISTS || Made == ERROR_ACCESS_DENIED))
+    H = CreateFileW(Path, Access, Share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD Opened = GetLastError();
+  *Again = H == INVALID_HANDLE_VALUE && (Opened == ERROR_ACCESS_DENIED || Opened == ERROR_SHARING_VIOLATION ||
+                                         (Made == ERROR_FILE_EXISTS && Opened == ERROR_FILE_NOT_FOUND));
+  return H;
+}
+
+SysLock SYSLOCK(int File, int TimeoutMs) {
+  WCHAR Path[kPathUnits];
+  if (!JOINED(WINDOWSOUT(File), kLockName, Path)) return kSysLockNone;
+  const ULONGLONG Start = GetTickCount64();
+  for (DWORD Wait = 1;; Wait = Wait * 2 > 50 ? 50 : Wait * 2) {
+    bool Again = false;
+    const HANDLE H = OPENLOCK(Path, &Again);
+    if (H != INVALID_HANDLE_VALUE) {
+      OVERLAPPED At = {};
+      if (LockFileEx(H, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &At)) {
+        LOCKHANDLE(File) = H;
+        return kSysLocked;
+      }
+      Again = GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING;
+      CloseHandle(H);
+    }
+    if (!Again) return kSysLockNone;
+    if (GetTickCount64() - Start >= static_cast<ULONGLONG>(TimeoutMs)) return kSysLockBusy;
+    Sleep(Wait);
+  }
+}
+
+void SYSUNLOCK(int File) {
+  if (LOCKHANDLE(File) == INVALID_HANDLE_VALUE) return;
+  CloseHandle(LOCKHANDLE(File));
+  LOCKHANDLE(File) = INVALID_HANDLE_VALUE;
 }
 
 void SYSHOLD() { AcquireSRWLockExclusive(&Hold); }

@@ -129,7 +129,7 @@ static bool FAKEFOLDERTHERE(const std::string &Path, bool *Writable) {
   if (Folder.empty() || FAKEALWAYSFOLDER(Folder)) return true;
   const FakeEntry *F = FAKEENTRY(Folder);
   if (!F || F->Kind != kFakeDirectory) return false;
-  *Writable = !F->ReadOnly && !F->NoNewNames;
+  *Writable = !F->ReadOnly && !F->NoNewNames && !F->Immutable;
   return true;
 }
 
@@ -207,7 +207,8 @@ bool SYSENTER(int File, const char *Path, size_t *NameAt, SysFolder *Folder) {
   }
   const FakeEntry *E = FAKEENTRY(Dir);
   O->Folder = Dir;
-  Folder->AppendOnly = E && E->AppendOnly;
+  Folder->AppendOnly = E && (E->AppendOnly || E->Immutable);
+  Folder->Immutable = E && E->Immutable;
   Folder->Virtual = false;
   // A folder is who its path says (no "." or ".." is resolved).
   Folder->Device = kFakeDeviceNumber;
@@ -388,7 +389,7 @@ bool SYSCLOSE(int File) {
 static bool FAKEREMOVABLE(const std::string &Path) {
   bool Writable = false;
   const FakeEntry *F = FAKEENTRY(FAKEFOLDEROF(Path));
-  return FAKEFOLDERTHERE(Path, &Writable) && !(F && (F->ReadOnly || F->AppendOnly));
+  return FAKEFOLDERTHERE(Path, &Writable) && !(F && (F->ReadOnly || F->AppendOnly || F->Immutable));
 }
 
 static void FAKEERASE(const std::string &Path) {
@@ -397,11 +398,12 @@ static void FAKEERASE(const std::string &Path) {
                    Fake.Files.end());
 }
 
-// The entry at From takes the name To, over what stood there: one rename,
-// as the system's, and refused as the system refuses it.
-static bool FAKERENAME(const std::string &From, const std::string &To) {
+// Whether the system lets the entry at From take the name To, over what
+// stands there: a rename tried, refused as the system refuses it.
+static bool FAKERENAMES(const std::string &From, const std::string &To) {
   const auto &At = Fake.RenameFailsAt;
   const int This = Fake.Renames++;
+  if (Fake.LocksHeld == 0) Fake.UnlockedRenames++;
   if (!Fake.RenameFails.empty() && (At.empty() || std::find(At.begin(), At.end(), This) != At.end()))
     return FAKEFAILS(Fake.RenameFails.c_str());
   const FakeEntry *Moved = FAKEENTRY(From);
@@ -411,20 +413,29 @@ static bool FAKERENAME(const std::string &From, const std::string &To) {
   const FakeEntry *There = FAKEENTRY(To);
   if (There && There->Kind == kFakeDirectory) return FAKEFAILS(EISDIR);
   if (There && There->Mounted) return FAKEFAILS(EBUSY);
+  return true;
+}
+
+// The entry at From takes the name To, over what stood there: one rename.
+static bool FAKERENAME(const std::string &From, const std::string &To) {
+  if (!FAKERENAMES(From, To)) return false;
   if (From == To) return true;
   FAKEERASE(To);
   FAKEENTRY(From)->Path = To;
   return true;
 }
 
+// A signal that comes as the file is put in place waits for the hold to be
+// let go; not held, it ends the run before the rename, as a handler would.
+static void FAKEATRENAME() {
+  if (!Fake.SignalAtRename) return;
+  Fake.SignalAtRename = false;
+  if (!Fake.Held) FAKESIGNAL();
+  Fake.SignalPending = true;
+}
+
 bool SYSPUTINPLACE(int File, const char *To) {
-  // A signal that comes now waits for the hold to be let go.
-  if (Fake.SignalAtRename) {
-    Fake.SignalAtRename = false;
-    // Not held, it ends the run before the rename, as a handler would.
-    if (!Fake.Held) FAKESIGNAL();
-    Fake.SignalPending = true;
-  }
+  FAKEATRENAME();
   FakeOutput *O = FAKEOUT(File);
   const std::string Target = FAKEHERE(File, To);
   if (!FAKERENAME(O->Path, Target)) return false;
@@ -432,12 +443,35 @@ bool SYSPUTINPLACE(int File, const char *To) {
   return true;
 }
 
-void SYSREMOVE(int File, const SysFile *Which) {
-  const std::string Path = FAKEOUT(File)->Path;
+SysSwap SYSSWAPINPLACE(int File, const char *To) {
+  FakeOutput *O = FAKEOUT(File);
+  const std::string Target = FAKEHERE(File, To);
+  FakeEntry *Ours = FAKEENTRY(O->Path), *There = FAKEENTRY(Target);
+  if (Fake.NoSwap || !There) {
+    FAKEFAILS(Fake.NoSwap ? EINVAL : ENOENT);
+    return kSysSwapNone;
+  }
+  FAKEATRENAME();
+  // Refused where either of the two renames it makes in one would be.
+  if (!FAKERENAMES(O->Path, Target) || !FAKEREMOVABLE(O->Path)) return kSysSwapFailed;
+  std::swap(Ours->Path, There->Path);
+  O->Path = Target;
+  return kSysSwapped;
+}
+
+SysFile SYSATOWNNAME(int File) {
+  const std::string &Path = FAKEOUT(File)->Path;
   const FakeEntry *There = Path.empty() ? nullptr : FAKEENTRY(Path);
-  if (!There || There->Index != Which->Index || There->Mounted || !FAKEREMOVABLE(Path)) return;
+  return There ? FAKEWHO(There) : SysFile{};
+}
+
+bool SYSREMOVE(int File) {
+  const std::string Path = FAKEOUT(File)->Path;
+  const FakeEntry *There = FAKEENTRY(Path);
+  if (!There || There->Mounted || !FAKEREMOVABLE(Path) || Path == Fake.CannotRemove) return FAKEFAILS(EPERM);
   if (Fake.TerminalHeld) Fake.RemovedWhileTerminalHeld = true;
   FAKEERASE(Path);
+  return true;
 }
 
 SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
@@ -469,6 +503,16 @@ bool SYSUNLINKAT(int File, const char *Name) {
   FAKEERASE(Path);
   return true;
 }
+
+SysLock SYSLOCK(int, int) {
+  if (Fake.Held) Fake.LockedWhileHeld = true;
+  if (Fake.LockBusy) return kSysLockBusy;
+  Fake.Locks++;
+  Fake.LocksHeld++;
+  return kSysLocked;
+}
+
+void SYSUNLOCK(int) { Fake.LocksHeld--; }
 
 void SYSHOLD() {
   if (Fake.Held) Fake.HeldTwice = true;

@@ -34,8 +34,9 @@
 // read is the redraw of a continue.
 //
 // Two output files at once, each in a folder of its own (the mesh's and the
-// header's), and an earlier file kept under a second name while they are
-// put in place (a link, which a test may make fail, as on FAT).
+// header's), and an earlier file kept while they are put in place: swapped
+// out in one step, or under a second name (a link); a test may make either
+// fail, as on FAT. The folders' locks, which another run may hold.
 //
 // Left to the real systems, and to the tests that run the built program:
 // keys typed before the start (an Enter turned into LF), a FIFO's open that
@@ -76,6 +77,7 @@ struct FakeEntry {
   bool AppendOnly = false;      // a folder in which names may be made, but not removed or renamed away
   bool NoNewNames = false;      // a folder in which no name may be made, though one may be removed (as a
                                 // Windows folder's rights may have it; no POSIX folder's can)
+  bool Immutable = false;       // a folder in which no name may be made, removed or renamed
   bool Mounted = false;         // a mount point: known to be one, and no rename may replace or remove it
   unsigned Mode = 0644;         // the permission bits, kept when the file is replaced
   long long Room = -1;          // bytes it may still take before a write fails, as on a full disk (-1: any)
@@ -131,11 +133,14 @@ struct FakeSystem {
   unsigned long long MsPerFileWrite = 0; // the clock moves on so much at each write to an output file
   bool SignalAtRename = false;           // a signal comes as the first file is renamed into place (waits while
                                          // held; else ends the run before the rename)
+  bool NoSwap = false;                   // two names cannot be swapped in one step (FAT; no renameat2)
+  bool LockBusy = false;                 // another run holds every folder's lock for as long as the run waits
   long long FileLimit = -1;              // bytes any file may reach, as RLIMIT_FSIZE (-1: no limit)
   long long SignalAtFileBytes = -1;      // a signal ends the run once the file being written holds that many
   std::string RenameFails;               // a rename fails with this reason ("" none)
   std::vector<int> RenameFailsAt;        // only these renames, counted from 0 in the run's order (none: every one)
   std::string LinkFails;                 // no second name (hard link) can be made: this reason ("" none), as on FAT
+  std::string CannotRemove;              // an output file at this path cannot be removed (EPERM) ("" none)
   std::string CloseFails;                // an output file's close fails with this reason ("" none)
   size_t NameMax = 255;                  // the longest name a folder holds, in bytes
   unsigned long long Seed = 1;           // the hidden names' seed
@@ -153,7 +158,10 @@ struct FakeSystem {
   bool HeldTwice = false;   // a hold was taken while one was held (the rules never nest them)
   bool HeldAtEnd = false;   // the way out was taken with the hold held
   bool RemovedWhileTerminalHeld = false;  // an unfinished file was removed before the terminal was given back
-  int Renames = 0;          // renames tried
+  bool LockedWhileHeld = false;  // a lock was waited for while the hold was held (signals waiting)
+  int Renames = 0;          // renames tried (a swap is one)
+  int Locks = 0;            // folders' locks taken
+  int UnlockedRenames = 0;  // renames tried while no lock was held
   std::vector<std::string> Created;  // the path of every file made new, in order
   FakeEnd End = kFakeRunning;
   int Status = -1;
@@ -164,6 +172,7 @@ struct FakeSystem {
   bool Held = false;
   bool SignalPending = false;     // a signal that came while held: it ends the run when the hold is let go
   bool RedrawDue = false;
+  int LocksHeld = 0;
   std::array<FakeOutput, 2> Outputs;  // the mesh's (kPlatformFile) and the header's
   std::string Reason;
 };

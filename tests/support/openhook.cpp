@@ -1,15 +1,22 @@
 // Preloaded into the program by a test, or linked into a copy of a static
-// program, which preloads nothing. Three moments made visible:
+// program, which preloads nothing. Four moments made visible:
 // - the moment open() or openat() creates the file named in
 //   SIGNAL_AFTER_OPEN, or the hidden file written in its place
 //   (".NAME.XXXXXX"), and before the call returns, SIGTERM is raised, as a
-//   signal that arrives between the creation and anything after it;
+//   signal that arrives between the creation and anything after it; for
+//   the one named in STOP_AFTER_OPEN the process stops itself (SIGSTOP);
 // - with SLOW_TERMINAL_RESTORE set, putting a terminal back into its line
 //   mode takes a third of a second, as a loaded machine may make it take,
 //   so that what comes meanwhile (a shell's fg) comes in the middle of it;
 // - as renameat() is about to put a file in the place of the name in
 //   SIGNAL_AT_RENAME, SIGTERM is raised: a signal that arrives as the file
-//   is put in place.
+//   is put in place;
+// - the run's renames (renameat() and renameat2(), counted from 1): before
+//   the one numbered STOP_AT_RENAME the process stops itself (SIGSTOP), to
+//   be continued when the test has run what it runs meanwhile; each one
+//   numbered in RENAME_FAILS (a list: "2,3") fails with EBUSY, as a rename
+//   onto a busy name does.
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
@@ -34,14 +41,22 @@ const char *BASENAME(const char *Path) {
   return Slash ? Slash + 1 : Path;
 }
 
+// Whether Path names the file Want ("" none), or the hidden file written in
+// its place.
+bool NAMES(const char *Path, const char *Want) {
+  if (!Want) return false;
+  const char *Base = BASENAME(Path);
+  const size_t WantLen = std::strlen(Want);
+  const bool Hidden = Base[0] == '.' && std::strncmp(Base + 1, Want, WantLen) == 0 && Base[1 + WantLen] == '.' &&
+                      std::strlen(Base) == WantLen + 8;
+  return Hidden || std::strcmp(Base, Want) == 0;
+}
+
 int HOOKED(int Folder, const char *Path, int Flags, mode_t Mode) {
   const int Fd = REALOPENAT(Folder, Path, Flags, Mode);
-  const char *Want = std::getenv("SIGNAL_AFTER_OPEN");
-  const char *Base = BASENAME(Path);
-  const size_t WantLen = Want ? std::strlen(Want) : 0;
-  const bool Hidden = Want && Base[0] == '.' && std::strncmp(Base + 1, Want, WantLen) == 0 &&
-                      Base[1 + WantLen] == '.' && std::strlen(Base) == WantLen + 8;
-  if (Fd >= 0 && Want && (Flags & O_CREAT) && (Hidden || std::strcmp(Base, Want) == 0)) raise(SIGTERM);
+  if (Fd < 0 || !(Flags & O_CREAT)) return Fd;
+  if (NAMES(Path, std::getenv("SIGNAL_AFTER_OPEN"))) raise(SIGTERM);
+  if (NAMES(Path, std::getenv("STOP_AFTER_OPEN"))) raise(SIGSTOP);
   return Fd;
 }
 
@@ -96,10 +111,39 @@ extern "C" int tcsetattr(int Fd, int Action, const termios *Settings) {
   return ioctl(Fd, TCSETS + Action, Settings);
 }
 
+namespace {
+
+// Whether Number stands in the list of numbers List ("2,3").
+bool LISTED(const char *List, int Number) {
+  for (const char *At = List; At && *At != 0;) {
+    char *End = nullptr;
+    if (std::strtol(At, &End, 10) == Number) return true;
+    At = *End == ',' ? End + 1 : nullptr;
+  }
+  return false;
+}
+
+// The run's next rename, stopped before or failed as the variables say;
+// true when it is to go on.
+bool RENAMEGOESON() {
+  static int Renames;
+  const int This = ++Renames;
+  const char *Stop = std::getenv("STOP_AT_RENAME");
+  if (Stop && std::strtol(Stop, nullptr, 10) == This) raise(SIGSTOP);
+  if (LISTED(std::getenv("RENAME_FAILS"), This)) {
+    errno = EBUSY;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int renameat(int FromFolder, const char *From, int ToFolder, const char *To) {
   const char *Want = std::getenv("SIGNAL_AT_RENAME");
   if (Want && std::strcmp(BASENAME(To), Want) == 0) raise(SIGTERM);
+  if (!RENAMEGOESON()) return -1;
 #ifdef SYS_renameat
   return static_cast<int>(syscall(SYS_renameat, FromFolder, From, ToFolder, To));
 #else
@@ -107,3 +151,11 @@ extern "C" int renameat(int FromFolder, const char *From, int ToFolder, const ch
   return static_cast<int>(syscall(SYS_renameat2, FromFolder, From, ToFolder, To, 0));
 #endif
 }
+
+#ifdef SYS_renameat2
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int renameat2(int FromFolder, const char *From, int ToFolder, const char *To, unsigned Flags) {
+  if (!RENAMEGOESON()) return -1;
+  return static_cast<int>(syscall(SYS_renameat2, FromFolder, From, ToFolder, To, Flags));
+}
+#endif
