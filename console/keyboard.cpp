@@ -11,29 +11,29 @@ static bool InputEnded;
 
 void KEYBOARDSTART(bool Terminal) {
   FromTerminal = Terminal;
-  DECODESTART(&Decoder, Terminal);
+  KEYDECODESTART(&Decoder, Terminal);
   Queued = QueueNext = 0;
   InputEnded = false;
 }
 
 bool KEYBOARDISTERMINAL() { return FromTerminal; }
 
-void KEYBOARDAFTERCR() { DECODEAFTERCR(&Decoder); }
+void KEYBOARDAFTERCR() { KEYDECODEAFTERCR(&Decoder); }
 
 Key KEYBOARDGETKEY() {
   while (QueueNext == Queued) {
     QueueNext = Queued = 0;
     if (InputEnded) return Key{kKeyEnd, 0};
     unsigned char Byte;
-    const int Wait = FromTerminal && DECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1;
+    const int Wait = FromTerminal && KEYDECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1;
     const PlatformRead Got = PLATFORMREADBYTE(&Byte, Wait);
     if (Got == kPlatformByte) {
-      Queued = DECODEBYTE(&Decoder, Byte, Queue);
+      Queued = KEYDECODEBYTE(&Decoder, Byte, Queue);
     } else if (Got == kPlatformRedraw) {
       Queue[0] = Key{kKeyRedraw, 0};
       Queued = 1;
     } else {
-      Queued = DECODEPAUSE(&Decoder, Queue);
+      Queued = KEYDECODEPAUSE(&Decoder, Queue);
       if (Got == kPlatformEnded) InputEnded = true;
     }
   }

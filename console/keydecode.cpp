@@ -45,14 +45,14 @@ static int ENDANDREDECODE(KeyDecoder *Decoder, Key Done, unsigned char Byte, Key
   return 1 + DECODEIDLE(Decoder, Byte, &Keys[1]);
 }
 
-void DECODESTART(KeyDecoder *Decoder, bool Terminal) {
+void KEYDECODESTART(KeyDecoder *Decoder, bool Terminal) {
   *Decoder = KeyDecoder{};
   Decoder->Terminal = Terminal;
 }
 
-void DECODEAFTERCR(KeyDecoder *Decoder) { Decoder->AfterCR = !Decoder->Terminal; }
+void KEYDECODEAFTERCR(KeyDecoder *Decoder) { Decoder->AfterCR = !Decoder->Terminal; }
 
-int DECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]) {
+int KEYDECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]) {
   switch (Decoder->State) {
     case kDecodeEscape:
       if (Byte == '[') {
@@ -88,7 +88,7 @@ int DECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]) {
   }
 }
 
-int DECODEPAUSE(KeyDecoder *Decoder, Key Keys[1]) {
+int KEYDECODEPAUSE(KeyDecoder *Decoder, Key Keys[1]) {
   const unsigned char State = Decoder->State;
   Decoder->State = kDecodeIdle;
   if (State == kDecodeEscape) {
@@ -102,4 +102,4 @@ int DECODEPAUSE(KeyDecoder *Decoder, Key Keys[1]) {
   return 0;
 }
 
-bool DECODEPENDING(const KeyDecoder *Decoder) { return Decoder->State != kDecodeIdle; }
+bool KEYDECODEPENDING(const KeyDecoder *Decoder) { return Decoder->State != kDecodeIdle; }

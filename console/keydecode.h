@@ -33,20 +33,20 @@ struct KeyDecoder {
 };
 
 // A decoder afresh, for keys from a terminal or not.
-void DECODESTART(KeyDecoder *Decoder, bool Terminal);
+void KEYDECODESTART(KeyDecoder *Decoder, bool Terminal);
 
 // With no terminal: a line just ended in CR, so an LF right after it is
 // that line's end, not an Enter of its own.
-void DECODEAFTERCR(KeyDecoder *Decoder);
+void KEYDECODEAFTERCR(KeyDecoder *Decoder);
 
 // Takes one byte; writes 0, 1 or 2 keys to Keys and returns how many.
-int DECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]);
+int KEYDECODEBYTE(KeyDecoder *Decoder, unsigned char Byte, Key Keys[2]);
 
 // No byte follows for now (a pause, or the end of input): finishes a pending
 // escape sequence. Writes 0 or 1 key and returns how many.
-int DECODEPAUSE(KeyDecoder *Decoder, Key Keys[1]);
+int KEYDECODEPAUSE(KeyDecoder *Decoder, Key Keys[1]);
 
 // An escape sequence is in progress, so the next byte is worth a short wait.
-bool DECODEPENDING(const KeyDecoder *Decoder);
+bool KEYDECODEPENDING(const KeyDecoder *Decoder);
 
 #endif

@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const std::string Bytes(reinterpret_cast<const char *>(Data) + 1, Size - 1);
 
   KeyDecoder Decoder;
-  DECODESTART(&Decoder, Terminal);
+  KEYDECODESTART(&Decoder, Terminal);
   const std::vector<Key> Model = MODELKEYS(Bytes, Terminal);
   size_t ModelAt = 0;
 
@@ -229,11 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
   Key Keys[2];
   for (unsigned char Byte : Bytes) {
-    const int N = DECODEBYTE(&Decoder, Byte, Keys);
+    const int N = KEYDECODEBYTE(&Decoder, Byte, Keys);
     MUST(N >= 0 && N <= 2, "a byte makes at most two keys");
     for (int k = 0; k < N; k++) Apply(Keys[k]);
   }
-  if (DECODEPAUSE(&Decoder, Keys) == 1) Apply(Keys[0]);
+  if (KEYDECODEPAUSE(&Decoder, Keys) == 1) Apply(Keys[0]);
   Apply(Key{kKeyEnd, 0});
   MUST(ModelAt == Model.size(), "no fewer keys than the table gives");
   return 0;

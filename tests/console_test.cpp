@@ -19,7 +19,7 @@ namespace {
 // Keys as text: c<byte> a character, E Enter, B Backspace, L Left, X extended.
 std::string DECODE(const std::string &Bytes, bool Terminal, bool ThenPause = true) {
   KeyDecoder D;
-  DECODESTART(&D, Terminal);
+  KEYDECODESTART(&D, Terminal);
   std::string Out;
   auto Show = [&](const Key *Keys, int N) {
     for (int i = 0; i < N; i++) {
@@ -39,11 +39,11 @@ std::string DECODE(const std::string &Bytes, bool Terminal, bool ThenPause = tru
   };
   for (unsigned char Byte : Bytes) {
     Key Keys[2];
-    Show(Keys, DECODEBYTE(&D, Byte, Keys));
+    Show(Keys, KEYDECODEBYTE(&D, Byte, Keys));
   }
   if (ThenPause) {
     Key Keys[1];
-    Show(Keys, DECODEPAUSE(&D, Keys));
+    Show(Keys, KEYDECODEPAUSE(&D, Keys));
   }
   return Out;
 }
@@ -100,7 +100,7 @@ Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
   LineEditor E;
   LINESTART(&E, Text, kConlineMaxLen - 1, StartColumn, Width);
   KeyDecoder D;
-  DECODESTART(&D, true);
+  KEYDECODESTART(&D, true);
   Edited Out;
   char Echo[kLineEchoMax];
   auto Apply = [&](const Key *Keys, int N) {
@@ -116,10 +116,10 @@ Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
   };
   for (unsigned char Byte : Bytes) {
     Key Keys[2];
-    Apply(Keys, DECODEBYTE(&D, Byte, Keys));
+    Apply(Keys, KEYDECODEBYTE(&D, Byte, Keys));
   }
   Key Keys[1];
-  Apply(Keys, DECODEPAUSE(&D, Keys));
+  Apply(Keys, KEYDECODEPAUSE(&D, Keys));
   const int Len = LINEFINISH(&E, Echo);
   Out.Drawn.append(Echo, static_cast<size_t>(Len));
   Out.Held.assign(reinterpret_cast<char *>(Text), static_cast<size_t>(LINECOUNT(&E)));
