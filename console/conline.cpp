@@ -16,11 +16,11 @@ bool CONLINEREAD(unsigned char Line[kConlineSize]) {
   Line[0] = kConlineMaxLen;
   LineEditor Editor;
   KEYLINESTART(&Editor, Line + 2, Line[0] - 1);
-  Ended = KEYLINEREAD(&Editor, &kConlineRules) == kKeyLineInputEnded && LINECOUNT(&Editor) == 0;
-  SCREENSETCOLUMN(LINECOLUMN(&Editor));
-  Line[1] = static_cast<unsigned char>(LINECOUNT(&Editor));
-  Line[2 + LINECOUNT(&Editor)] = 0;
-  return !LINEFULL(&Editor);
+  Ended = KEYLINEREAD(&Editor, &kConlineRules) == kKeyLineInputEnded && LINEEDITCOUNT(&Editor) == 0;
+  SCREENSETCOLUMN(LINEEDITCOLUMN(&Editor));
+  Line[1] = static_cast<unsigned char>(LINEEDITCOUNT(&Editor));
+  Line[2 + LINEEDITCOUNT(&Editor)] = 0;
+  return !LINEEDITFULL(&Editor);
 }
 
 bool CONLINEENDED() { return Ended; }

@@ -12,7 +12,7 @@
 //   other extended keys    nothing
 //   a character            typed (lineedit.h), except as the rules' control
 //                          keys say below
-// A line that ends has what it left unfinished drawn (LINEFINISH).
+// A line that ends has what it left unfinished drawn (LINEEDITFINISH).
 #ifndef CONSOLE_KEYLINE_H
 #define CONSOLE_KEYLINE_H
 

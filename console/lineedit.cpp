@@ -87,15 +87,15 @@ static int AFTERDRAW(const LineEditor *Editor, char *Echo, int Len) {
 // that cannot be; at least one column, so that a row is never empty.
 static int DRAWNWIDTH(int Width) { return Width > 0 ? Width : 1; }
 
-void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
+void LINEEDITSTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width) {
   *Editor = LineEditor{};
   Editor->Text = Text;
-  Editor->Cap = Cap < kLineCapMax ? Cap : kLineCapMax;
+  Editor->Cap = Cap < kLineEditCapMax ? Cap : kLineEditCapMax;
   Editor->StartColumn = StartColumn;
   Editor->Width = DRAWNWIDTH(Width);
 }
 
-bool LINEWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint) {
+bool LINEEDITWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint) {
   if (!UTF8ISCONT(Byte) || Editor->Count == 0) return false;
   // The last character runs to the end of what is held; Byte goes on with it
   // if it is owed more bytes, whether they are still due or it was cut short
@@ -118,7 +118,7 @@ static void HELD(LineEditor *Editor, unsigned char Byte, int Columns) {
   Editor->Columns[LASTCHAR(Editor)] = static_cast<unsigned char>(Columns);
 }
 
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[kLineEchoMax]) {
+int LINEEDITPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[kLineEditEchoMax]) {
   int Len = 0;
   // What is kept is always a prefix of what was typed: past a character
   // that did not fit, nothing more is taken until an erase makes room.
@@ -137,7 +137,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[k
     if (--Editor->ExpectCont == 0) Len = DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo);
     return AFTERDRAW(Editor, Echo, Len);
   }
-  Len += LINEFINISH(Editor, Echo);
+  Len += LINEEDITFINISH(Editor, Echo);
   // A lead byte is held if it fits alone: the bytes after it tell whether
   // it opens a whole character that must fit, or stands for itself (a lead
   // byte whose continuation bytes do not follow is one character).
@@ -157,7 +157,7 @@ int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[k
   return AFTERDRAW(Editor, Echo, Len);
 }
 
-int LINEFINISH(LineEditor *Editor, char Echo[kLineEchoMax]) {
+int LINEEDITFINISH(LineEditor *Editor, char Echo[kLineEditEchoMax]) {
   if (Editor->ExpectCont == 0) return 0;
   Editor->ExpectCont = 0;
   return AFTERDRAW(Editor, Echo, DRAWCHARS(Editor, LASTCHAR(Editor), Editor->Count, Echo));
@@ -188,9 +188,9 @@ static int ERASEBACK(const LineEditor *Editor, int From, int To, char *Echo) {
   return Len;
 }
 
-int LINECOLUMN(const LineEditor *Editor) { return COLUMNAT(Editor, Editor->Count); }
+int LINEEDITCOLUMN(const LineEditor *Editor) { return COLUMNAT(Editor, Editor->Count); }
 
-int LINEERASE(LineEditor *Editor, char Echo[kLineEchoMax]) {
+int LINEEDITERASE(LineEditor *Editor, char Echo[kLineEditEchoMax]) {
   Editor->Full = false;
   if (Editor->Count == 0) return 0;
   const bool Drawn = Editor->ExpectCont == 0;
@@ -212,8 +212,8 @@ int LINEERASE(LineEditor *Editor, char Echo[kLineEchoMax]) {
   return AFTERDRAW(Editor, Echo, Len + DRAWCHARS(Editor, Base, Editor->Count, Echo + Len));
 }
 
-int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
-               char Echo[kLineEchoMax]) {
+int LINEEDITREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
+                   char Echo[kLineEditEchoMax]) {
   int Len = 0;
   Echo[Len++] = '\r';
   Editor->Width = DRAWNWIDTH(Width);
@@ -224,7 +224,7 @@ int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int Prompt
     if (Up > 0) Len += std::snprintf(Echo + Len, 16, "\x1b[%dA", Up);
   }
   Len += std::snprintf(Echo + Len, 8, "\x1b[J");
-  for (int i = 0; i < PromptLen && Len < kLineEchoMax - 1; i++) Echo[Len++] = Prompt[i];
+  for (int i = 0; i < PromptLen && Len < kLineEditEchoMax - 1; i++) Echo[Len++] = Prompt[i];
   Editor->StartColumn = PromptColumns;
   const bool Finished = Editor->ExpectCont == 0;
   // A sequence still owed bytes is drawn once it is whole.

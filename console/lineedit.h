@@ -24,7 +24,7 @@
 #define CONSOLE_LINEEDIT_H
 
 // The most bytes an editor may hold.
-constexpr int kLineCapMax = 511;
+constexpr int kLineEditCapMax = 511;
 
 struct LineEditor {
   unsigned char *Text;  // where the bytes are held
@@ -35,51 +35,52 @@ struct LineEditor {
   int StartColumn;      // screen column of the first byte's echo
   int Width;            // screen width in columns, at least 1
   // At the first byte of each whole UTF-8 sequence held: the columns it takes.
-  unsigned char Columns[kLineCapMax];
+  unsigned char Columns[kLineEditCapMax];
 };
 
 // Room enough for what one key can make the editor draw, a whole line drawn
-// afresh included (a prompt of up to 256 bytes and kLineCapMax bytes held).
-constexpr int kLineEchoMax = 1400;
+// afresh included (a prompt of up to 256 bytes and kLineEditCapMax bytes
+// held).
+constexpr int kLineEditEchoMax = 1400;
 
-// Text has room for Cap bytes, Cap at most kLineCapMax.
-void LINESTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width);
+// Text has room for Cap bytes, Cap at most kLineEditCapMax.
+void LINEEDITSTART(LineEditor *Editor, unsigned char *Text, int Cap, int StartColumn, int Width);
 
 // Byte, held next, would make the last character a whole UTF-8 sequence of
 // two bytes or more: true, and its code point. Its columns go with the byte
-// to LINEPUTCHAR.
-bool LINEWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint);
+// to LINEEDITPUTCHAR.
+bool LINEEDITWHOLECHAR(const LineEditor *Editor, unsigned char Byte, unsigned long *CodePoint);
 
 // A character key: keeps it if it fits and nothing before it was dropped.
-// Columns: those of the character it makes whole (LINEWHOLECHAR), if it
+// Columns: those of the character it makes whole (LINEEDITWHOLECHAR), if it
 // does; not read otherwise. Writes what to draw into Echo and returns its
 // length.
-int LINEPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[kLineEchoMax]);
+int LINEEDITPUTCHAR(LineEditor *Editor, unsigned char Byte, int Columns, char Echo[kLineEditEchoMax]);
 
 // Backspace or Left: removes the last character, if any, and erases it.
-int LINEERASE(LineEditor *Editor, char Echo[kLineEchoMax]);
+int LINEEDITERASE(LineEditor *Editor, char Echo[kLineEditEchoMax]);
 
 // The line is over: draws a UTF-8 sequence left unfinished.
-int LINEFINISH(LineEditor *Editor, char Echo[kLineEchoMax]);
+int LINEEDITFINISH(LineEditor *Editor, char Echo[kLineEditEchoMax]);
 
 // The whole line drawn afresh with the terminal's Width: Prompt first (its
 // PromptLen bytes take PromptColumns columns), then the text held, cursor
 // after it. InPlace: the cursor still stands after the line as drawn, which
 // the terminal has laid out again if its width changed; else it stands on a
 // row of its own (a shell has written since, after a stop).
-int LINEREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
-               char Echo[kLineEchoMax]);
+int LINEEDITREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
+                   char Echo[kLineEditEchoMax]);
 
 // The screen column the cursor stands at after the text held.
-int LINECOLUMN(const LineEditor *Editor);
+int LINEEDITCOLUMN(const LineEditor *Editor);
 
 // The bytes held; a character was dropped since the last erase (the line
 // is cut); the last UTF-8 sequence is still owed bytes; the bytes still
 // free under the cap; the screen width the line is drawn for.
-inline int LINECOUNT(const LineEditor *Editor) { return Editor->Count; }
-inline bool LINEFULL(const LineEditor *Editor) { return Editor->Full; }
-inline bool LINEPENDING(const LineEditor *Editor) { return Editor->ExpectCont > 0; }
-inline int LINEROOM(const LineEditor *Editor) { return Editor->Cap - Editor->Count; }
-inline int LINEWIDTH(const LineEditor *Editor) { return Editor->Width; }
+inline int LINEEDITCOUNT(const LineEditor *Editor) { return Editor->Count; }
+inline bool LINEEDITFULL(const LineEditor *Editor) { return Editor->Full; }
+inline bool LINEEDITPENDING(const LineEditor *Editor) { return Editor->ExpectCont > 0; }
+inline int LINEEDITROOM(const LineEditor *Editor) { return Editor->Cap - Editor->Count; }
+inline int LINEEDITWIDTH(const LineEditor *Editor) { return Editor->Width; }
 
 #endif

@@ -52,8 +52,8 @@ static void FILLFROMKEYS() {
     case kKeyLineInterrupted:
       DIALOGUEINTERRUPT();
     case kKeyLinePiece:
-      SCREENSETCOLUMN(LINECOLUMN(&Editor));
-      StdinLen = LINECOUNT(&Editor);
+      SCREENSETCOLUMN(LINEEDITCOLUMN(&Editor));
+      StdinLen = LINEEDITCOUNT(&Editor);
       LineOpen = true;
       return;
     case kKeyLineEntered:
@@ -61,8 +61,8 @@ static void FILLFROMKEYS() {
   }
   SCREENDRAW("\n", 1);
   SCREENSETCOLUMN(0);
-  StdinBuf[LINECOUNT(&Editor)] = '\n';
-  StdinLen = LINECOUNT(&Editor) + 1;
+  StdinBuf[LINEEDITCOUNT(&Editor)] = '\n';
+  StdinLen = LINEEDITCOUNT(&Editor) + 1;
   LineOpen = false;
 }
 

@@ -57,7 +57,7 @@ int SCREENWIDTH() { return PLATFORMWIDTH(); }
 void SCREENREFRESH(LineEditor *Editor, bool Lost) {
   if (!KEYBOARDISTERMINAL()) return;
   const int Width = SCREENWIDTH();
-  if (!Lost && Width == LINEWIDTH(Editor)) return;
-  char Echo[kLineEchoMax];
-  SCREENDRAW(Echo, static_cast<size_t>(LINEREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
+  if (!Lost && Width == LINEEDITWIDTH(Editor)) return;
+  char Echo[kLineEditEchoMax];
+  SCREENDRAW(Echo, static_cast<size_t>(LINEEDITREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
 }

@@ -187,11 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
   unsigned char Text[kConlineSize];
   LineEditor Editor;
-  LINESTART(&Editor, Text, kHeldMax, StartColumn, Width);
+  LINEEDITSTART(&Editor, Text, kHeldMax, StartColumn, Width);
   ModelLine Line;
   std::string Typed;       // the line's character keys since its last edit key
   bool TypedValid = true;  // every run of them was valid UTF-8
-  char Echo[kLineEchoMax];
+  char Echo[kLineEditEchoMax];
 
   auto Apply = [&](Key K) {
     MUST(ModelAt < Model.size(), "no more keys than the table gives");
@@ -199,16 +199,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     MUST(K.Kind == Want.Kind && (K.Kind != kKeyChar || K.Byte == Want.Byte), "each key as the table decodes it");
     int Len = 0;
     if (K.Kind == kKeyEnter || K.Kind == kKeyEnd) {
-      Len = LINEFINISH(&Editor, Echo);
+      Len = LINEEDITFINISH(&Editor, Echo);
     } else if (K.Kind == kKeyChar) {
       unsigned long CodePoint;
-      const int Columns = LINEWHOLECHAR(&Editor, K.Byte, &CodePoint) ? FUZZCOLUMNS(CodePoint) : 1;
-      Len = LINEPUTCHAR(&Editor, K.Byte, Columns, Echo);
+      const int Columns = LINEEDITWHOLECHAR(&Editor, K.Byte, &CodePoint) ? FUZZCOLUMNS(CodePoint) : 1;
+      Len = LINEEDITPUTCHAR(&Editor, K.Byte, Columns, Echo);
     } else if (K.Kind == kKeyBackspace || K.Kind == kKeyLeft) {
-      Len = LINEERASE(&Editor, Echo);
+      Len = LINEEDITERASE(&Editor, Echo);
     }
-    MUST(Len >= 0 && Len <= kLineEchoMax, "what a key draws fits the echo buffer");
-    MUST(LINECOUNT(&Editor) >= 0 && LINECOUNT(&Editor) <= kHeldMax, "never more than 126 bytes held");
+    MUST(Len >= 0 && Len <= kLineEditEchoMax, "what a key draws fits the echo buffer");
+    MUST(LINEEDITCOUNT(&Editor) >= 0 && LINEEDITCOUNT(&Editor) <= kHeldMax, "never more than 126 bytes held");
 
     MODELKEY(&Line, K);
     if (K.Kind == kKeyChar) Typed += static_cast<char>(K.Byte);
@@ -217,11 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       Typed.clear();
     }
     if (K.Kind == kKeyEnter || K.Kind == kKeyEnd) {
-      const std::string Held(reinterpret_cast<const char *>(Text), static_cast<size_t>(LINECOUNT(&Editor)));
+      const std::string Held(reinterpret_cast<const char *>(Text), static_cast<size_t>(LINEEDITCOUNT(&Editor)));
       MUST(Held == Line.Held, "the line holds what the keys typed, edited as the model edits it");
-      MUST(LINEFULL(&Editor) == Line.Full, "the line says it was cut exactly when a character was dropped");
+      MUST(LINEEDITFULL(&Editor) == Line.Full, "the line says it was cut exactly when a character was dropped");
       MUST(!TypedValid || VALIDUTF8(Held), "valid UTF-8 typed gives a line of whole characters");
-      LINESTART(&Editor, Text, kHeldMax, 0, Width);
+      LINEEDITSTART(&Editor, Text, kHeldMax, 0, Width);
       Line = ModelLine{};
       TypedValid = true;
     }

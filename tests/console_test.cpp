@@ -98,19 +98,19 @@ struct Edited {
 Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
   unsigned char Text[kConlineSize];
   LineEditor E;
-  LINESTART(&E, Text, kConlineMaxLen - 1, StartColumn, Width);
+  LINEEDITSTART(&E, Text, kConlineMaxLen - 1, StartColumn, Width);
   KeyDecoder D;
   KEYDECODESTART(&D, true);
   Edited Out;
-  char Echo[kLineEchoMax];
+  char Echo[kLineEditEchoMax];
   auto Apply = [&](const Key *Keys, int N) {
     for (int i = 0; i < N; i++) {
       int Len = 0;
       unsigned long CodePoint;
       const unsigned char Byte = Keys[i].Byte;
-      const int Columns = LINEWHOLECHAR(&E, Byte, &CodePoint) ? WCWIDTHCOLUMNS(CodePoint) : 1;
-      if (Keys[i].Kind == kKeyChar) Len = LINEPUTCHAR(&E, Byte, Columns, Echo);
-      if (Keys[i].Kind == kKeyBackspace || Keys[i].Kind == kKeyLeft) Len = LINEERASE(&E, Echo);
+      const int Columns = LINEEDITWHOLECHAR(&E, Byte, &CodePoint) ? WCWIDTHCOLUMNS(CodePoint) : 1;
+      if (Keys[i].Kind == kKeyChar) Len = LINEEDITPUTCHAR(&E, Byte, Columns, Echo);
+      if (Keys[i].Kind == kKeyBackspace || Keys[i].Kind == kKeyLeft) Len = LINEEDITERASE(&E, Echo);
       Out.Drawn.append(Echo, static_cast<size_t>(Len));
     }
   };
@@ -120,9 +120,9 @@ Edited EDIT(const std::string &Bytes, int StartColumn = 0, int Width = 80) {
   }
   Key Keys[1];
   Apply(Keys, KEYDECODEPAUSE(&D, Keys));
-  const int Len = LINEFINISH(&E, Echo);
+  const int Len = LINEEDITFINISH(&E, Echo);
   Out.Drawn.append(Echo, static_cast<size_t>(Len));
-  Out.Held.assign(reinterpret_cast<char *>(Text), static_cast<size_t>(LINECOUNT(&E)));
+  Out.Held.assign(reinterpret_cast<char *>(Text), static_cast<size_t>(LINEEDITCOUNT(&E)));
   return Out;
 }
 
