@@ -118,19 +118,19 @@ static void ADDLEFT(OutStream *Line, const StreamFailed *Left) {
   DIALOGUEEXIT(Status);
 }
 
-void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
+void COMPLAINRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason) {
   TELL(Status, What, Name, NameLen, nullptr, Reason, nullptr);
 }
 
-void FAILSTREAM(const StreamFailed *Failed) {
+void COMPLAINSTREAM(const StreamFailed *Failed) {
   const char *Path = Failed->Path;
   if (Failed->How != kStreamUnwritten)
     TELL(1, "cannot put", Path, std::strlen(Path), " in place", Failed->Reason,
          Failed->How == kStreamUnplacedKept ? "; the earlier file is kept" : nullptr, Failed);
-  if (Path) FAILRUN(1, "writing", Path, std::strlen(Path), Failed->Reason);
-  FAILRUN(1, "writing standard output", nullptr, 0, Failed->Reason);
+  if (Path) COMPLAINRUN(1, "writing", Path, std::strlen(Path), Failed->Reason);
+  COMPLAINRUN(1, "writing standard output", nullptr, 0, Failed->Reason);
 }
 
-void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {
+void COMPLAINUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason) {
   TELL(2, What, Name, NameLen, nullptr, Reason, "\nTry 'spheregen --help' for more information.");
 }

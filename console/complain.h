@@ -26,14 +26,14 @@
 //   spheregen: <What> '<Name>': <Reason>
 // on standard error, Name being NameLen bytes, the quoted name left out when
 // Name is nullptr and ": <Reason>" when Reason is.
-[[noreturn]] void FAILRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason);
+[[noreturn]] void COMPLAINRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason);
 
-// A usage error (a wrong argument): FAILRUN with status 2, the reason's line
+// A usage error (a wrong argument): COMPLAINRUN with status 2, the reason's line
 // followed, in the same write, by
 //   Try 'spheregen --help' for more information.
-[[noreturn]] void FAILUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason);
+[[noreturn]] void COMPLAINUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason);
 
-// A checked output stream failed (outstream.h): FAILRUN with status 1, as
+// A checked output stream failed (outstream.h): COMPLAINRUN with status 1, as
 //   spheregen: writing '<Path>': <Reason>
 //   spheregen: writing standard output: <Reason>
 // or, for a complete file that could not take its name (the rename failed),
@@ -41,6 +41,6 @@
 // and then, of a mesh put in place before it that stays there new,
 //   ; '<LeftPath>' is the new mesh[, and its earlier file is '<LeftEarlier>' beside it]
 // (", and its earlier file could not be kept" when it has no name left).
-[[noreturn]] void FAILSTREAM(const StreamFailed *Failed);
+[[noreturn]] void COMPLAINSTREAM(const StreamFailed *Failed);
 
 #endif

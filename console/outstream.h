@@ -11,7 +11,7 @@
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
 // run at once: the stream tells it upward (STREAMONFAILURE), and the run
-// ends as every failed run ends (complain.h's FAILSTREAM, which the session
+// ends as every failed run ends (complain.h's COMPLAINSTREAM, which the session
 // sets): the unfinished file is removed, "Error" goes to StdOut (unless it
 // is silent) and the reason to standard error ("spheregen: writing 'NAME':
 // REASON"), and the status is 1. On StdOut a failed write loses the text

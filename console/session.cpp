@@ -11,12 +11,12 @@ void SESSIONARGUMENTS(int *Argc, char ***Argv) { PLATFORMARGUMENTS(Argc, Argv); 
 
 void SESSIONANSWER(const char *Text) {
   if (PLATFORMWRITE(kPlatformStdout, Text, std::strlen(Text))) PLATFORMEXIT(0);
-  FAILRUN(1, "writing standard output", nullptr, 0, PLATFORMREASON());
+  COMPLAINRUN(1, "writing standard output", nullptr, 0, PLATFORMREASON());
 }
 
 void SESSIONSTART(bool Ask, bool MeshOnStdout) {
   // A failed output stream ends the run as every failed run ends.
-  STREAMONFAILURE(FAILSTREAM);
+  STREAMONFAILURE(COMPLAINSTREAM);
   PLATFORMSTART(Ask);
   // The only place the platform is asked what the standard streams are.
   if (MeshOnStdout) {

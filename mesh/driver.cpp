@@ -21,7 +21,7 @@ static constexpr auto kNameLongerThanCap = CAPTEXT("the name is longer than ", "
 // any file is touched.
 static void ASKNUMBER(const char *Prompt, int16_t *Value, const char *Ended, const char *NotANumber) {
   DIALOGUEPUTS(Prompt);
-  if (!NUMINREAD(Value)) FAILRUN(2, NUMINENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
+  if (!NUMINREAD(Value)) COMPLAINRUN(2, NUMINENDED() ? Ended : NotANumber, nullptr, 0, nullptr);
 }
 
 // Asks for a console line; false when it was longer than the line keeps.
@@ -38,10 +38,10 @@ static const char *OUTPUTNAME(const Options *Given, const unsigned char OutputFi
   const char *Name = CONLINETEXT(OutputFilename);
   const size_t NameLen = CONLINELENGTH(OutputFilename);
   // The cut name would make a file the user never named.
-  if (!NameWhole) FAILRUN(1, "cannot create", Name, NameLen, kNameLongerThanCap.Text);
+  if (!NameWhole) COMPLAINRUN(1, "cannot create", Name, NameLen, kNameLongerThanCap.Text);
   // A NUL would end the name early, and another file would be made. The
   // typed line is read itself: a NUL can stand only in that.
-  if (std::memchr(Name, 0, NameLen)) FAILRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
+  if (std::memchr(Name, 0, NameLen)) COMPLAINRUN(1, "cannot create", Name, NameLen, "the name holds a NUL byte");
   return Name;
 }
 
@@ -57,12 +57,12 @@ static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdou
   if (MeshOnStdout) {
     MESHOPENSTDOUT();
   } else if (!MESHOPEN(Name)) {
-    FAILRUN(1, "cannot create", Name, std::strlen(Name), STREAMREASON());
+    COMPLAINRUN(1, "cannot create", Name, std::strlen(Name), STREAMREASON());
   }
   // Both open before either is written: a header that cannot be made makes
   // nothing of the mesh either.
   if (Given->Header && !HEADEROPEN(Given->Header))
-    FAILRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), STREAMREASON());
+    COMPLAINRUN(1, "cannot create", Given->Header, std::strlen(Given->Header), STREAMREASON());
 }
 
 // What the file's first lines tell: the description typed, or given.
@@ -89,7 +89,7 @@ void SPHEREGEN(const Options *Given) {
   if (!Given->BandsGiven) ASKNUMBER("Bands: ", &Bands, "Bands: input ended", "Bands: not a number");
   const bool NameWhole = !AskName || ASKLINE("Output file: ", OutputFilename);
   // Input that ends before the name is no name, as before a number.
-  if (AskName && CONLINEENDED()) FAILRUN(2, "Output file: input ended", nullptr, 0, nullptr);
+  if (AskName && CONLINEENDED()) COMPLAINRUN(2, "Output file: input ended", nullptr, 0, nullptr);
   // Enter is not echoed, so the next line starts here. A longer description
   // is cut, and kept.
   if (AskDescription) ASKLINE(AskName ? "\nBrief description: " : "Brief description: ", Description);

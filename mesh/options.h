@@ -67,7 +67,7 @@ bool OPTIONSPARSE(int Argc, char **Argv, Options *Given, OptionsRefusal *Refused
 inline void OPTIONSREAD(int Argc, char **Argv, Options *Given) {
   OptionsRefusal Refused;
   if (!OPTIONSPARSE(Argc, Argv, Given, &Refused))
-    FAILUSAGE(Refused.What, Refused.Name, Refused.NameLen, Refused.Reason);
+    COMPLAINUSAGE(Refused.What, Refused.Name, Refused.NameLen, Refused.Reason);
 }
 
 #endif
