@@ -25,42 +25,42 @@ static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
   const int16_t First[5] = {FaceNum, 0, 2, 1, 0};
   const int16_t Step[5] = {1, 0, 1, 1, 0};
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
-  FaceNum = W16(FaceNum + PerBand - 1);
+  FaceNum = INT16WRAP(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, 0, 1, BandsX2);
   LatticeLinesDone += static_cast<unsigned>(PerBand);
-  return W16(FaceNum + 1);
+  return INT16WRAP(FaceNum + 1);
 }
 
 // Face i of band j: (Top + i, Top + NEXTPOS(i), Bottom + NEXTPOS(i),
 // Bottom + i), Top and Bottom the first vertices of its two rings.
 static int16_t BANDFACES(int16_t FaceNum, int16_t j, int16_t BandsX2) {
-  const int16_t TopBandStartIndex = W16(j * BandsX2 + 1);
-  const int16_t BottomBandStartIndex = W16(W16(j + 1) * BandsX2 + 1);
+  const int16_t TopBandStartIndex = INT16WRAP(j * BandsX2 + 1);
+  const int16_t BottomBandStartIndex = INT16WRAP(INT16WRAP(j + 1) * BandsX2 + 1);
   const int PerBand = LOOPTIMES(BandsX2);
   if (PerBand == 0) return FaceNum;
-  const int16_t First[5] = {FaceNum, TopBandStartIndex, W16(TopBandStartIndex + 1), W16(BottomBandStartIndex + 1),
-                            BottomBandStartIndex};
+  const int16_t First[5] = {FaceNum, TopBandStartIndex, INT16WRAP(TopBandStartIndex + 1),
+                            INT16WRAP(BottomBandStartIndex + 1), BottomBandStartIndex};
   const int16_t Step[5] = {1, 1, 1, 1, 1};
   MESHPRINTFACERUN(PerBand - 1, 4, First, Step);
-  FaceNum = W16(FaceNum + PerBand - 1);
-  const int16_t Last = W16(PerBand - 1);
-  PRINT4INDEXES(FaceNum, W16(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
-                W16(BottomBandStartIndex + Last));
+  FaceNum = INT16WRAP(FaceNum + PerBand - 1);
+  const int16_t Last = INT16WRAP(PerBand - 1);
+  PRINT4INDEXES(FaceNum, INT16WRAP(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
+                INT16WRAP(BottomBandStartIndex + Last));
   LatticeLinesDone += static_cast<unsigned>(PerBand);
-  return W16(FaceNum + 1);
+  return INT16WRAP(FaceNum + 1);
 }
 
 // Face i of the bottom cap: (Last + i, Last + NEXTPOS(i), LastIndex).
 static void BOTTOMCAPFACES(int16_t FaceNum, int16_t Bands, int16_t BandsX2) {
-  const int16_t LastIndex = W16(LATTICENUMVERTS(Bands) - 1);
-  const int16_t LastBandStartIndex = W16(W16(Bands - 2) * BandsX2 + 1);
+  const int16_t LastIndex = INT16WRAP(LATTICENUMVERTS(Bands) - 1);
+  const int16_t LastBandStartIndex = INT16WRAP(INT16WRAP(Bands - 2) * BandsX2 + 1);
   const int PerBand = LOOPTIMES(BandsX2);
   if (PerBand == 0) return;
-  const int16_t First[5] = {FaceNum, LastBandStartIndex, W16(LastBandStartIndex + 1), LastIndex, 0};
+  const int16_t First[5] = {FaceNum, LastBandStartIndex, INT16WRAP(LastBandStartIndex + 1), LastIndex, 0};
   const int16_t Step[5] = {1, 1, 1, 0, 0};
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
-  FaceNum = W16(FaceNum + PerBand - 1);
-  PRINT3INDEXES(FaceNum, W16(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
+  FaceNum = INT16WRAP(FaceNum + PerBand - 1);
+  PRINT3INDEXES(FaceNum, INT16WRAP(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
   LatticeLinesDone += static_cast<unsigned>(PerBand);
 }
 
@@ -72,7 +72,7 @@ static void FACELISTS(int16_t Bands, int16_t BandsX2) {
   MESHPUTS("};\n");
   LatticeLinesDone += static_cast<unsigned>(Names);
 
-  const int Caps = LOOPTIMES(BandsX2), Between = LOOPTIMES(W16(W16(Bands - 2) * BandsX2));
+  const int Caps = LOOPTIMES(BandsX2), Between = LOOPTIMES(INT16WRAP(INT16WRAP(Bands - 2) * BandsX2));
   MESHPUTS("\n");
   MESHPRINTOPENER(kMeshVertsInFace);
   MESHPRINTFACESIZES(3, Caps);
@@ -88,15 +88,16 @@ unsigned long long LATTICELINES(int16_t Bands) {
   const int16_t BandsX2 = LATTICEBANDSX2(Bands);
   const unsigned long long PerBand = static_cast<unsigned>(LOOPTIMES(BandsX2));
   const unsigned long long Rings = Bands > 1 ? static_cast<unsigned>(Bands - 1) : 0;
-  const unsigned long long Between = static_cast<unsigned>(LOOPTIMES(W16(Bands - 2)));
+  const unsigned long long Between = static_cast<unsigned>(LOOPTIMES(INT16WRAP(Bands - 2)));
   const unsigned long long Names = static_cast<unsigned>(LOOPTIMES(LATTICENUMFACES(Bands)));
-  const unsigned long long Sizes = 2 * PerBand + static_cast<unsigned>(LOOPTIMES(W16(W16(Bands - 2) * BandsX2)));
+  const unsigned long long Sizes =
+      2 * PerBand + static_cast<unsigned>(LOOPTIMES(INT16WRAP(INT16WRAP(Bands - 2) * BandsX2)));
   return 2 + Rings * PerBand + (2 + Between) * PerBand + Names + Sizes;
 }
 
 void LATTICEFACES(int16_t Bands, int16_t BandsX2) {
   int16_t FaceNum = TOPCAPFACES(0, BandsX2);
-  for (int16_t j = 0; j < W16(Bands - 2); j = W16(j + 1)) FaceNum = BANDFACES(FaceNum, j, BandsX2);
+  for (int16_t j = 0; j < INT16WRAP(Bands - 2); j = INT16WRAP(j + 1)) FaceNum = BANDFACES(FaceNum, j, BandsX2);
   BOTTOMCAPFACES(FaceNum, Bands, BandsX2);
   FACELISTS(Bands, BandsX2);
 }

@@ -26,9 +26,9 @@
 //   LATTICENUMFACES  BandsX2 * Bands, the file's NUM_FACES
 //   LATTICENUMVERTS  (Bands - 1) * BandsX2 + 2, the file's NUM_VERTS; the
 //                    bottom pole is vertex LATTICENUMVERTS - 1
-constexpr int16_t LATTICEBANDSX2(int16_t Bands) { return W16(Bands * 2); }
-constexpr int16_t LATTICENUMFACES(int16_t Bands) { return W16(LATTICEBANDSX2(Bands) * Bands); }
-constexpr int16_t LATTICENUMVERTS(int16_t Bands) { return W16(W16(Bands - 1) * LATTICEBANDSX2(Bands) + 2); }
+constexpr int16_t LATTICEBANDSX2(int16_t Bands) { return INT16WRAP(Bands * 2); }
+constexpr int16_t LATTICENUMFACES(int16_t Bands) { return INT16WRAP(LATTICEBANDSX2(Bands) * Bands); }
+constexpr int16_t LATTICENUMVERTS(int16_t Bands) { return INT16WRAP(INT16WRAP(Bands - 1) * LATTICEBANDSX2(Bands) + 2); }
 
 // The step rotations: the turn about Y from one position of a ring to the
 // next, and about Z from one ring to the next.

@@ -320,7 +320,7 @@ static void MAKEDEC16RUN(int16_t First, int Count) {
     if (Dec16Made[Block]) continue;
     for (int k = 0; k < kDecBlock; k++) {
       const int U = Block * kDecBlock + k;
-      if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], W16(U));
+      if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], INT16WRAP(U));
     }
     Dec16Made[Block] = true;
     Dec16BlocksMade++;
@@ -467,7 +467,7 @@ void MESHPRINTFACERUN(int Count, int Corners, const int16_t First[5], const int1
     } else {
       PUTFACESHAPE<15>(Corners, Now, Step, Lines);
     }
-    for (int f = 0; f <= Corners; f++) Now[f] = W16(Now[f] + Step[f] * Lines);
+    for (int f = 0; f <= Corners; f++) Now[f] = INT16WRAP(Now[f] + Step[f] * Lines);
     Count -= Lines;
   }
 }
@@ -512,7 +512,7 @@ void MESHPRINTFACENAMES(int16_t FaceNum, int Count) {
     } else {
       PUTNAMELINES<true>(Entry, Lines);
     }
-    FaceNum = W16(FaceNum + Lines);
+    FaceNum = INT16WRAP(FaceNum + Lines);
     Count -= Lines;
   }
 }

@@ -98,11 +98,11 @@ void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
     Point3 Points[2];
     Point3 *WorkingVec = &Points[0];
     Point3 *TempVec = &Points[1];
-    for (int16_t i = 1; i < Bands; i = W16(i + 1)) {
+    for (int16_t i = 1; i < Bands; i = INT16WRAP(i + 1)) {
       XFORMVEC(ZXform, &BandVec, TempVec);
       // Each ring restarts from BandVec, so rounding does not run on around it.
       BandVec = *TempVec;
-      for (int16_t j = 0; j < BandsX2; j = W16(j + 1)) {
+      for (int16_t j = 0; j < BandsX2; j = INT16WRAP(j + 1)) {
         std::swap(WorkingVec, TempVec);
         // The next point first: it is ready by the time this one's digits are.
         XFORMVEC(YXform, WorkingVec, TempVec);
@@ -112,7 +112,7 @@ void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
     }
   }
 
-  BaseVec.Y = static_cast<double>(W16(-Radius));
+  BaseVec.Y = static_cast<double>(INT16WRAP(-Radius));
   PRINTVERTEX(&BaseVec);
   LatticeLinesDone++;
 }

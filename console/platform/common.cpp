@@ -70,7 +70,7 @@ bool PLATFORMSTOP() { return Keyboard && SYSSTOP(); }
 // Every way out, in the one order: the terminal given back (for the shell
 // that takes it, however long the rest takes), the unfinished files
 // removed, the process ended. The handlers of signals and control events
-// keep the same order (DISCARDHELD).
+// keep the same order (PLATFORMDISCARDHELD).
 [[noreturn]] static void ENDRUNAS(SysEnd How, int Status) {
   SYSENDBEGINS();
   PLATFORMHIDEPROGRESS();
@@ -653,7 +653,7 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   return Closed;
 }
 
-void DISCARDHELD() {
+void PLATFORMDISCARDHELD() {
   for (OutputFile &F : Files) {
     F.Open = false;
     if (!F.Unfinished) continue;
@@ -667,7 +667,7 @@ void PLATFORMDISCARDFILE() {
   // Finished, the files are not ours to remove, and the hold is already ours.
   if (FilesFinished) return;
   SYSHOLD();
-  DISCARDHELD();
+  PLATFORMDISCARDHELD();
   SYSFREE();
 }
 
@@ -707,7 +707,7 @@ void PLATFORMSHOWPROGRESS(const char *Text, size_t Len) {
   SYSFREE();
 }
 
-void ERASEHELD() {
+void PLATFORMERASEHELD() {
   const size_t Shown = ProgressColumns.exchange(0);
   if (Shown == 0) return;
   char Erase[2 * kPlatformProgressMax];
@@ -720,10 +720,10 @@ void PLATFORMHIDEPROGRESS() {
   if (ProgressColumns == 0) return;
   // Finished, the files keep the hold for good, and it is already ours.
   if (FilesFinished) {
-    ERASEHELD();
+    PLATFORMERASEHELD();
     return;
   }
   SYSHOLD();
-  ERASEHELD();
+  PLATFORMERASEHELD();
   SYSFREE();
 }

@@ -133,7 +133,7 @@ void SYSGIVEBACK() {
 // default stops; once continued, drawn again at its next turn.
 static void ONLATESTOP(int) {
   const int Saved = errno;
-  ERASEHELD();
+  PLATFORMERASEHELD();
   signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
   sigset_t Stop;
@@ -158,10 +158,10 @@ static void RELEASELOCKS();
 
 static void ONSIGNAL(int Signal) {
   const int Saved = errno;
-  ERASEHELD();
+  PLATFORMERASEHELD();
   RESTOREMODE();
   // The handled signals wait while this runs: the file is not half done.
-  DISCARDHELD();
+  PLATFORMDISCARDHELD();
   RELEASELOCKS();
   errno = Saved;
   // The handler was reset on entry: the signal, once unblocked, ends us (a

@@ -35,7 +35,7 @@ void SYSARGUMENTS(int *Argc, char ***Argv);
 // At the start, before anything else: the standard streams made sure to
 // exist, and the ways out registered (a signal's or a control event's
 // handler, which gives the terminal back and ends the run through
-// DISCARDHELD, below). A signal ignored at the start stays ignored; one
+// PLATFORMDISCARDHELD, below). A signal ignored at the start stays ignored; one
 // that a failed write would bring (SIGPIPE, SIGXFSZ) is ignored, so that
 // the write fails instead.
 void SYSSTART();
@@ -260,9 +260,9 @@ bool SYSFILETERMINAL(int File);
 // way out that already holds (a signal handler, whose signals wait; a
 // control event's thread that took the hold), once it has given the
 // terminal back. Safe in a signal handler.
-void DISCARDHELD();
+void PLATFORMDISCARDHELD();
 // PLATFORMHIDEPROGRESS's work, for the same ways out (a stop's handler
 // too). Safe in a signal handler.
-void ERASEHELD();
+void PLATFORMERASEHELD();
 
 #endif

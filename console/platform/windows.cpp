@@ -119,9 +119,9 @@ static BOOL WINAPI ONCONTROL(DWORD Event) {
   // The main thread held where it stands, the way out is this thread's, in
   // the one order: the console given back, the unfinished files removed.
   if (MainThread) SuspendThread(MainThread);
-  ERASEHELD();
+  PLATFORMERASEHELD();
   SYSGIVEBACK();
-  DISCARDHELD();
+  PLATFORMDISCARDHELD();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
 }

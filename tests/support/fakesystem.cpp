@@ -74,9 +74,9 @@ void SYSEND(SysEnd How, int Status) {
 // signals waiting meanwhile, as the hold has them wait): the terminal given
 // back, the unfinished files removed, the process ended by the signal.
 [[noreturn]] static void FAKESIGNAL() {
-  ERASEHELD();
+  PLATFORMERASEHELD();
   SYSGIVEBACK();
-  DISCARDHELD();
+  PLATFORMDISCARDHELD();
   FAKEENDS(kFakeSignalled, 128 + 15);
 }
 
