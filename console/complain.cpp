@@ -94,7 +94,7 @@ static void ADDLEFT(OutStream *Line, const StreamFailed *Left) {
   DIALOGUEOVER();
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");
-  STREAMFLUSH(&StdOut);
+  DIALOGUEFLUSH();
   // The line through a stream of its own, unchecked (its failure has no one
   // left to tell), with room for a long line: a line of any length goes out
   // whole, and one that fits in one write.

@@ -7,10 +7,23 @@
 #include "screen.h"
 #include "start.h"
 
+static char StdOutBuf[512];
+// Silent until the console starts: a run that fails before it asks nothing.
+static OutStream StdOut = {.Stream = kPlatformStdout, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0,
+                           .CrLf = false, .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
+
 // The dialogue's last text ended its line (or there was none).
 static bool RowEnded = true;
 
-void DIALOGUESTART() { RowEnded = true; }
+void DIALOGUESTART(int Stream, bool Unbuffered, bool Silent) {
+  StdOut = OutStream{};
+  StdOut.Stream = Stream;
+  StdOut.Buf = StdOutBuf;
+  StdOut.Cap = sizeof StdOutBuf;
+  StdOut.Unbuffered = Unbuffered;
+  StdOut.Silent = Silent;
+  RowEnded = true;
+}
 
 void DIALOGUEPUTS(const char *Text) {
   STREAMPUTS(&StdOut, Text);
@@ -31,12 +44,14 @@ void DIALOGUEOVER() {
   PLATFORMENDINPUT();
 }
 
+void DIALOGUEFLUSH() { STREAMFLUSH(&StdOut); }
+
 void DIALOGUEEXIT(int Status) {
-  STREAMFLUSH(&StdOut);
+  DIALOGUEFLUSH();
   PLATFORMEXIT(Status);
 }
 
 void DIALOGUEINTERRUPT() {
-  STREAMFLUSH(&StdOut);
+  DIALOGUEFLUSH();
   PLATFORMINTERRUPT();
 }

@@ -1,8 +1,9 @@
-// The dialogue's side of the run: its text written to StdOut (outstream.h),
-// the cursor tracked where that shows on the keyboard's terminal
-// (screen.h); its end, the terminal given back; and every end of the run
-// that the tool chooses, with StdOut flushed first. Beneath a failed run's
-// end (complain.h) and the number reader's Ctrl-C (numin.h) alike.
+// The dialogue's side of the run: its own stream (outstream.h), which it
+// alone writes and flushes, and its text written there, the cursor tracked
+// where that shows on the keyboard's terminal (screen.h); its end, the
+// terminal given back; and every end of the run that the tool chooses, with
+// its stream flushed first. Beneath a failed run's end (complain.h) and the
+// number reader's Ctrl-C (numin.h) alike.
 #ifndef CONSOLE_DIALOGUE_H
 #define CONSOLE_DIALOGUE_H
 
@@ -24,7 +25,13 @@ void DIALOGUEOVER();
 // command's line.
 bool DIALOGUEATROWSTART();
 
-// Flushes standard output, gives the terminal back and ends with Status.
+// Sends what the dialogue's stream holds: every prompt out before anything
+// else may land after it (the mesh, when the file is standard output's own;
+// a failure's reason on standard error).
+void DIALOGUEFLUSH();
+
+// Flushes the dialogue's stream, gives the terminal back and ends with
+// Status.
 [[noreturn]] void DIALOGUEEXIT(int Status);
 
 // Ctrl-C typed at a number prompt: ends the run as an interrupt does.

@@ -3,21 +3,6 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "start.h"
-
-static char StdOutBuf[512];
-// Silent until the console starts: a run that fails before it asks nothing.
-OutStream StdOut = {.Stream = kPlatformStdout, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0, .CrLf = false,
-                    .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
-
-void STREAMSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent) {
-  StdOut = OutStream{};
-  StdOut.Stream = Stream;
-  StdOut.Buf = StdOutBuf;
-  StdOut.Cap = sizeof StdOutBuf;
-  StdOut.Unbuffered = Unbuffered;
-  StdOut.Silent = Silent;
-}
 
 static StreamFailHook OnFailure;
 void STREAMONFAILURE(StreamFailHook Hook) { OnFailure = Hook; }

@@ -1,39 +1,35 @@
 // Output streams: one of the platform's streams behind a fixed buffer that
-// its owner provides (nothing is allocated). StdOut is for the dialogue
-// (started with the console, start.h, and silent until then); the others
-// are output files: the mesh file (mesh/meshfile.h) and its header
-// (mesh/meshheader.h), which are written whole together. StdOut is standard
-// output, or standard error when the mesh goes to standard output, which
-// then carries the mesh alone.
+// its owner provides (nothing is allocated). An unchecked one is the
+// dialogue's (dialogue.h, which alone writes and flushes it); the checked
+// ones are output files: the mesh file (mesh/meshfile.h) and its header
+// (mesh/meshheader.h), which are written whole together.
 //
 // A stream that translates line ends writes every LF as CR LF and nothing
 // else differently. Bytes reach the platform only when the buffer is full
 // or at a flush; an unbuffered stream flushes after every write. Partial
 // writes are retried. On a checked stream a failed write or close ends the
 // run at once: the stream tells it upward (STREAMONFAILURE), and the run
-// ends as every failed run ends (complain.h's COMPLAINSTREAM, which the session
-// sets): the unfinished file is removed, "Error" goes to StdOut (unless it
-// is silent) and the reason to standard error ("spheregen: writing 'NAME':
-// REASON"), and the status is 1. On StdOut a failed write loses the text
-// and nothing more.
+// ends as every failed run ends (complain.h's COMPLAINSTREAM, which the
+// session sets): the unfinished file is removed, "Error" goes to the
+// dialogue's stream (unless it is silent) and the reason to standard error
+// ("spheregen: writing 'NAME': REASON"), and the status is 1. On an
+// unchecked stream a failed write loses the text and nothing more.
 #ifndef CONSOLE_OUTSTREAM_H
 #define CONSOLE_OUTSTREAM_H
 
 #include <cstddef>
 
 struct OutStream {
-  int Stream;           // the platform's stream: kPlatformStdout, kPlatformFile or kPlatformHeader
+  int Stream;           // the platform's stream: kPlatformStdout, kPlatformStderr, kPlatformFile, kPlatformHeader
   char *Buf;
   size_t Cap;
   size_t Len;
   bool CrLf;            // LF is written as CR LF
   bool Unbuffered;      // flush after every write
   bool Checked;         // a failed write ends the run with "Error"
-  bool Silent;          // nothing is written (StdOut when nothing is asked)
+  bool Silent;          // nothing is written (the dialogue's, when nothing is asked)
   const char *Path;     // the file's name as given, for telling what failed (nullptr: standard output)
 };
-
-extern OutStream StdOut;
 
 // How a checked stream failed: a write or a close (the file may not hold
 // every byte), or the rename that puts a complete file in place, with no
@@ -66,7 +62,7 @@ void STREAMONFAILURE(StreamFailHook Hook);
 using StreamFlushHook = void (*)();
 void STREAMONFLUSH(StreamFlushHook Hook);
 
-// Nothing is written to Stream (StdOut when nothing is asked).
+// Nothing is written to Stream (the dialogue's, when nothing is asked).
 inline bool STREAMSILENT(const OutStream *Stream) { return Stream->Silent; }
 
 // Opens Path as a checked stream through Buf: the platform's output file

@@ -20,12 +20,11 @@ void SESSIONSTART(bool Ask, bool MeshOnStdout) {
   PLATFORMSTART(Ask);
   // The only place the platform is asked what the standard streams are.
   if (MeshOnStdout) {
-    STREAMSTARTSTDOUT(kPlatformStderr, true, !Ask);
+    DIALOGUESTART(kPlatformStderr, true, !Ask);
   } else {
-    STREAMSTARTSTDOUT(kPlatformStdout, PLATFORMSTDOUTTERMINAL(), !Ask);
+    DIALOGUESTART(kPlatformStdout, PLATFORMSTDOUTTERMINAL(), !Ask);
   }
   KEYBOARDSTART(PLATFORMKEYBOARD());
   SCREENSTART(MeshOnStdout ? PLATFORMSTDERRONKEYBOARD() : PLATFORMSTDOUTONKEYBOARD());
   NUMINSTART();
-  DIALOGUESTART();
 }

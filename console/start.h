@@ -5,12 +5,6 @@
 #ifndef CONSOLE_START_H
 #define CONSOLE_START_H
 
-// The dialogue's stream, StdOut (outstream.h), on the platform's Stream:
-// standard output, or standard error when the mesh is standard output's;
-// Unbuffered on a terminal and for standard error, else in 512-byte blocks;
-// Silent when nothing is asked: then nothing at all is written to it.
-void STREAMSTARTSTDOUT(int Stream, bool Unbuffered, bool Silent);
-
 // The keyboard (keyboard.h): a terminal's keys, or with no terminal the bytes
 // of standard input that the number reader leaves.
 void KEYBOARDSTART(bool Terminal);
@@ -20,8 +14,12 @@ void KEYBOARDSTART(bool Terminal);
 // moves the cursor.
 void SCREENSTART(bool StdOutShown);
 
-// The dialogue (dialogue.h): nothing of it written yet.
-void DIALOGUESTART();
+// The dialogue (dialogue.h): nothing of it written yet, and its stream on
+// the platform's Stream: standard output, or standard error when the mesh
+// is standard output's; Unbuffered on a terminal and for standard error,
+// else in 512-byte blocks; Silent when nothing is asked: then nothing at
+// all is written to it.
+void DIALOGUESTART(int Stream, bool Unbuffered, bool Silent);
 
 // The number reader (numin.h): nothing read from standard input yet.
 void NUMINSTART();

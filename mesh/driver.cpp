@@ -50,7 +50,7 @@ static const char *OUTPUTNAME(const Options *Given, const unsigned char OutputFi
 static void OPENOUTPUTS(const Options *Given, const char *Name, bool MeshOnStdout) {
   // Every prompt out before the file is opened: the file may be standard
   // output itself (/dev/stdout), and nothing may land on the mesh after.
-  STREAMFLUSH(&StdOut);
+  DIALOGUEFLUSH();
   // The form first: it sets the streams' line ends.
   const MeshForm Form = DRIVERFORM(Given);
   MESHFORM(&Form);
