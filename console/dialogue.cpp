@@ -5,7 +5,6 @@
 #include "outstream.h"
 #include "platform/platform.h"
 #include "screen.h"
-#include "start.h"
 
 static char StdOutBuf[512];
 // Silent until the console starts: a run that fails before it asks nothing.

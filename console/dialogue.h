@@ -7,6 +7,14 @@
 #ifndef CONSOLE_DIALOGUE_H
 #define CONSOLE_DIALOGUE_H
 
+// The dialogue afresh, nothing of it written yet, at the console's start
+// (SESSIONSTART, session.h, alone calls it), and its stream on the
+// platform's Stream: standard output, or standard error when the mesh is
+// standard output's; Unbuffered on a terminal and for standard error, else
+// in 512-byte blocks; Silent when nothing is asked: then nothing at all is
+// written to it.
+void DIALOGUESTART(int Stream, bool Unbuffered, bool Silent);
+
 // Writes Text, the dialogue's, to its stream; where that shows on the
 // keyboard's terminal, the echo's column moves on after it.
 void DIALOGUEPUTS(const char *Text);

@@ -1,7 +1,6 @@
 #include "keyboard.h"
 
 #include "platform/platform.h"
-#include "start.h"
 
 static bool FromTerminal;
 static KeyDecoder Decoder;

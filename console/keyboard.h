@@ -10,8 +10,13 @@
 // How long an ESC waits at a terminal for the rest of its sequence.
 constexpr int kKeyboardEscapeWaitMs = 50;
 
-// Standard input is a terminal, as the console found it at its start
-// (start.h): keys are read one at a time and the tool draws its own echo.
+// The keyboard afresh, at the console's start (SESSIONSTART, session.h,
+// alone calls it): a terminal's keys, or with no terminal the bytes of
+// standard input that the number reader leaves.
+void KEYBOARDSTART(bool Terminal);
+
+// Standard input is a terminal, as the console found it at its start: keys
+// are read one at a time and the tool draws its own echo.
 bool KEYBOARDISTERMINAL();
 
 // With no terminal: the number reader's last line ended in CR, so an LF

@@ -5,7 +5,6 @@
 #include "keyline.h"
 #include "platform/platform.h"
 #include "screen.h"
-#include "start.h"
 
 // A line longer than the buffer is taken in pieces; NUMINFINISH passes
 // over whatever of it is still unread.

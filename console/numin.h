@@ -8,11 +8,15 @@
 // the end of input, Ctrl-C an interrupt, Ctrl-Z a stop). What a number
 // read leaves on its line stays in the buffer for the next number read, and
 // is never handed to the keyboard. The reader starts, with nothing read, with
-// the console (start.h).
+// the console.
 #ifndef CONSOLE_NUMIN_H
 #define CONSOLE_NUMIN_H
 
 #include <cstdint>
+
+// The reader afresh, nothing read from standard input yet, at the console's
+// start (SESSIONSTART, session.h, alone calls it).
+void NUMINSTART();
 
 // Skips spaces, tabs and line ends (waiting for more lines as needed), takes
 // one optional sign and the decimal digits after it, and stores their value

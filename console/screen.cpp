@@ -3,7 +3,6 @@
 #include "keyboard.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
-#include "start.h"
 
 static bool StdOutOnKeyboard;
 static int Column;

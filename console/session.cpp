@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "complain.h"
+#include "dialogue.h"
+#include "keyboard.h"
+#include "numin.h"
 #include "outstream.h"
 #include "platform/platform.h"
-#include "start.h"
+#include "screen.h"
 
 void SESSIONARGUMENTS(int *Argc, char ***Argv) { PLATFORMARGUMENTS(Argc, Argv); }
 

@@ -17,7 +17,10 @@ void SESSIONARGUMENTS(int *Argc, char ***Argv);
 [[noreturn]] void SESSIONANSWER(const char *Text);
 
 // Before the first prompt: the platform started, then every part of the
-// console afresh, from what it found (start.h). With nothing to Ask,
+// console afresh, from what it found: each part's start (KEYBOARDSTART,
+// SCREENSTART, NUMINSTART, DIALOGUESTART) is called from here alone, so
+// that every start of the console, the program's or a harness's that runs
+// it many times in one process, starts all of them anew. With nothing to Ask,
 // standard input is left alone (a terminal not taken), and the dialogue's
 // stream is written nothing at all: no prompt, no "Error". That stream is
 // standard output, or, when MeshOnStdout (the mesh goes to standard
