@@ -84,13 +84,10 @@ static void ADDLEFT(OutStream *Line, const StreamFailed *Left) {
 // after that.
 [[noreturn]] static void TELL(int Status, const char *What, const char *Name, size_t NameLen, const char *Then,
                               const char *Reason, const char *After, const StreamFailed *Left = nullptr) {
-  // Kept first: the system's words may be overwritten by what follows.
-  char Why[512] = "";
-  if (Reason) {
-    const size_t Len = std::strlen(Reason) < sizeof Why - 1 ? std::strlen(Reason) : sizeof Why - 1;
-    std::memcpy(Why, Reason, Len);
-    Why[Len] = 0;
-  }
+  // Kept first: the system's words may be overwritten by what follows (a
+  // failed write of "Error").
+  char Why[kPlatformReasonMax] = "";
+  if (Reason) PLATFORMKEEPREASON(Why, Reason);
   DIALOGUEOVER();
   PLATFORMDISCARDFILE();
   DIALOGUEPUTS("Error\n");

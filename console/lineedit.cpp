@@ -30,7 +30,7 @@ static int LASTCHAR(const LineEditor *Editor) {
 // what its caller said the terminal gives it, anything else one.
 static int CHARCOLUMNS(const LineEditor *Editor, int At, int Column) {
   const unsigned char Byte = Editor->Text[At];
-  if (Byte == '\t') return 8 - Column % 8;
+  if (Byte == '\t') return LINEEDITTABCOLUMNS(Column);
   if (Byte < 0x20) return 2;
   const int Len = CHARLEN(Editor, At);
   if (Len > 1 && Len == UTF8SEQLEN(Byte)) return Editor->Columns[At];

@@ -71,6 +71,11 @@ int LINEEDITFINISH(LineEditor *Editor, char Echo[kLineEditEchoMax]);
 int LINEEDITREDRAW(LineEditor *Editor, const char *Prompt, int PromptLen, int PromptColumns, int Width, bool InPlace,
                    char Echo[kLineEditEchoMax]);
 
+// The columns a Tab drawn at Column takes: to the next tab stop, one every
+// 8 columns, as terminals set them. The screen moves its cursor by the same
+// rule over standard output's text (screen.h).
+constexpr int LINEEDITTABCOLUMNS(int Column) { return 8 - Column % 8; }
+
 // The screen column the cursor stands at after the text held.
 int LINEEDITCOLUMN(const LineEditor *Editor);
 

@@ -38,7 +38,7 @@ void SCREENTRACK(const char *Bytes, size_t Len) {
       continue;
     }
     if (Byte == '\t') {
-      Column += 8 - Column % 8;
+      Column += LINEEDITTABCOLUMNS(Column);
     } else if (Byte == '\b') {
       Column -= Column > 0;
     } else if (Byte >= 0x20 && !UTF8ISCONT(Byte)) {

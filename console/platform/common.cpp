@@ -11,15 +11,18 @@
 
 static const char *Reason = "";
 
+void PLATFORMKEEPREASON(char Kept[kPlatformReasonMax], const char *Words) {
+  const size_t Len = std::min(std::strlen(Words), kPlatformReasonMax - 1);
+  std::memmove(Kept, Words, Len);
+  Kept[Len] = 0;
+}
+
 // The system's words, kept: what is done after a failure (a file taken
 // back) may fail too and say other words.
-static char ReasonText[512];
+static char ReasonText[kPlatformReasonMax];
 
 static bool REFUSEDBYSYSTEM() {
-  const char *Words = SYSREASON();
-  const size_t Len = std::min(std::strlen(Words), sizeof ReasonText - 1);
-  std::memmove(ReasonText, Words, Len);
-  ReasonText[Len] = 0;
+  PLATFORMKEEPREASON(ReasonText, SYSREASON());
   Reason = ReasonText;
   return false;
 }

@@ -152,6 +152,12 @@ void PLATFORMDISCARDFILE();
 
 // Why the last call above failed, in the system's words.
 const char *PLATFORMREASON();
+// A reason's words kept, so that what fails after it cannot change them:
+// Words copied into Kept, cut to kPlatformReasonMax - 1 bytes, then a NUL.
+// The platform keeps the system's words so for PLATFORMREASON, and whoever
+// tells a reason only after doing more keeps it so first.
+constexpr size_t kPlatformReasonMax = 512;
+void PLATFORMKEEPREASON(char Kept[kPlatformReasonMax], const char *Words);
 
 // The dialogue is over: the terminal's settings put back as found, for good
 // (a stop and a continue after it leave them alone). Safe in a signal
