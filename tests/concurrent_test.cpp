@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "earlierfiles.h"
 #include "openhook.h"
 #include "runprog.h"
 
@@ -101,8 +102,7 @@ int FINISHED(pid_t Child, bool Stopped = false) {
   return 128 + SIGKILL;
 }
 
-// The earlier pair in S, an earlier mesh and header of their own.
-const std::string kEarlierMesh = "/* an earlier mesh */\r\n", kEarlierHeader = "/* an earlier header */\r\n";
+// The earlier pair in S, an earlier mesh and header, with no other link.
 void EARLIERPAIR(const Scratch &S) {
   WRITEFILE(S / "m.c", kEarlierMesh);
   WRITEFILE(S / "m.h", kEarlierHeader);

@@ -14,8 +14,6 @@
 
 namespace {
 
-const std::string &Prompts = kDialogueOut;
-
 // The second line of a mesh file: what the number reads stored.
 std::string CREATEDLINE(const std::string &Mesh) {
   const size_t Start = Mesh.find("\r\n") + 2;
@@ -43,7 +41,7 @@ TEST(Dialogue, ReadsNumbersAsDecimalIntegersThatWrapAt16Bits) {
     Scratch S;
     const RunResult R = RUNSPHEREGEN(K.Numbers + "m.c\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 0) << K.Why;
-    EXPECT_EQ(R.Out, Prompts) << K.Why;
+    EXPECT_EQ(R.Out, kDialogueOut) << K.Why;
     EXPECT_EQ(CREATEDLINE(READFILE(S / "m.c")), K.Created) << K.Why;
   }
 }
@@ -59,9 +57,11 @@ TEST(Dialogue, TheByteThatEndsANumberIsLeftForTheNextRead) {
     std::string Out, CreatedOrErr;
     const char *Why;
   } Cases[] = {
-      {"1-2\n", 0, Prompts, "/* Created with radius = 1, bands = -2 */", "a minus right after a number is the next one's sign"},
-      {"7-3-1\n", 0, Prompts, "/* Created with radius = 7, bands = -3 */", "and so on along the line"},
-      {"5 3x\n", 0, Prompts, "/* Created with radius = 5, bands = 3 */", "text after the last number stays on its line"},
+      {"1-2\n", 0, kDialogueOut, "/* Created with radius = 1, bands = -2 */",
+       "a minus right after a number is the next one's sign"},
+      {"7-3-1\n", 0, kDialogueOut, "/* Created with radius = 7, bands = -3 */", "and so on along the line"},
+      {"5 3x\n", 0, kDialogueOut, "/* Created with radius = 5, bands = 3 */",
+       "text after the last number stays on its line"},
       {"5x 3\n", 2, "Radius: Bands: Error\n", "spheregen: Bands: not a number\n", "text after the first number stops the second"},
       {"3--2\n", 2, "Radius: Bands: Error\n", "spheregen: Bands: not a number\n", "a sign is taken once"},
   };
@@ -240,7 +240,7 @@ TEST(Dialogue, AFileThatCannotBeOpenedIsAnErrorWithStatus1AndItsReason) {
   for (const Case &K : Cases) {
     const RunResult R = RUNSPHEREGEN("1\n2\n" + K.Name + "\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 1) << K.Name;
-    EXPECT_EQ(R.Out, Prompts + "Error\n") << K.Name;
+    EXPECT_EQ(R.Out, kDialogueOut + "Error\n") << K.Name;
     EXPECT_EQ(R.Err, K.Err) << K.Name;
   }
   EXPECT_EQ(READFILE(S / "ro.c"), "read-only");
@@ -253,7 +253,7 @@ TEST(Dialogue, AFailedWriteIsAnErrorWithStatus1AndItsReason) {
   Scratch S;
   const RunResult R = RUNSPHEREGEN("100\n20\n/dev/full\nd\n", S.Dir);
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Out, Prompts + "Error\n");
+  EXPECT_EQ(R.Out, kDialogueOut + "Error\n");
   EXPECT_EQ(R.Err, "spheregen: writing '/dev/full': No space left on device\n");
   EXPECT_TRUE(FILEEXISTS("/dev/full")) << "a device is never removed";
 }
@@ -269,10 +269,10 @@ TEST(Dialogue, WithBothStreamsInOnePlaceErrorComesBeforeItsReason) {
     std::string Out;
     const char *Why;
   } Cases[] = {
-      {"1\n2\nno/m.c\nd\n", "2>&1", 1, Prompts + "Error\n" + Unmade, "a file that cannot be made, into a pipe"},
-      {"1\n2\nno/m.c\nd\n", ">log 2>&1; st=$?; cat log; exit $st", 1, Prompts + "Error\n" + Unmade, "into a file"},
+      {"1\n2\nno/m.c\nd\n", "2>&1", 1, kDialogueOut + "Error\n" + Unmade, "a file that cannot be made, into a pipe"},
+      {"1\n2\nno/m.c\nd\n", ">log 2>&1; st=$?; cat log; exit $st", 1, kDialogueOut + "Error\n" + Unmade, "into a file"},
       {"100\n20\n/dev/full\nd\n", "2>&1", 1,
-       Prompts + "Error\nspheregen: writing '/dev/full': No space left on device\n", "a failed write"},
+       kDialogueOut + "Error\nspheregen: writing '/dev/full': No space left on device\n", "a failed write"},
       {"x\n", "2>&1", 2, "Radius: Error\nspheregen: Radius: not a number\n", "no number"},
   };
   for (const Case &K : Cases) {
@@ -302,7 +302,7 @@ TEST(Dialogue, StandardInputsOwnPipeOrFifoIsRefusedAsTheFile) {
     const RunResult R = RUN(Options);
     EXPECT_FALSE(R.TimedOut) << Err;
     EXPECT_EQ(R.Status, 1) << Err;
-    EXPECT_EQ(R.Out, Prompts + "Error\n") << Err;
+    EXPECT_EQ(R.Out, kDialogueOut + "Error\n") << Err;
     EXPECT_EQ(R.Err, Err);
   }
 }
@@ -359,7 +359,7 @@ TEST(Dialogue, BandsZeroStopsWithTheFloatingPointErrorAndLeavesAnEarlierFileAsIt
     const RunResult R = RUNSPHEREGEN("100\n0\nm.c\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 3);
     EXPECT_EQ(R.Err, kFpError);
-    EXPECT_EQ(R.Out, Prompts) << "the prompts went out before the file was opened; nothing after";
+    EXPECT_EQ(R.Out, kDialogueOut) << "the prompts went out before the file was opened; nothing after";
     EXPECT_EQ(READFILE(S / "m.c"), Earlier ? "an earlier file" : "<missing>");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(S.Dir), {}), Earlier ? 1 : 0) << "nothing else left";
   }

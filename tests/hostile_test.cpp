@@ -20,8 +20,6 @@
 
 namespace {
 
-const std::string &Prompts = kDialogueOut;
-
 // A mesh file less its description line.
 std::string AFTERFIRSTLINE(const std::string &Mesh) { return Mesh.substr(Mesh.find("\r\n") + 2); }
 
@@ -141,7 +139,7 @@ TEST(HostileInput, AFileSystemThatFillsUpMidRunIsAnErrorAndLeavesTheEarlierFileA
     if (K.Earlier) WRITEFILE(Small.Dir + "/m.c", Earlier);
     const RunResult R = RUNSPHEREGEN("100\n" + std::to_string(K.Bands) + "\nsmall/m.c\nd\n", S.Dir);
     EXPECT_EQ(R.Status, 1) << K.Why;
-    EXPECT_EQ(R.Out, Prompts + "Error\n") << K.Why;
+    EXPECT_EQ(R.Out, kDialogueOut + "Error\n") << K.Why;
     EXPECT_EQ(R.Err, "spheregen: writing 'small/m.c': No space left on device\n") << K.Why;
     EXPECT_EQ(ENTRIES(Small.Dir), K.Earlier ? std::vector<std::string>{"m.c"} : std::vector<std::string>{}) << K.Why;
     if (K.Earlier) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string &Prompts = kDialogueOut;
-
 // Lines of blanks, Size bytes in all: spaces, each hundredth byte a line end.
 std::string BLANKS(size_t Size) {
   std::string Blanks(Size, ' ');
@@ -26,14 +24,15 @@ TEST(Input, WhatTheDialogueLeavesGoesToTheNextReaderFromAFileOrAPipe) {
     std::string Input, Out;
     const char *Why;
   } Cases[] = {
-      {Answers + "the rest\nof it\n", Prompts + "the rest\nof it\n", "the lines after the description's"},
-      {Answers, Prompts, "nothing after it"},
-      {BLANKS(65536 - Answers.size() - 1) + Answers + "rest", Prompts + "rest", "the description's line ends just before a block's end"},
-      {BLANKS(65536 - Answers.size()) + Answers + "rest", Prompts + "rest", "at it"},
-      {BLANKS(65536 - Answers.size() + 1) + Answers + "rest", Prompts + "rest", "just after it"},
-      {std::string(3 << 20, ' ') + Answers + "rest", Prompts + "rest", "one line of 3 MB before the numbers"},
-      {"100 3 junk\nball.c\rA ball\rrest\r", Prompts + "rest\r", "lines that end in CR"},
-      {"100\n3\nball.c\nA ball\r\nrest", Prompts + "\nrest", "the LF of a CR LF is the next reader's"},
+      {Answers + "the rest\nof it\n", kDialogueOut + "the rest\nof it\n", "the lines after the description's"},
+      {Answers, kDialogueOut, "nothing after it"},
+      {BLANKS(65536 - Answers.size() - 1) + Answers + "rest", kDialogueOut + "rest",
+       "the description's line ends just before a block's end"},
+      {BLANKS(65536 - Answers.size()) + Answers + "rest", kDialogueOut + "rest", "at it"},
+      {BLANKS(65536 - Answers.size() + 1) + Answers + "rest", kDialogueOut + "rest", "just after it"},
+      {std::string(3 << 20, ' ') + Answers + "rest", kDialogueOut + "rest", "one line of 3 MB before the numbers"},
+      {"100 3 junk\nball.c\rA ball\rrest\r", kDialogueOut + "rest\r", "lines that end in CR"},
+      {"100\n3\nball.c\nA ball\r\nrest", kDialogueOut + "\nrest", "the LF of a CR LF is the next reader's"},
       {"x\nrest\n", "Radius: Error\nrest\n", "a run that ends at a number's line leaves the lines after it"},
   };
   for (const Case &K : Cases) {

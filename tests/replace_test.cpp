@@ -39,8 +39,6 @@
 
 namespace {
 
-const std::string &Prompts = kDialogueOut;
-
 struct stat STAT(const std::string &Path) {
   struct stat St = {};
   EXPECT_EQ(lstat(Path.c_str(), &St), 0) << Path;
@@ -573,7 +571,7 @@ TEST(Replace, StandardOutputsOwnFileIsWrittenWhereItStands) {
     Options.Dir = S.Dir;
     const RunResult R = RUN(Options);
     EXPECT_EQ(R.Status, 0) << K.Why << R.Err;
-    EXPECT_EQ(READFILE(S / "out.c"), K.Before + Prompts + Mesh) << K.Why;
+    EXPECT_EQ(READFILE(S / "out.c"), K.Before + kDialogueOut + Mesh) << K.Why;
     EXPECT_EQ(ENTRIES(S.Dir), std::vector<std::string>{"out.c"}) << K.Why;
   }
 }
@@ -603,7 +601,7 @@ TEST(Replace, OnASocketAsStandardOutputTheSameBytesArrive) {
   for (ssize_t N; (N = read(Pair[0], Buf, sizeof Buf)) > 0;) Got.append(Buf, static_cast<size_t>(N));
   close(Pair[0]);
   EXPECT_EQ(ENDED(Child), 0);
-  EXPECT_EQ(Got, Prompts + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
+  EXPECT_EQ(Got, kDialogueOut + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
 }
 
 TEST(Replace, StandardInputsOwnFileIsRefusedAndTheNextReaderGetsTheRest) {
@@ -622,7 +620,7 @@ TEST(Replace, StandardInputsOwnFileIsRefusedAndTheNextReaderGetsTheRest) {
     Options.Shell = K.Setup + "{ \"$SPHEREGEN\"; echo \"status $?\"; cat; } < in.txt";
     Options.Dir = S.Dir;
     const RunResult R = RUN(Options);
-    EXPECT_EQ(R.Out, Prompts + "Error\nstatus 1\nthe rest\n") << K.Name;
+    EXPECT_EQ(R.Out, kDialogueOut + "Error\nstatus 1\nthe rest\n") << K.Name;
     EXPECT_EQ(R.Err, "spheregen: cannot create '" + K.Name + "': it is standard input\n") << K.Name;
     EXPECT_EQ(READFILE(S / "in.txt"), Input) << K.Name;
   }

@@ -568,7 +568,8 @@ namespace {
 // a server of the test's own.
 struct Tmux {
   std::string Socket;
-  std::string RUN(const std::string &Args) const {
+  // A tmux command on that server; what it printed.
+  std::string TMUX(const std::string &Args) const {
     std::string Out;
     FILE *P = popen(("tmux -S " + Socket + " -f /dev/null " + Args + " 2>/dev/null").c_str(), "r");
     if (!P) return Out;
@@ -580,8 +581,8 @@ struct Tmux {
   }
   // The screen's rows, trailing blank rows cut, and "#" at the cursor.
   std::string SCREEN() const {
-    std::string Rows = RUN("capture-pane -p");
-    const std::string Cursor = RUN("display -p '#{cursor_x} #{cursor_y}'");
+    std::string Rows = TMUX("capture-pane -p");
+    const std::string Cursor = TMUX("display -p '#{cursor_x} #{cursor_y}'");
     const int X = std::stoi(Cursor), Y = std::stoi(Cursor.substr(Cursor.find(' ')));
     std::vector<std::string> Lines;
     for (size_t At = 0; At < Rows.size();) {
@@ -619,7 +620,7 @@ struct Tmux {
   // Waits until the screen shows Text.
   bool WAITFOR(const std::string &Text) const {
     for (int i = 0; i < 300; i++) {
-      if (RUN("capture-pane -p").find(Text) != std::string::npos) return true;
+      if (TMUX("capture-pane -p").find(Text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -631,34 +632,34 @@ TEST(Session, AfterTheWidthChangesTheNextKeyDrawsTheLineAgain) {
   if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
   Scratch S;
   const Tmux T{S / "tmux.sock"};
-  T.RUN("new-session -d -x 80 -y 24 -c " + S.Dir + " 'env LC_ALL=C.UTF-8 " SPHEREGEN_PATH "; sleep 60'");
+  T.TMUX("new-session -d -x 80 -y 24 -c " + S.Dir + " 'env LC_ALL=C.UTF-8 " SPHEREGEN_PATH "; sleep 60'");
   ASSERT_TRUE(T.WAITFOR("Radius:"));
-  T.RUN("send-keys -l '1\r2\rn.c\r'");
+  T.TMUX("send-keys -l '1\r2\rn.c\r'");
   ASSERT_TRUE(T.WAITFOR("Brief description:"));
   // 89 columns typed over two rows at 80; laid out at 50 they break
   // elsewhere, and the erase crosses a row that is not where it was.
-  T.RUN("send-keys -l " + std::string(70, 'q'));
+  T.TMUX("send-keys -l " + std::string(70, 'q'));
   T.SETTLE();
-  T.RUN("resize-window -x 50 -y 24");
+  T.TMUX("resize-window -x 50 -y 24");
   T.SETTLE();
-  T.RUN("send-keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+  T.TMUX("send-keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
   T.SETTLE();
   const std::string Narrow = T.SCREEN();
   EXPECT_EQ(Narrow.substr(Narrow.find("Brief")), "Brief description: " + std::string(31, 'q') + "\n" +
                                                    std::string(29, 'q') + "#");
   // Wider again, and a wide character typed at the new width.
-  T.RUN("resize-window -x 60 -y 24");
+  T.TMUX("resize-window -x 60 -y 24");
   T.SETTLE();
-  T.RUN("send-keys -l " + std::string(25, 'w') + "\xe6\x97\xa5");
+  T.TMUX("send-keys -l " + std::string(25, 'w') + "\xe6\x97\xa5");
   T.SETTLE();
   const std::string Wide = T.SCREEN();
   EXPECT_EQ(Wide.substr(Wide.find("Brief")),
             "Brief description: " + std::string(41, 'q') + "\n" + std::string(19, 'q') + std::string(25, 'w') +
                 "\xe6\x97\xa5#");
-  T.RUN("send-keys Enter");
+  T.TMUX("send-keys Enter");
   for (int i = 0; i < 300 && !FILEEXISTS(S / "n.c"); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   T.SETTLE();
-  T.RUN("kill-server");
+  T.TMUX("kill-server");
   EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* " + std::string(60, 'q') + std::string(25, 'w') + "\xe6\x97\xa5 */");
 }
 
@@ -666,12 +667,12 @@ TEST(Session, ALongWriteShowsItsProgressAndLeavesTheScreenAsItWas) {
   if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
   Scratch S;
   const Tmux T{S / "tmux.sock"};
-  T.RUN("new-session -d -x 80 -y 24 -c " + S.Dir + " 'env PS1=\"$ \" bash --norc --noprofile'");
+  T.TMUX("new-session -d -x 80 -y 24 -c " + S.Dir + " 'env PS1=\"$ \" bash --norc --noprofile'");
   ASSERT_TRUE(T.WAITFOR("$"));
   // The mesh into a slow reader, the dialogue on the terminal beside the
   // progress.
   WRITEFILE(S / "slow", std::string("sg() { '") + SPHEREGEN_PATH + "' -o - | " + kSlowReader + "; }\nclear\n");
-  T.RUN("send-keys -l '. ./slow\r'");
+  T.TMUX("send-keys -l '. ./slow\r'");
   T.SETTLE();
   const std::string Dialogue = "$ sg\nRadius: 30000\nBands: 127\nBrief description: d\n";
   struct Case {
@@ -683,39 +684,39 @@ TEST(Session, ALongWriteShowsItsProgressAndLeavesTheScreenAsItWas) {
       {"C-c", Dialogue + "^C\n$ #", "interrupted: the terminal's ^C as without it"},
   };
   for (const Case &K : Cases) {
-    T.RUN("send-keys -l 'sg\r'");
+    T.TMUX("send-keys -l 'sg\r'");
     ASSERT_TRUE(T.WAITFOR("Radius:")) << K.Why;
-    T.RUN("send-keys -l '30000\r127\rd\r'");
+    T.TMUX("send-keys -l '30000\r127\rd\r'");
     ASSERT_TRUE(T.WAITFOR("spheregen: ")) << K.Why << ": the percentage is seen\n" << T.SCREEN();
-    const std::string Shown = T.RUN("capture-pane -p");
+    const std::string Shown = T.TMUX("capture-pane -p");
     EXPECT_NE(Shown.find("\nBrief description: d\nspheregen: "), std::string::npos) << K.Why << "\n" << Shown;
-    if (!K.Keys.empty()) T.RUN("send-keys " + K.Keys);
+    if (!K.Keys.empty()) T.TMUX("send-keys " + K.Keys);
     for (int i = 0; i < 500 && T.SCREEN().substr(T.SCREEN().size() - 3) != "$ #"; i++)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(T.SCREEN(), K.After) << K.Why;
-    T.RUN("send-keys -l 'clear\r'");
+    T.TMUX("send-keys -l 'clear\r'");
     T.SETTLE();
   }
   // Stopped and continued: nothing of it stays at the stop, and after fg it
   // is drawn again, on the row the shell's line leaves, and erased at the end.
-  T.RUN("send-keys -l 'sg\r'");
+  T.TMUX("send-keys -l 'sg\r'");
   ASSERT_TRUE(T.WAITFOR("Radius:"));
-  T.RUN("send-keys -l '30000\r127\rd\r'");
+  T.TMUX("send-keys -l '30000\r127\rd\r'");
   ASSERT_TRUE(T.WAITFOR("spheregen: "));
-  T.RUN("send-keys C-z");
+  T.TMUX("send-keys C-z");
   ASSERT_TRUE(T.WAITFOR("Stopped"));
   T.SETTLE();
   const std::string Stopped = T.SCREEN();
   EXPECT_EQ(Stopped.substr(0, Dialogue.size() + 3), Dialogue + "^Z\n") << Stopped;
   EXPECT_EQ(Stopped.find("spheregen: "), std::string::npos) << Stopped;
-  T.RUN("send-keys -l 'fg\r'");
+  T.TMUX("send-keys -l 'fg\r'");
   ASSERT_TRUE(T.WAITFOR("\nspheregen: ")) << T.SCREEN();
   for (int i = 0; i < 500 && T.SCREEN().substr(T.SCREEN().size() - 3) != "$ #"; i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const std::string Ended = T.SCREEN();
   EXPECT_EQ(Ended.find("spheregen: "), std::string::npos) << Ended;
   EXPECT_EQ(Ended.substr(Ended.size() - 8), "done\n$ #") << Ended;
-  T.RUN("kill-server");
+  T.TMUX("kill-server");
 }
 
 }  // namespace

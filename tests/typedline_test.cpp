@@ -16,8 +16,6 @@
 
 namespace {
 
-const std::string &Prompts = kDialogueOut;
-
 // Every path under Dir, relative to it.
 std::vector<std::string> TREE(const std::string &Dir) {
   std::vector<std::string> Paths;
@@ -58,7 +56,7 @@ TEST(TypedLine, ANameLongerThanTheLineKeepsIsRefusedAndNoFileIsMadeOrEmptied) {
     WRITEFILE(S / CutName, "keep");
     const RunResult R = RUNSPHEREGEN("100\n12\n" + K.Typed + "\nd\n", S.Dir);
     EXPECT_EQ(R.Status, K.Status) << K.Why;
-    EXPECT_EQ(R.Out, Prompts + (K.Status == 1 ? "Error\n" : "")) << K.Why;
+    EXPECT_EQ(R.Out, kDialogueOut + (K.Status == 1 ? "Error\n" : "")) << K.Why;
     EXPECT_EQ(R.Err, K.Err) << K.Why;
     std::vector<std::string> Tree = {Folder, CutName};
     if (!K.Made.empty()) Tree.push_back(K.Made);

@@ -149,7 +149,7 @@ int PLATFORMCOLUMNS(unsigned long CodePoint) {
 // is still ours, and whether it is unfinished (read by a signal handler, or
 // a control event's thread: lock-free).
 constexpr size_t kPathBytes = 4096;
-struct OutputFile {
+struct CommonOutput {
   SysFile Named;   // what its path led to when it was opened
   SysFile Id;      // the file being written
   // The folder held open, where the finished file takes the name Target
@@ -176,13 +176,13 @@ struct OutputFile {
   char Hidden[kPathBytes + 8];  // the name it was made under
   char Keep[kPathBytes + 8];
 };
-static OutputFile Files[kSysFiles];
+static CommonOutput Files[kSysFiles];
 // The files are finished: the hold is kept from then on, so that nothing
 // that arrives can end the run otherwise than as it chose.
 static bool FilesFinished;
 
-static OutputFile *FILEOF(int File) { return &Files[File - kPlatformFile]; }
-static int STREAMOF(const OutputFile *F) { return kPlatformFile + static_cast<int>(F - Files); }
+static CommonOutput *FILEOF(int File) { return &Files[File - kPlatformFile]; }
+static int STREAMOF(const CommonOutput *F) { return kPlatformFile + static_cast<int>(F - Files); }
 
 static const char *const kOwnInput = "it is standard input";
 static const char *const kAppendOnly = "its folder is append-only: a file made there could not be removed";
@@ -199,7 +199,7 @@ static bool SAMEFILE(const SysFile *A, const SysFile *B) {
 // F's file removed from its own name while that still holds it, never what
 // has taken the name since; false where the system refused. Safe in a
 // signal handler.
-static bool REMOVEIFOURS(const OutputFile *F) {
+static bool REMOVEIFOURS(const CommonOutput *F) {
   const SysFile There = SYSATOWNNAME(STREAMOF(F));
   return !SAMEFILE(&There, &F->Id) || SYSREMOVE(STREAMOF(F));
 }
@@ -227,8 +227,8 @@ static bool REFUSEDREADONLY() {
 // told), is one that another open output file writes: the same file, or the
 // same name in the same folder, both yet to be made. Two files by one name
 // would leave one of them, and a status that says both were made.
-static bool TAKENBYOTHER(const OutputFile *F, const SysFile *Named, const SysFolder *Folder, const char *Name) {
-  for (const OutputFile &Other : Files) {
+static bool TAKENBYOTHER(const CommonOutput *F, const SysFile *Named, const SysFolder *Folder, const char *Name) {
+  for (const CommonOutput &Other : Files) {
     if (&Other == F || !Other.Open) continue;
     if (Other.Standard && ISSTANDARDOUTPUT(Named)) return true;
     // The earlier file at a name the other replaces is asked again: another
@@ -244,7 +244,7 @@ static bool TAKENBYOTHER(const OutputFile *F, const SysFile *Named, const SysFol
 
 // The name itself is written, opened as Opened; a file this run made is ours
 // at once, an earlier one only once emptied.
-static bool WRITEINPLACE(OutputFile *F, const SysFile *Opened, bool Created) {
+static bool WRITEINPLACE(CommonOutput *F, const SysFile *Opened, bool Created) {
   if (Opened->ReadOnly && !Created) {
     SYSCLOSE(STREAMOF(F));
     return REFUSEDREADONLY();
@@ -266,14 +266,14 @@ static bool WRITEINPLACE(OutputFile *F, const SysFile *Opened, bool Created) {
 }
 
 // The earlier file Name in the held folder, written in place.
-static bool OPENEARLIER(OutputFile *F, const char *Name) {
+static bool OPENEARLIER(CommonOutput *F, const char *Name) {
   SysFile Opened = {};
   return SYSOPENAT(STREAMOF(F), Name, &Opened) ? WRITEINPLACE(F, &Opened, false) : REFUSEDBYSYSTEM();
 }
 
 // Path as the system opens it, written in place. Only a file it may make
 // need be waited for: a signal ends the wait of a FIFO's open.
-static bool OPENBYPATH(OutputFile *F, const char *Path, bool Create) {
+static bool OPENBYPATH(CommonOutput *F, const char *Path, bool Create) {
   SysFile Opened = {};
   bool Created = false;
   if (Create) SYSHOLD();
@@ -318,7 +318,7 @@ static Place FINDNAME(int File, const char *Path, char *Name, SysFolder *Folder,
 // or with Link a second name of the file at Name. Where the folder could not
 // hold that name whole, the part taken from Name is shortened, never inside
 // a character.
-static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hidden) {
+static SysCreate MAKEHIDDEN(CommonOutput *F, const char *Name, bool Link, char *Hidden) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const int File = STREAMOF(F);
   size_t Part = std::strlen(Name);
@@ -346,7 +346,7 @@ static SysCreate MAKEHIDDEN(OutputFile *F, const char *Name, bool Link, char *Hi
 // A regular file at Path, or none yet (Named: what the system says stands
 // there): written whole beside its name, to be put in its place at the
 // close, or in place where no rename can serve.
-static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
+static bool WRITEBESIDE(CommonOutput *F, const char *Path, const SysFile *Named) {
   const int File = STREAMOF(F);
   SysFolder Folder = {};
   SysFile At = {};
@@ -398,7 +398,7 @@ static bool WRITEBESIDE(OutputFile *F, const char *Path, const SysFile *Named) {
 
 // A file anew: nothing of one before (a process of the tests' may run
 // many), its folder let go so that its path is read from the run's own.
-static void FILEANEW(OutputFile *F) {
+static void FILEANEW(CommonOutput *F) {
   SYSLEAVE(STREAMOF(F));
   F->Open = F->Standard = F->Replaces = F->EmptyFirst = F->Keeps = F->Swapped = F->Renames = false;
   F->Named = F->Id = F->Earlier = SysFile{};
@@ -409,7 +409,7 @@ static void FILEANEW(OutputFile *F) {
 }
 
 bool PLATFORMCREATEFILE(int File, const char *Path) {
-  OutputFile *F = FILEOF(File);
+  CommonOutput *F = FILEOF(File);
   FILEANEW(F);
   const SysFile Named = SYSLOOKUP(Path);
   if (ISSTANDARDINPUT(&Named)) return REFUSEDBYRULE(kOwnInput);
@@ -430,7 +430,7 @@ bool PLATFORMCREATEFILE(int File, const char *Path) {
 }
 
 void PLATFORMOPENSTDOUT(int File) {
-  OutputFile *F = FILEOF(File);
+  CommonOutput *F = FILEOF(File);
   FILEANEW(F);
   SYSUSESTDOUT(File);
   F->Open = F->Standard = true;
@@ -438,7 +438,7 @@ void PLATFORMOPENSTDOUT(int File) {
 
 // The file in place, emptied now that the mesh reaches it, and ours from
 // here on: a failure removes it.
-static bool EMPTYATFIRSTWRITE(OutputFile *F) {
+static bool EMPTYATFIRSTWRITE(CommonOutput *F) {
   F->EmptyFirst = false;
   SYSHOLD();
   const bool Emptied = SYSEMPTY(STREAMOF(F));
@@ -457,15 +457,15 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
 
 // Whether a file written beside its name follows F's, to be put in place
 // after it.
-static bool RENAMEFOLLOWS(const OutputFile *F) {
-  for (const OutputFile *Next = F + 1; Next < Files + kSysFiles; Next++)
+static bool RENAMEFOLLOWS(const CommonOutput *F) {
+  for (const CommonOutput *Next = F + 1; Next < Files + kSysFiles; Next++)
     if (Next->Renames) return true;
   return false;
 }
 
 // The second name kept for F's earlier file removed, while it is still
 // that file's.
-static void DROPKEEP(OutputFile *F) {
+static void DROPKEEP(CommonOutput *F) {
   if (!F->Keeps) return;
   const SysFile There = SYSLOOKUPAT(STREAMOF(F), F->Keep);
   if (SAMEFILE(&There, &F->Earlier)) SYSUNLINKAT(STREAMOF(F), F->Keep);
@@ -474,9 +474,9 @@ static void DROPKEEP(OutputFile *F) {
 
 // What a failed pair left where (PLATFORMLEFT).
 static PlatformLeft Left;
-static const OutputFile *LeftFile;
+static const CommonOutput *LeftFile;
 
-static void LEAVE(const OutputFile *F, PlatformLeft How) {
+static void LEAVE(const CommonOutput *F, PlatformLeft How) {
   Left = How;
   LeftFile = F;
 }
@@ -494,7 +494,7 @@ PlatformLeft PLATFORMLEFT(int *File, const char **EarlierAt) {
 // would need: swapped out to the name F was made under in the very step
 // that puts F in place, or, where the system cannot swap there, given a
 // second name beside it first.
-static bool PUTINPLACE(OutputFile *F, bool Keep) {
+static bool PUTINPLACE(CommonOutput *F, bool Keep) {
   const int File = STREAMOF(F);
   if (!Keep) return SYSPUTINPLACE(File, F->Target) || REFUSEDBYSYSTEM();
   const SysSwap Swap = SYSSWAPINPLACE(File, F->Target);
@@ -525,7 +525,7 @@ static bool PUTINPLACE(OutputFile *F, bool Keep) {
 // that a reader finds one of the two whole; a new name is removed. Another
 // run's file that took the name meanwhile stays, as the last to finish.
 // What cannot be taken back stays: a complete file rather than none.
-static void TAKEBACK(OutputFile *F) {
+static void TAKEBACK(CommonOutput *F) {
   const int File = STREAMOF(F);
   F->Unfinished = false;
   const SysFile There = SYSLOOKUPAT(File, F->Target);
@@ -552,7 +552,7 @@ static void TAKEBACK(OutputFile *F) {
 // the one that failed in *Failed, every one put in place before it taken
 // back.
 static PlatformClosed PLACEALL(int *Failed) {
-  OutputFile *F = Files;
+  CommonOutput *F = Files;
   PlatformClosed Closed = kPlatformFinished;
   for (; F < Files + kSysFiles; F++) {
     if (!F->Renames) continue;
@@ -560,7 +560,7 @@ static PlatformClosed PLACEALL(int *Failed) {
     // A name that the file system takes for one put in place already
     // (another case of the same letters) would replace it.
     bool Taken = false;
-    for (const OutputFile *Before = Files; Before < F; Before++) {
+    for (const CommonOutput *Before = Files; Before < F; Before++) {
       if (!Before->Renames) continue;
       const SysFile There = SYSLOOKUPAT(File, F->Target);
       Taken = Taken || SAMEFILE(&There, &Before->Id);
@@ -573,11 +573,11 @@ static PlatformClosed PLACEALL(int *Failed) {
   }
   if (Closed != kPlatformFinished) {
     *Failed = STREAMOF(F);
-    for (OutputFile *Before = F; Before-- > Files;)
+    for (CommonOutput *Before = F; Before-- > Files;)
       if (Before->Renames) TAKEBACK(Before);
     return Closed;
   }
-  for (OutputFile &Placed : Files)
+  for (CommonOutput &Placed : Files)
     if (Placed.Renames) DROPKEEP(&Placed);
   return Closed;
 }
@@ -588,18 +588,18 @@ static PlatformClosed PLACEALL(int *Failed) {
 // the wait, or nullptr; a folder that takes no lock goes without.
 constexpr int kPairWaitMs = 30000;
 static const char *const kPairBusy = "another run held its folder for 30 seconds";
-static OutputFile *LockedFolders[kSysFiles];
+static CommonOutput *LockedFolders[kSysFiles];
 static int LockedCount;
 
-static bool FOLDERBEFORE(const OutputFile *A, const OutputFile *B) {
+static bool FOLDERBEFORE(const CommonOutput *A, const CommonOutput *B) {
   return A->Folder.Device != B->Folder.Device ? A->Folder.Device < B->Folder.Device
                                               : A->Folder.Index < B->Folder.Index;
 }
 
-static OutputFile *LOCKFOLDERS() {
-  OutputFile *Order[kSysFiles];
+static CommonOutput *LOCKFOLDERS() {
+  CommonOutput *Order[kSysFiles];
   int Count = 0;
-  for (OutputFile &F : Files)
+  for (CommonOutput &F : Files)
     if (F.Renames) Order[Count++] = &F;
   if (Count < 2) return nullptr;
   std::sort(Order, Order + Count, FOLDERBEFORE);
@@ -619,11 +619,11 @@ static void UNLOCKFOLDERS() {
 PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   *Failed = kPlatformFile;
   Left = kPlatformTakenBack;
-  for (OutputFile &F : Files) F.Renames = F.Open && F.Target[0] != 0;
+  for (CommonOutput &F : Files) F.Renames = F.Open && F.Target[0] != 0;
   // A pair waits first for every other run's pair in its folders, with
   // every signal still free: one that ends the wait leaves nothing, as
   // before the closes.
-  OutputFile *Busy = LOCKFOLDERS();
+  CommonOutput *Busy = LOCKFOLDERS();
   // Complete from here: a signal waits for the closes and the renames, and
   // once the files are finished for good, so that a run with its files in
   // place never dies of one.
@@ -631,7 +631,7 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   PlatformClosed Closed = kPlatformFinished;
   // Every file closed, whatever another's close says; standard output is
   // left open, for whatever the run writes there next.
-  for (OutputFile &F : Files) {
+  for (CommonOutput &F : Files) {
     if (!F.Open) continue;
     F.Open = false;
     if (!F.Standard && !SYSCLOSE(STREAMOF(&F)) && Closed == kPlatformFinished) {
@@ -651,13 +651,13 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
     SYSFREE();
     return Closed;
   }
-  for (OutputFile &F : Files) F.Unfinished = false;
+  for (CommonOutput &F : Files) F.Unfinished = false;
   FilesFinished = true;
   return Closed;
 }
 
 void PLATFORMDISCARDHELD() {
-  for (OutputFile &F : Files) {
+  for (CommonOutput &F : Files) {
     F.Open = false;
     if (!F.Unfinished) continue;
     F.Unfinished = false;
@@ -686,7 +686,7 @@ unsigned long long PLATFORMMILLISECONDS() { return SYSMILLISECONDS(); }
 bool PLATFORMPROGRESSROOM() {
   if (!StderrTerminal || !SYSFOREGROUND()) return false;
   // Drawn among a file's own lines on a terminal, it would be mixed into them.
-  for (const OutputFile &F : Files)
+  for (const CommonOutput &F : Files)
     if (F.Open && SYSFILETERMINAL(STREAMOF(&F))) return false;
   return true;
 }
