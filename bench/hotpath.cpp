@@ -65,9 +65,9 @@ BENCHMARK(BM_Fixed1616);
 
 // Formats every value into a buffer, back to back, as a line writer does.
 void BM_PutDec(benchmark::State &State, const std::vector<int32_t> &Values) {
-  static char Buf[12000 * 12 + 16];
+  static char gBuf[12000 * 12 + 16];
   for (auto _ : State) {
-    char *At = Buf;
+    char *At = gBuf;
     for (int32_t V : Values) At = DIGITSPUTDEC(At, V);
     benchmark::DoNotOptimize(At);
     benchmark::ClobberMemory();
@@ -78,9 +78,9 @@ BENCHMARK_CAPTURE(BM_PutDec, Coordinates, COORDINATES());
 
 // The same with std::to_chars, the writer DIGITSPUTDEC replaced, for comparison.
 void BM_ToChars(benchmark::State &State, const std::vector<int32_t> &Values) {
-  static char Buf[12000 * 12 + 16];
+  static char gBuf[12000 * 12 + 16];
   for (auto _ : State) {
-    char *At = Buf;
+    char *At = gBuf;
     for (int32_t V : Values) At = std::to_chars(At, At + 11, V).ptr;
     benchmark::DoNotOptimize(At);
     benchmark::ClobberMemory();
@@ -97,8 +97,8 @@ void BM_WalkLanes(benchmark::State &State, void (*Walk)(const TurnAboutY &, doub
   Xform Step = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   APPENDROTATIONY(Step, 3.141592653589793 / 2000);
   const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};
-  static int32_t Rings[4][4000][2];
-  int32_t (*const Out[4])[2] = {Rings[0], Rings[1], Rings[2], Rings[3]};
+  static int32_t gRings[4][4000][2];
+  int32_t (*const Out[4])[2] = {gRings[0], gRings[1], gRings[2], gRings[3]};
   for (auto _ : State) {
     double X[4] = {-9000, -9100, -9200, -9300}, Z[4] = {0, 0, 0, 0};
     Walk(T, X, Z, 4000, Out);

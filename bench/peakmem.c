@@ -11,10 +11,10 @@
 #include <string.h>
 #include <unistd.h>
 
-static char Rollup[8192];
+static char gRollup[8192];
 
 static long ROLLUPFIELD(const char *Name) {
-  const char *At = strstr(Rollup, Name);
+  const char *At = strstr(gRollup, Name);
   long Kb = 0;
   if (!At) return -1;
   for (At += strlen(Name); *At == ' '; At++) {}
@@ -33,10 +33,10 @@ static void PUTKIB(char **At, long Value) {
 __attribute__((destructor)) static void TELLPEAK(void) {
   const int Fd = open("/proc/self/smaps_rollup", O_RDONLY);
   if (Fd < 0) return;
-  const ssize_t Got = read(Fd, Rollup, sizeof Rollup - 1);
+  const ssize_t Got = read(Fd, gRollup, sizeof gRollup - 1);
   close(Fd);
   if (Got <= 0) return;
-  Rollup[Got] = 0;
+  gRollup[Got] = 0;
   const long Rss = ROLLUPFIELD("\nRss:"), Anon = ROLLUPFIELD("\nAnonymous:");
   char Line[96] = "peak: own ";
   char *At = Line + strlen(Line);

@@ -8,7 +8,7 @@
 static const KeyLineRules kConlineRules = {
     .LeftErases = true, .ControlKeys = false, .Continues = false, .PieceRoom = 0};
 
-static bool Ended;
+static bool gEnded;
 
 bool CONLINEREAD(unsigned char Line[kConlineSize]) {
   // The line of the last number stays with standard input: none of it is a key.
@@ -16,11 +16,11 @@ bool CONLINEREAD(unsigned char Line[kConlineSize]) {
   Line[0] = kConlineMaxLen;
   LineEditor Editor;
   KEYLINESTART(&Editor, Line + 2, Line[0] - 1);
-  Ended = KEYLINEREAD(&Editor, &kConlineRules) == kKeyLineInputEnded && LINEEDITCOUNT(&Editor) == 0;
+  gEnded = KEYLINEREAD(&Editor, &kConlineRules) == kKeyLineInputEnded && LINEEDITCOUNT(&Editor) == 0;
   SCREENSETCOLUMN(LINEEDITCOLUMN(&Editor));
   Line[1] = static_cast<unsigned char>(LINEEDITCOUNT(&Editor));
   Line[2 + LINEEDITCOUNT(&Editor)] = 0;
   return !LINEEDITFULL(&Editor);
 }
 
-bool CONLINEENDED() { return Ended; }
+bool CONLINEENDED() { return gEnded; }

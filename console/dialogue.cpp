@@ -6,36 +6,36 @@
 #include "platform/platform.h"
 #include "screen.h"
 
-static char StdOutBuf[512];
+static char gStdOutBuf[512];
 // Silent until the console starts: a run that fails before it asks nothing.
-static OutStream StdOut = {.Stream = kPlatformStdout, .Buf = StdOutBuf, .Cap = sizeof StdOutBuf, .Len = 0,
+static OutStream gStdOut = {.Stream = kPlatformStdout, .Buf = gStdOutBuf, .Cap = sizeof gStdOutBuf, .Len = 0,
                            .CrLf = false, .Unbuffered = false, .Checked = false, .Silent = true, .Path = nullptr};
 
 // The dialogue's last text ended its line (or there was none).
-static bool RowEnded = true;
+static bool gRowEnded = true;
 
 void DIALOGUESTART(int Stream, bool Unbuffered, bool Silent) {
-  StdOut = OutStream{};
-  StdOut.Stream = Stream;
-  StdOut.Buf = StdOutBuf;
-  StdOut.Cap = sizeof StdOutBuf;
-  StdOut.Unbuffered = Unbuffered;
-  StdOut.Silent = Silent;
-  RowEnded = true;
+  gStdOut = OutStream{};
+  gStdOut.Stream = Stream;
+  gStdOut.Buf = gStdOutBuf;
+  gStdOut.Cap = sizeof gStdOutBuf;
+  gStdOut.Unbuffered = Unbuffered;
+  gStdOut.Silent = Silent;
+  gRowEnded = true;
 }
 
 void DIALOGUEPUTS(const char *Text) {
-  STREAMPUTS(&StdOut, Text);
-  if (STREAMSILENT(&StdOut)) return;
+  STREAMPUTS(&gStdOut, Text);
+  if (STREAMSILENT(&gStdOut)) return;
   const size_t Len = std::strlen(Text);
   SCREENTRACK(Text, Len);
-  if (Len > 0) RowEnded = Text[Len - 1] == '\n';
+  if (Len > 0) gRowEnded = Text[Len - 1] == '\n';
 }
 
 bool DIALOGUEATROWSTART() {
   if (PLATFORMKEYBOARD() && PLATFORMSTDERRONKEYBOARD()) return SCREENCOLUMN() == 0;
-  // StdOut is unbuffered where it is a terminal, or standard error.
-  return !StdOut.Unbuffered || STREAMSILENT(&StdOut) || RowEnded;
+  // The stream is unbuffered where it is a terminal, or standard error.
+  return !gStdOut.Unbuffered || STREAMSILENT(&gStdOut) || gRowEnded;
 }
 
 void DIALOGUEOVER() {
@@ -43,7 +43,7 @@ void DIALOGUEOVER() {
   PLATFORMENDINPUT();
 }
 
-void DIALOGUEFLUSH() { STREAMFLUSH(&StdOut); }
+void DIALOGUEFLUSH() { STREAMFLUSH(&gStdOut); }
 
 void DIALOGUEEXIT(int Status) {
   DIALOGUEFLUSH();

@@ -2,39 +2,39 @@
 
 #include "platform/platform.h"
 
-static bool FromTerminal;
-static KeyDecoder Decoder;
-static Key Queue[2];
-static int Queued, QueueNext;
-static bool InputEnded;
+static bool gFromTerminal;
+static KeyDecoder gDecoder;
+static Key gQueue[2];
+static int gQueued, gQueueNext;
+static bool gInputEnded;
 
 void KEYBOARDSTART(bool Terminal) {
-  FromTerminal = Terminal;
-  KEYDECODESTART(&Decoder, Terminal);
-  Queued = QueueNext = 0;
-  InputEnded = false;
+  gFromTerminal = Terminal;
+  KEYDECODESTART(&gDecoder, Terminal);
+  gQueued = gQueueNext = 0;
+  gInputEnded = false;
 }
 
-bool KEYBOARDISTERMINAL() { return FromTerminal; }
+bool KEYBOARDISTERMINAL() { return gFromTerminal; }
 
-void KEYBOARDAFTERCR() { KEYDECODEAFTERCR(&Decoder); }
+void KEYBOARDAFTERCR() { KEYDECODEAFTERCR(&gDecoder); }
 
 Key KEYBOARDGETKEY() {
-  while (QueueNext == Queued) {
-    QueueNext = Queued = 0;
-    if (InputEnded) return Key{kKeyEnd, 0};
+  while (gQueueNext == gQueued) {
+    gQueueNext = gQueued = 0;
+    if (gInputEnded) return Key{kKeyEnd, 0};
     unsigned char Byte;
-    const int Wait = FromTerminal && KEYDECODEPENDING(&Decoder) ? kKeyboardEscapeWaitMs : -1;
+    const int Wait = gFromTerminal && KEYDECODEPENDING(&gDecoder) ? kKeyboardEscapeWaitMs : -1;
     const PlatformRead Got = PLATFORMREADBYTE(&Byte, Wait);
     if (Got == kPlatformByte) {
-      Queued = KEYDECODEBYTE(&Decoder, Byte, Queue);
+      gQueued = KEYDECODEBYTE(&gDecoder, Byte, gQueue);
     } else if (Got == kPlatformRedraw) {
-      Queue[0] = Key{kKeyRedraw, 0};
-      Queued = 1;
+      gQueue[0] = Key{kKeyRedraw, 0};
+      gQueued = 1;
     } else {
-      Queued = KEYDECODEPAUSE(&Decoder, Queue);
-      if (Got == kPlatformEnded) InputEnded = true;
+      gQueued = KEYDECODEPAUSE(&gDecoder, gQueue);
+      if (Got == kPlatformEnded) gInputEnded = true;
     }
   }
-  return Queue[QueueNext++];
+  return gQueue[gQueueNext++];
 }

@@ -8,30 +8,30 @@
 
 // A line longer than the buffer is taken in pieces; NUMINFINISH passes
 // over whatever of it is still unread.
-static unsigned char StdinBuf[512];
-static int StdinLen, StdinPos;
-static bool LineOpen;   // the last piece read did not reach the line's end
-static bool EndedAtCR;  // the last line ended in CR: an LF right after it is its own
-static bool StdinEnded;
+static unsigned char gStdinBuf[512];
+static int gStdinLen, gStdinPos;
+static bool gLineOpen;   // the last piece read did not reach the line's end
+static bool gEndedAtCR;  // the last line ended in CR: an LF right after it is its own
+static bool gStdinEnded;
 
 // LF, CR and CR LF all end a line: a script's lines may end in any of them.
 static bool ISLINEEND(unsigned char Byte) { return Byte == '\n' || Byte == '\r'; }
 
 static void FILLFROMBYTES() {
-  StdinLen = StdinPos = 0;
+  gStdinLen = gStdinPos = 0;
   unsigned char Byte;
-  while (StdinLen < static_cast<int>(sizeof StdinBuf)) {
+  while (gStdinLen < static_cast<int>(sizeof gStdinBuf)) {
     if (PLATFORMREADBYTE(&Byte, -1) != kPlatformByte) {
-      StdinEnded = true;
+      gStdinEnded = true;
       break;
     }
-    StdinBuf[StdinLen++] = Byte;
+    gStdinBuf[gStdinLen++] = Byte;
     if (ISLINEEND(Byte)) {
-      EndedAtCR = Byte == '\r';
+      gEndedAtCR = Byte == '\r';
       break;
     }
   }
-  LineOpen = !StdinEnded && !ISLINEEND(StdinBuf[StdinLen - 1]);
+  gLineOpen = !gStdinEnded && !ISLINEEND(gStdinBuf[gStdinLen - 1]);
 }
 
 // The terminal's line input: a line of keys, edited, ending in "\n". A line
@@ -40,42 +40,42 @@ static void FILLFROMBYTES() {
 // fit (the longest UTF-8 sequence is four bytes), and the next one goes on
 // where its echo stopped (Backspace no further).
 static void FILLFROMKEYS() {
-  StdinLen = StdinPos = 0;
+  gStdinLen = gStdinPos = 0;
   LineEditor Editor;
-  KEYLINESTART(&Editor, StdinBuf, static_cast<int>(sizeof StdinBuf) - 1);
-  const KeyLineRules Rules = {.LeftErases = false, .ControlKeys = true, .Continues = LineOpen, .PieceRoom = 4};
+  KEYLINESTART(&Editor, gStdinBuf, static_cast<int>(sizeof gStdinBuf) - 1);
+  const KeyLineRules Rules = {.LeftErases = false, .ControlKeys = true, .Continues = gLineOpen, .PieceRoom = 4};
   switch (KEYLINEREAD(&Editor, &Rules)) {
     case kKeyLineInputEnded:
-      StdinEnded = true;
+      gStdinEnded = true;
       return;
     case kKeyLineInterrupted:
       DIALOGUEINTERRUPT();
     case kKeyLinePiece:
       SCREENSETCOLUMN(LINEEDITCOLUMN(&Editor));
-      StdinLen = LINEEDITCOUNT(&Editor);
-      LineOpen = true;
+      gStdinLen = LINEEDITCOUNT(&Editor);
+      gLineOpen = true;
       return;
     case kKeyLineEntered:
       break;
   }
   SCREENDRAW("\n", 1);
   SCREENSETCOLUMN(0);
-  StdinBuf[LINEEDITCOUNT(&Editor)] = '\n';
-  StdinLen = LINEEDITCOUNT(&Editor) + 1;
-  LineOpen = false;
+  gStdinBuf[LINEEDITCOUNT(&Editor)] = '\n';
+  gStdinLen = LINEEDITCOUNT(&Editor) + 1;
+  gLineOpen = false;
 }
 
 // The next byte of standard input, left in place; -1 at the end of input.
 static int PEEKCHAR() {
-  while (StdinPos == StdinLen) {
-    if (StdinEnded) return -1;
+  while (gStdinPos == gStdinLen) {
+    if (gStdinEnded) return -1;
     if (KEYBOARDISTERMINAL()) {
       FILLFROMKEYS();
     } else {
       FILLFROMBYTES();
     }
   }
-  return StdinBuf[StdinPos];
+  return gStdinBuf[gStdinPos];
 }
 
 static bool ISLEADINGSPACE(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f'; }
@@ -84,13 +84,13 @@ static bool ISDIGIT(int C) { return C >= '0' && C <= '9'; }
 bool NUMINREAD(int16_t *Value) {
   int C = PEEKCHAR();
   while (ISLEADINGSPACE(C)) {
-    StdinPos++;
+    gStdinPos++;
     C = PEEKCHAR();
   }
   bool Negative = false;
   if (C == '+' || C == '-') {
     Negative = C == '-';
-    StdinPos++;
+    gStdinPos++;
     C = PEEKCHAR();
   }
   if (!ISDIGIT(C)) return false;
@@ -98,7 +98,7 @@ bool NUMINREAD(int16_t *Value) {
   uint32_t Accum = 0;
   while (ISDIGIT(C)) {
     Accum = Accum * 10u + static_cast<uint32_t>(C - '0');
-    StdinPos++;
+    gStdinPos++;
     C = PEEKCHAR();
   }
   if (Negative) Accum = 0u - Accum;
@@ -106,28 +106,28 @@ bool NUMINREAD(int16_t *Value) {
   return true;
 }
 
-bool NUMINENDED() { return StdinEnded && StdinPos == StdinLen; }
+bool NUMINENDED() { return gStdinEnded && gStdinPos == gStdinLen; }
 
 void NUMINFINISH() {
   // At a terminal the rest of a long line may be still to come: its keys are
   // taken and echoed as the line's, then left.
-  while (KEYBOARDISTERMINAL() && LineOpen && !StdinEnded) FILLFROMKEYS();
-  StdinPos = StdinLen;
+  while (KEYBOARDISTERMINAL() && gLineOpen && !gStdinEnded) FILLFROMKEYS();
+  gStdinPos = gStdinLen;
   unsigned char Byte;
-  while (LineOpen) {
+  while (gLineOpen) {
     if (PLATFORMREADBYTE(&Byte, -1) != kPlatformByte) {
-      StdinEnded = true;
+      gStdinEnded = true;
       break;
     }
-    LineOpen = !ISLINEEND(Byte);
-    EndedAtCR = Byte == '\r';
+    gLineOpen = !ISLINEEND(Byte);
+    gEndedAtCR = Byte == '\r';
   }
   // The LF of a CR LF is still to come; it must not end the file name too.
-  if (EndedAtCR && !StdinEnded) KEYBOARDAFTERCR();
-  EndedAtCR = false;
+  if (gEndedAtCR && !gStdinEnded) KEYBOARDAFTERCR();
+  gEndedAtCR = false;
 }
 
 void NUMINSTART() {
-  StdinLen = StdinPos = 0;
-  LineOpen = EndedAtCR = StdinEnded = false;
+  gStdinLen = gStdinPos = 0;
+  gLineOpen = gEndedAtCR = gStdinEnded = false;
 }

@@ -4,11 +4,11 @@
 
 #include "platform/platform.h"
 
-static StreamFailHook OnFailure;
-void STREAMONFAILURE(StreamFailHook Hook) { OnFailure = Hook; }
+static StreamFailHook gOnFailure;
+void STREAMONFAILURE(StreamFailHook Hook) { gOnFailure = Hook; }
 
-static StreamFlushHook OnFlush;
-void STREAMONFLUSH(StreamFlushHook Hook) { OnFlush = Hook; }
+static StreamFlushHook gOnFlush;
+void STREAMONFLUSH(StreamFlushHook Hook) { gOnFlush = Hook; }
 
 // An output file's stream, the mesh's or its header's, checked. Path names
 // it in a failure's reason; none for standard output.
@@ -50,7 +50,7 @@ const char *STREAMREASON() { return PLATFORMREASON(); }
   // Taken first: what follows may fail for reasons of its own.
   const StreamFailed Failed = {How, Stream->Path, PLATFORMREASON(), LeftPath, LeftEarlier};
   Stream->Len = 0;
-  if (OnFailure) OnFailure(&Failed);
+  if (gOnFailure) gOnFailure(&Failed);
   PLATFORMEXIT(1);
 }
 
@@ -59,7 +59,7 @@ void STREAMFLUSH(OutStream *Stream) {
   const bool Sent = PLATFORMWRITE(Stream->Stream, Stream->Buf, Stream->Len);
   Stream->Len = 0;
   if (!Sent && Stream->Checked) STREAMFAILED(Stream, kStreamUnwritten);
-  if (Stream->Checked && OnFlush) OnFlush();
+  if (Stream->Checked && gOnFlush) gOnFlush();
 }
 
 static void PUTBYTES(OutStream *Stream, const char *Bytes, size_t Len) {

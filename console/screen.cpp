@@ -4,49 +4,49 @@
 #include "platform/platform.h"
 #include "platform/utf8.h"
 
-static bool StdOutOnKeyboard;
-static int Column;
+static bool gStdOutOnKeyboard;
+static int gColumn;
 // What standard output showed on the cursor's row (the prompt), kept to
 // draw it again; a longer prompt keeps its start.
-static char Shown[256];
-static int ShownLen, ShownColumns;
+static char gShown[256];
+static int gShownLen, gShownColumns;
 
 void SCREENSTART(bool StdOutShown) {
-  StdOutOnKeyboard = StdOutShown;
-  Column = ShownLen = ShownColumns = 0;
+  gStdOutOnKeyboard = StdOutShown;
+  gColumn = gShownLen = gShownColumns = 0;
 }
 
 void SCREENDRAW(const char *Bytes, size_t Len) {
   if (KEYBOARDISTERMINAL()) PLATFORMDRAW(Bytes, Len);
 }
 
-int SCREENCOLUMN() { return Column; }
+int SCREENCOLUMN() { return gColumn; }
 void SCREENSETCOLUMN(int NewColumn) {
-  Column = NewColumn;
+  gColumn = NewColumn;
   // At the start of a row nothing of standard output's stands on it.
-  if (Column == 0) ShownLen = ShownColumns = 0;
+  if (gColumn == 0) gShownLen = gShownColumns = 0;
 }
 
 void SCREENTRACK(const char *Bytes, size_t Len) {
-  if (!StdOutOnKeyboard) return;
+  if (!gStdOutOnKeyboard) return;
   for (size_t i = 0; i < Len; i++) {
     const unsigned char Byte = static_cast<unsigned char>(Bytes[i]);
-    const int Before = Column;
+    const int Before = gColumn;
     if (Byte == '\n' || Byte == '\r') {
-      Column = 0;
-      ShownLen = ShownColumns = 0;
+      gColumn = 0;
+      gShownLen = gShownColumns = 0;
       continue;
     }
     if (Byte == '\t') {
-      Column += LINEEDITTABCOLUMNS(Column);
+      gColumn += LINEEDITTABCOLUMNS(gColumn);
     } else if (Byte == '\b') {
-      Column -= Column > 0;
+      gColumn -= gColumn > 0;
     } else if (Byte >= 0x20 && !UTF8ISCONT(Byte)) {
-      Column++;
+      gColumn++;
     }
-    if (ShownLen < static_cast<int>(sizeof Shown)) {
-      Shown[ShownLen++] = static_cast<char>(Byte);
-      ShownColumns += Column - Before;
+    if (gShownLen < static_cast<int>(sizeof gShown)) {
+      gShown[gShownLen++] = static_cast<char>(Byte);
+      gShownColumns += gColumn - Before;
     }
   }
 }
@@ -58,5 +58,5 @@ void SCREENREFRESH(LineEditor *Editor, bool Lost) {
   const int Width = SCREENWIDTH();
   if (!Lost && Width == LINEEDITWIDTH(Editor)) return;
   char Echo[kLineEditEchoMax];
-  SCREENDRAW(Echo, static_cast<size_t>(LINEEDITREDRAW(Editor, Shown, ShownLen, ShownColumns, Width, !Lost, Echo)));
+  SCREENDRAW(Echo, static_cast<size_t>(LINEEDITREDRAW(Editor, gShown, gShownLen, gShownColumns, Width, !Lost, Echo)));
 }

@@ -67,15 +67,15 @@ void CHECKMESH(const std::string &Bytes, int16_t Radius, int16_t Bands) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   FAKERESET();
-  Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
-  Fake.FileLimit = kFileLimit;
+  gFake.Input.assign(reinterpret_cast<const char *>(Data), Size);
+  gFake.FileLimit = kFileLimit;
   FAKESPHEREGEN();
   // An exit's status or an abort's (the floating-point stop); any other end is none.
-  const int Status = Fake.End == kFakeExited || Fake.End == kFakeAborted ? Fake.Status : -1;
+  const int Status = gFake.End == kFakeExited || gFake.End == kFakeAborted ? gFake.Status : -1;
 
-  const bool OneFile = Fake.Files.size() == 1 && Fake.Files[0].Kind == kFakeRegular;
-  const bool Left = !Fake.Files.empty();
-  MUST(!Fake.TerminalHeld && !Fake.HeldTwice, "the way out gives the terminal back; holds are never nested");
+  const bool OneFile = gFake.Files.size() == 1 && gFake.Files[0].Kind == kFakeRegular;
+  const bool Left = !gFake.Files.empty();
+  MUST(!gFake.TerminalHeld && !gFake.HeldTwice, "the way out gives the terminal back; holds are never nested");
 
   const NumberRead Radius = MODELNUMBER(Data, Size, 0);
   const NumberRead Bands = MODELNUMBER(Data, Size, Radius.Stop);
@@ -89,33 +89,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   for (size_t i = NameAt; i < Size; i++) NameEntered = NameEntered || Data[i] == '\n' || Data[i] == '\r';
   const std::string &Prompts = kDialogueOut;
   if (Status < 0 || Status > 3)
-    std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", Fake.End, Status, Fake.Err.c_str());
+    std::fprintf(stderr, "way out %d, status %d, standard error:\n%s\n", gFake.End, Status, gFake.Err.c_str());
   MUST(Status >= 0 && Status <= 3, "the status is 0, 1, 2 or 3");
-  MUST((Fake.End == kFakeAborted) == (Status == 3), "the floating-point stop alone ends the run at once");
+  MUST((gFake.End == kFakeAborted) == (Status == 3), "the floating-point stop alone ends the run at once");
   MUST(Numbers || Status == 2, "status 2 when a number is missing");
   MUST(!Numbers || Status != 2 || !NameEntered, "with both numbers, status 2 only for a name's line the input ended");
   MUST(!Numbers || NameAt < Size || Status == 2, "input that ends with the band count's line gives no name: status 2");
   if (Status == 0) {
-    MUST(OneFile && Fake.Out == Prompts && Fake.Err.empty(),
+    MUST(OneFile && gFake.Out == Prompts && gFake.Err.empty(),
          "status 0: one file, the prompts, nothing on standard error");
-    CHECKMESH(Fake.Files[0].Bytes, Radius.Value, Bands.Value);
+    CHECKMESH(gFake.Files[0].Bytes, Radius.Value, Bands.Value);
   } else if (Status == 1) {
-    MUST(!Left && Fake.Out == Prompts + "Error\n", "status 1: no file, the prompts and Error");
+    MUST(!Left && gFake.Out == Prompts + "Error\n", "status 1: no file, the prompts and Error");
   } else if (Status == 2 && Numbers) {
-    MUST(!Left && Fake.Out == kRadiusPrompt + kBandsPrompt + kNamePrompt + "Error\n" &&
-             Fake.Err == "spheregen: Output file: input ended\n",
+    MUST(!Left && gFake.Out == kRadiusPrompt + kBandsPrompt + kNamePrompt + "Error\n" &&
+             gFake.Err == "spheregen: Output file: input ended\n",
          "status 2 with both numbers: no file, Error at the name's prompt, the input ended");
   } else if (Status == 2) {
-    MUST(!Left && Fake.Out == (Radius.Stored ? "Radius: Bands: Error\n" : "Radius: Error\n"),
+    MUST(!Left && gFake.Out == (Radius.Stored ? "Radius: Bands: Error\n" : "Radius: Error\n"),
          "status 2: no file, Error at the prompt with no number");
   } else {
     MUST(Bands.Value == 0, "status 3 only for Bands 0");
-    MUST(!Left && Fake.Out == Prompts, "Bands 0 leaves no file and only the prompts");
-    MUST(Fake.Err == kFpError,
+    MUST(!Left && gFake.Out == Prompts, "Bands 0 leaves no file and only the prompts");
+    MUST(gFake.Err == kFpError,
          "the floating-point message");
   }
   if (Status == 1 || Status == 2)
-    MUST(Fake.Err.rfind("spheregen: ", 0) == 0 && Fake.Err.find('\n') == Fake.Err.size() - 1,
+    MUST(gFake.Err.rfind("spheregen: ", 0) == 0 && gFake.Err.find('\n') == gFake.Err.size() - 1,
          "statuses 1 and 2: one line on standard error says what failed");
   MUST(Status == 1 || Status == 2 || !Numbers || (Bands.Value == 0) == (Status == 3),
        "Bands 0 stops with status 3 once the file is open");

@@ -19,8 +19,8 @@
 
 static void READTWICE(const uint8_t *Data, size_t Size, FakeStream Stdin) {
   FAKERESET();
-  Fake.Stdin = Stdin;
-  Fake.Input.assign(reinterpret_cast<const char *>(Data), Size);
+  gFake.Stdin = Stdin;
+  gFake.Input.assign(reinterpret_cast<const char *>(Data), Size);
   SESSIONSTART(true);
 
   size_t Stop = 0;
@@ -40,8 +40,8 @@ static void READTWICE(const uint8_t *Data, size_t Size, FakeStream Stdin) {
   size_t Next = Stop;
   while (Next < Size && Data[Next] != '\n' && Data[Next] != '\r') Next++;
   if (Next < Size) Next++;
-  MUST(Fake.InputPos == Next, "the keyboard starts right after the line the last read stopped on");
-  MUST(Fake.End == kFakeRunning && Fake.Out.empty() && Fake.Screen.empty(), "nothing is drawn or written");
+  MUST(gFake.InputPos == Next, "the keyboard starts right after the line the last read stopped on");
+  MUST(gFake.End == kFakeRunning && gFake.Out.empty() && gFake.Screen.empty(), "nothing is drawn or written");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {

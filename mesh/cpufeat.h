@@ -36,7 +36,7 @@
 // guarded static (which would bring in the C++ runtime library), and not
 // the compilers' own check, whose start-up code asks the processor a dozen
 // questions in every run, each a trip to the host in a virtual machine.
-inline int Avx2State = 0;
+inline int gAvx2State = 0;
 
 // The processor has AVX2 and the system saves its registers: OSXSAVE and
 // AVX in leaf 1, the XMM and YMM state enabled in XCR0, AVX2 in leaf 7.
@@ -67,15 +67,15 @@ inline bool CPUASKAVX2() {
 }
 
 inline bool CPUHASAVX2() {
-  if (Avx2State == 0) Avx2State = CPUASKAVX2() ? 2 : 1;
-  return Avx2State == 2;
+  if (gAvx2State == 0) gAvx2State = CPUASKAVX2() ? 2 : 1;
+  return gAvx2State == 2;
 }
 
 // Whether a vector path should take AVX2 for Work values: asked only for a
 // task large enough to repay the asking (a few microseconds, more than AVX2
 // saves on a small sphere), and then used for everything after.
 constexpr int kCpuAvx2Worth = 512;
-inline bool CPUWANTAVX2(int Work) { return Work >= kCpuAvx2Worth ? CPUHASAVX2() : Avx2State == 2; }
+inline bool CPUWANTAVX2(int Work) { return Work >= kCpuAvx2Worth ? CPUHASAVX2() : gAvx2State == 2; }
 
 #define SPHEREGEN_CPU_DISPATCH(Work, Name, ...) \
   (CPUWANTAVX2(Work) ? Name##_AVX2(__VA_ARGS__) : Name##_SSE2(__VA_ARGS__))

@@ -100,7 +100,7 @@ void SPHEREGEN(const Options *Given) {
 
   OPENOUTPUTS(Given, OUTPUTNAME(Given, OutputFilename, NameWhole), MeshOnStdout);
   const MeshIntro Intro = RUNINTRO(Given, Description, Radius, Bands);
-  PROGRESSSTART(LATTICELINES(Intro.Bands), &LatticeLinesDone);
+  PROGRESSSTART(LATTICELINES(Intro.Bands), &gLatticeLinesDone);
   DRIVERPRINTFILES(Given, &Intro);
   // Erased before the files are put in place: the screen is left as it was
   // for whatever the run's end writes.

@@ -28,7 +28,7 @@ MeshIntro DRIVERINTRO(const char *Description, size_t DescriptionLen, int16_t Ra
 // (Bands 0) leaves a header written in place untouched too.
 void DRIVERPRINTFILES(const Options *Given, const MeshIntro *Intro) {
   DRIVERPRINTSOURCE(Intro);
-  if (Given->Header) HEADERPRINT(&HeaderFile, Intro);
+  if (Given->Header) HEADERPRINT(&gHeaderFile, Intro);
 }
 
 void DRIVERCLOSEFILES(const Options *Given) {

@@ -27,7 +27,7 @@ static int16_t TOPCAPFACES(int16_t FaceNum, int16_t BandsX2) {
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = INT16WRAP(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, 0, 1, BandsX2);
-  LatticeLinesDone += static_cast<unsigned>(PerBand);
+  gLatticeLinesDone += static_cast<unsigned>(PerBand);
   return INT16WRAP(FaceNum + 1);
 }
 
@@ -46,7 +46,7 @@ static int16_t BANDFACES(int16_t FaceNum, int16_t j, int16_t BandsX2) {
   const int16_t Last = INT16WRAP(PerBand - 1);
   PRINT4INDEXES(FaceNum, INT16WRAP(TopBandStartIndex + Last), TopBandStartIndex, BottomBandStartIndex,
                 INT16WRAP(BottomBandStartIndex + Last));
-  LatticeLinesDone += static_cast<unsigned>(PerBand);
+  gLatticeLinesDone += static_cast<unsigned>(PerBand);
   return INT16WRAP(FaceNum + 1);
 }
 
@@ -61,7 +61,7 @@ static void BOTTOMCAPFACES(int16_t FaceNum, int16_t Bands, int16_t BandsX2) {
   MESHPRINTFACERUN(PerBand - 1, 3, First, Step);
   FaceNum = INT16WRAP(FaceNum + PerBand - 1);
   PRINT3INDEXES(FaceNum, INT16WRAP(LastBandStartIndex + PerBand - 1), LastBandStartIndex, LastIndex);
-  LatticeLinesDone += static_cast<unsigned>(PerBand);
+  gLatticeLinesDone += static_cast<unsigned>(PerBand);
 }
 
 static void FACELISTS(int16_t Bands, int16_t BandsX2) {
@@ -70,7 +70,7 @@ static void FACELISTS(int16_t Bands, int16_t BandsX2) {
   MESHPRINTOPENER(kMeshVertNumList);
   MESHPRINTFACENAMES(0, Names);
   MESHPUTS("};\n");
-  LatticeLinesDone += static_cast<unsigned>(Names);
+  gLatticeLinesDone += static_cast<unsigned>(Names);
 
   const int Caps = LOOPTIMES(BandsX2), Between = LOOPTIMES(INT16WRAP(INT16WRAP(Bands - 2) * BandsX2));
   MESHPUTS("\n");
@@ -79,10 +79,10 @@ static void FACELISTS(int16_t Bands, int16_t BandsX2) {
   MESHPRINTFACESIZES(4, Between);
   MESHPRINTFACESIZES(3, Caps);
   MESHPUTS("};\n");
-  LatticeLinesDone += static_cast<unsigned>(2 * Caps + Between);
+  gLatticeLinesDone += static_cast<unsigned>(2 * Caps + Between);
 }
 
-unsigned long long LatticeLinesDone;
+unsigned long long gLatticeLinesDone;
 
 unsigned long long LATTICELINES(int16_t Bands) {
   const int16_t BandsX2 = LATTICEBANDSX2(Bands);

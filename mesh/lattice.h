@@ -60,6 +60,6 @@ unsigned long long LATTICELINES(int16_t Bands);
 // The lines the lattices have written since it was last set to 0, counted
 // once a ring, a cap or a band, never in the writers' loops: what a run's
 // progress reads (progress.h).
-extern unsigned long long LatticeLinesDone;
+extern unsigned long long gLatticeLinesDone;
 
 #endif

@@ -10,51 +10,51 @@
 #include "splitdigits.h"
 
 // One fixed buffer, large so that the file goes out in few large writes.
-static char MeshBuf[1 << 18];
+static char gMeshBuf[1 << 18];
 OutStream OutputFile;
 
 // The form, and what the line writers take from it: the prefix's length; the
 // opening of a face line, "static int <P>Face" or "static const int <P>Face",
-// and from FaceHead + NameHeadAt on the opening of a line of the face name
+// and from gFaceHead + gNameHeadAt on the opening of a line of the face name
 // list, "<P>Face"; the line end, with the texts that close a vertex line and
 // a face line, each padded to four bytes (a writer copies all four and moves
 // on by the length).
-static MeshForm Form = {"", false, false, false};
-static size_t PrefixLen;
-static char FaceHead[22 + kMeshPrefixMax] = "static int Face";
-static size_t FaceHeadLen = 15;
-static size_t NameHeadAt = 11;
-static char LineEnd[2] = {'\r', '\n'};
-static size_t LineEndLen = 2;
-static char VertexClose[4] = {'}', ',', '\r', '\n'};
-static char FaceClose[4] = {'}', ';', '\r', '\n'};
+static MeshForm gForm = {"", false, false, false};
+static size_t gPrefixLen;
+static char gFaceHead[22 + kMeshPrefixMax] = "static int Face";
+static size_t gFaceHeadLen = 15;
+static size_t gNameHeadAt = 11;
+static char gLineEnd[2] = {'\r', '\n'};
+static size_t gLineEndLen = 2;
+static char gVertexClose[4] = {'}', ',', '\r', '\n'};
+static char gFaceClose[4] = {'}', ';', '\r', '\n'};
 
 void MESHFORM(const MeshForm *Given) {
-  Form = *Given;
-  PrefixLen = std::strlen(Form.Prefix);
-  const char *Storage = Form.Const ? "static const int " : "static int ";
-  NameHeadAt = std::strlen(Storage);
-  std::memcpy(FaceHead, Storage, NameHeadAt);
-  std::memcpy(FaceHead + NameHeadAt, Form.Prefix, PrefixLen);
-  std::memcpy(FaceHead + NameHeadAt + PrefixLen, "Face", 5);
-  FaceHeadLen = NameHeadAt + PrefixLen + 4;
+  gForm = *Given;
+  gPrefixLen = std::strlen(gForm.Prefix);
+  const char *Storage = gForm.Const ? "static const int " : "static int ";
+  gNameHeadAt = std::strlen(Storage);
+  std::memcpy(gFaceHead, Storage, gNameHeadAt);
+  std::memcpy(gFaceHead + gNameHeadAt, gForm.Prefix, gPrefixLen);
+  std::memcpy(gFaceHead + gNameHeadAt + gPrefixLen, "Face", 5);
+  gFaceHeadLen = gNameHeadAt + gPrefixLen + 4;
   // LF alone is written twice, so that every copy of two bytes holds it.
-  LineEnd[0] = Form.Lf ? '\n' : '\r';
-  LineEndLen = Form.Lf ? 1 : 2;
-  std::memcpy(VertexClose + 2, LineEnd, 2);
-  std::memcpy(FaceClose + 2, LineEnd, 2);
+  gLineEnd[0] = gForm.Lf ? '\n' : '\r';
+  gLineEndLen = gForm.Lf ? 1 : 2;
+  std::memcpy(gVertexClose + 2, gLineEnd, 2);
+  std::memcpy(gFaceClose + 2, gLineEnd, 2);
 }
 
-bool MESHCRLF() { return !Form.Lf; }
+bool MESHCRLF() { return !gForm.Lf; }
 
 bool MESHOPEN(const char *Path) {
-  return STREAMOPENFILE(&OutputFile, Path, MeshBuf, sizeof MeshBuf, !Form.Lf);
+  return STREAMOPENFILE(&OutputFile, Path, gMeshBuf, sizeof gMeshBuf, !gForm.Lf);
 }
 
-void MESHOPENSTDOUT() { STREAMOPENSTDOUT(&OutputFile, MeshBuf, sizeof MeshBuf, !Form.Lf); }
+void MESHOPENSTDOUT() { STREAMOPENSTDOUT(&OutputFile, gMeshBuf, sizeof gMeshBuf, !gForm.Lf); }
 
 void MESHPUTNAME(OutStream *Stream, const char *Name) {
-  STREAMWRITE(Stream, Form.Prefix, PrefixLen);
+  STREAMWRITE(Stream, gForm.Prefix, gPrefixLen);
   STREAMPUTS(Stream, Name);
 }
 
@@ -134,12 +134,12 @@ void MESHPUTCOUNTS(OutStream *Stream, const MeshIntro *Intro) {
 // "const Point3 <P>Verts[]", "const int *const <P>VertNumList[]" or "const
 // int <P>VertsInFace[]", every "const " with Const alone.
 static void PUTDECLARATOR(OutStream *Stream, MeshArray Which) {
-  if (Form.Const) STREAMPUTS(Stream, "const ");
+  if (gForm.Const) STREAMPUTS(Stream, "const ");
   if (Which == kMeshVerts) {
     STREAMPUTS(Stream, "Point3 ");
     MESHPUTNAME(Stream, "Verts");
   } else if (Which == kMeshVertNumList) {
-    STREAMPUTS(Stream, Form.Const ? "int *const " : "int *");
+    STREAMPUTS(Stream, gForm.Const ? "int *const " : "int *");
     MESHPUTNAME(Stream, "VertNumList");
   } else {
     STREAMPUTS(Stream, "int ");
@@ -164,7 +164,7 @@ void MESHPRINTHEAD(const MeshIntro *Intro) {
   MESHPUTINTRO(&OutputFile, Intro);
   MESHPUTCOUNTS(&OutputFile, Intro);
   MESHPUTS("\n");
-  if (Form.External) {
+  if (gForm.External) {
     MESHPUTEXTERNS(&OutputFile);
     MESHPUTS("\n");
   }
@@ -173,7 +173,7 @@ void MESHPRINTHEAD(const MeshIntro *Intro) {
 void MESHPRINTOPENER(MeshArray Which) {
   // Verts has always had external linkage; the lists, without the header,
   // belong to the file that includes them.
-  if (Which != kMeshVerts && !Form.External) MESHPUTS("static ");
+  if (Which != kMeshVerts && !gForm.External) MESHPUTS("static ");
   PUTDECLARATOR(&OutputFile, Which);
   MESHPUTS(" = {\n");
 }
@@ -184,29 +184,29 @@ void MESHCLOSE() { STREAMCLOSE(&OutputFile); }
 // step turns about the vertical axis), so Y is converted once a ring: the
 // text of the last Y is kept and reused while Y stays equal. Equal values
 // convert alike, 0.0 and -0.0 among them; NaN, equal to nothing, starts it.
-static double LastY = std::numeric_limits<double>::quiet_NaN();
-static char LastYText[16];
-static size_t LastYLen;
+static double gLastY = std::numeric_limits<double>::quiet_NaN();
+static char gLastYText[16];
+static size_t gLastYLen;
 
 void PRINTVERTEX(const Point3 *Vec) {
   // All converted before any is written, so that the conversions overlap
   // instead of each waiting for the digits before it.
   const int32_t X = MESHFIXED1616(Vec->X);
   const int32_t Z = MESHFIXED1616(Vec->Z);
-  if (Vec->Y != LastY) {
-    LastY = Vec->Y;
-    LastYLen = static_cast<size_t>(DIGITSPUTDEC(LastYText, MESHFIXED1616(Vec->Y)) - LastYText);
+  if (Vec->Y != gLastY) {
+    gLastY = Vec->Y;
+    gLastYLen = static_cast<size_t>(DIGITSPUTDEC(gLastYText, MESHFIXED1616(Vec->Y)) - gLastYText);
   }
   char *At = STREAMRESERVE(&OutputFile, kLineRoom);
   *At++ = '{';
   At = DIGITSPUTDEC(At, X);
   At = PUTTEXT(At, ", ", 2);
-  std::memcpy(At, LastYText, 11);
-  At += LastYLen;
+  std::memcpy(At, gLastYText, 11);
+  At += gLastYLen;
   At = PUTTEXT(At, ", ", 2);
   At = DIGITSPUTDEC(At, Z);
-  std::memcpy(At, VertexClose, 4);
-  STREAMCOMMIT(&OutputFile, At + 2 + LineEndLen);
+  std::memcpy(At, gVertexClose, 4);
+  STREAMCOMMIT(&OutputFile, At + 2 + gLineEndLen);
 }
 
 // Value at At, from its split (SPLITDIGITS): the minus sign, then the one
@@ -252,22 +252,22 @@ void MESHPRINTRING(const int32_t (*XZ)[2], int Count, double Y) {
   const size_t MidLen = static_cast<size_t>(M - Mid);
   // Held in locals, so that the loop keeps them in registers.
   uint32_t Close;
-  std::memcpy(&Close, VertexClose, 4);
-  const size_t Fixed = 3 + LineEndLen + MidLen;
+  std::memcpy(&Close, gVertexClose, 4);
+  const size_t Fixed = 3 + gLineEndLen + MidLen;
   for (int k = 0; k < Count; k += kRingLines) {
     const int Lines = Count - k < kRingLines ? Count - k : kRingLines;
     // X and Z of each line, in turn. The split's arrays are static, so that
     // nothing fills them before the split does.
     const int32_t *Values = &XZ[k][0];
-    static uint32_t Top[2 * kRingLines], Low[2 * kRingLines];
-    static uint64_t Ascii[2 * kRingLines];
-    SPLITDIGITS(Values, 2 * Lines, Top, Low, Ascii);
+    static uint32_t gTop[2 * kRingLines], gLow[2 * kRingLines];
+    static uint64_t gAscii[2 * kRingLines];
+    SPLITDIGITS(Values, 2 * Lines, gTop, gLow, gAscii);
     char *At = STREAMRESERVE(&OutputFile, static_cast<size_t>(kRingLines) * kLineRoom);
     for (int n = 0; n < 2 * Lines; n += 2) {
       *At = '{';
-      const size_t LenX = PUTCOORD(At + 1, Values[n], Top[n], Low[n], Ascii[n]);
+      const size_t LenX = PUTCOORD(At + 1, Values[n], gTop[n], gLow[n], gAscii[n]);
       std::memcpy(At + 1 + LenX, Mid, 16);
-      const size_t LenZ = PUTCOORD(At + 1 + LenX + MidLen, Values[n + 1], Top[n + 1], Low[n + 1], Ascii[n + 1]);
+      const size_t LenZ = PUTCOORD(At + 1 + LenX + MidLen, Values[n + 1], gTop[n + 1], gLow[n + 1], gAscii[n + 1]);
       std::memcpy(At + 1 + LenX + MidLen + LenZ, &Close, 4);
       At += Fixed + LenX + LenZ;
     }
@@ -286,15 +286,15 @@ struct DecText {
   uint8_t Len;
 };
 static_assert(sizeof(DecText) == 8);
-alignas(8) static DecText Dec16[65536];
+alignas(8) static DecText gDec16[65536];
 
 // Entries are made a block at a time for runs, one at a time for lone lines;
 // once every block is made (after 16 bands of a large sphere), a run checks
 // nothing.
 constexpr int kDecBlock = 256;
 constexpr int kDecBlocks = 65536 / kDecBlock;
-static bool Dec16Made[kDecBlocks];
-static int Dec16BlocksMade;
+static bool gDec16Made[kDecBlocks];
+static int gDec16BlocksMade;
 
 static void MAKEDEC16(DecText *D, int16_t Value) {
   char Text[16];
@@ -305,25 +305,25 @@ static void MAKEDEC16(DecText *D, int16_t Value) {
 }
 
 static const DecText *DEC16(int16_t Value) {
-  DecText *D = &Dec16[static_cast<uint16_t>(Value)];
+  DecText *D = &gDec16[static_cast<uint16_t>(Value)];
   if (D->Len == 0) MAKEDEC16(D, Value);
   return D;
 }
 
 // Makes the entries of Count values from First up, wrapping in 16 bits.
 static void MAKEDEC16RUN(int16_t First, int Count) {
-  if (Dec16BlocksMade == kDecBlocks) return;
+  if (gDec16BlocksMade == kDecBlocks) return;
   const int Low = static_cast<uint16_t>(First) / kDecBlock;
   const int High = (static_cast<uint16_t>(First) + Count - 1) / kDecBlock;
   for (int b = Low; b <= High; b++) {
     const int Block = b % kDecBlocks;
-    if (Dec16Made[Block]) continue;
+    if (gDec16Made[Block]) continue;
     for (int k = 0; k < kDecBlock; k++) {
       const int U = Block * kDecBlock + k;
-      if (Dec16[U].Len == 0) MAKEDEC16(&Dec16[U], INT16WRAP(U));
+      if (gDec16[U].Len == 0) MAKEDEC16(&gDec16[U], INT16WRAP(U));
     }
-    Dec16Made[Block] = true;
-    Dec16BlocksMade++;
+    gDec16Made[Block] = true;
+    gDec16BlocksMade++;
   }
 }
 
@@ -351,28 +351,28 @@ static int SAMELENGTH(int16_t Value) {
 static int DECLEN(int16_t Value) { return DEC16(Value)->Len; }
 
 static char *PUTFACEHEAD(char *At, int16_t FaceNum) {
-  At = PUTTEXT(At, FaceHead, FaceHeadLen);
+  At = PUTTEXT(At, gFaceHead, gFaceHeadLen);
   At = PUT16(At, FaceNum);
   return PUTTEXT(At, "[] = {", 6);
 }
 
 void PRINT3INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3) {
-  char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + gPrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3);
-  std::memcpy(At, FaceClose, 4);
-  STREAMCOMMIT(&OutputFile, At + 2 + LineEndLen);
+  std::memcpy(At, gFaceClose, 4);
+  STREAMCOMMIT(&OutputFile, At + 2 + gLineEndLen);
 }
 
 void PRINT4INDEXES(int16_t FaceNum, int16_t V1, int16_t V2, int16_t V3, int16_t V4) {
-  char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + PrefixLen), FaceNum);
+  char *At = PUTFACEHEAD(STREAMRESERVE(&OutputFile, kLineRoom + gPrefixLen), FaceNum);
   At = PUT16(At, V1) + 1;
   At = PUT16(At, V2) + 1;
   At = PUT16(At, V3) + 1;
   At = PUT16(At, V4);
-  std::memcpy(At, FaceClose, 4);
-  STREAMCOMMIT(&OutputFile, At + 2 + LineEndLen);
+  std::memcpy(At, gFaceClose, 4);
+  STREAMCOMMIT(&OutputFile, At + 2 + gLineEndLen);
 }
 
 // Lines a run reserves room for at once.
@@ -388,38 +388,38 @@ constexpr int kRunLines = 64;
 // first, with no more registers than the machine has. The openings have
 // copies of their own too: Head0 is the length of one known to the
 // compiler, "static int Face" or "static const int Face", so that lines with
-// no prefix keep their opening of fixed length, or 0 for FaceHead as set.
+// no prefix keep their opening of fixed length, or 0 for gFaceHead as set.
 template <int Corners, int Shape, size_t Head0>
 static void PUTFACELINES(const int16_t First[5], const int16_t Step[5], int Count) {
   static_assert(Head0 == 0 || Head0 == 15 || Head0 == 21);
-  const size_t Head = Head0 != 0 ? Head0 : FaceHeadLen;
+  const size_t Head = Head0 != 0 ? Head0 : gFaceHeadLen;
   const size_t Bracket = Head + static_cast<size_t>(DECLEN(First[0]));
   size_t Off[5];
   Off[1] = Bracket + 6;
   for (int f = 1; f < Corners; f++) Off[f + 1] = Off[f] + static_cast<size_t>(DECLEN(First[f])) + 1;
   // The last index has no comma after it but "};" and the line end.
   const size_t Close = Off[Corners] + static_cast<size_t>(DECLEN(First[Corners]));
-  const size_t LineLen = Close + 2 + LineEndLen;
+  const size_t LineLen = Close + 2 + gLineEndLen;
   uint32_t CloseText;
-  std::memcpy(&CloseText, FaceClose, 4);
+  std::memcpy(&CloseText, gFaceClose, 4);
   const DecText *E[5];
   int S[5];
   for (int f = 0; f <= Corners; f++) {
-    E[f] = &Dec16[static_cast<uint16_t>(First[f])];
+    E[f] = &gDec16[static_cast<uint16_t>(First[f])];
     S[f] = f == 0 ? 1 : Shape < 0 ? Step[f] : (Shape >> (f - 1)) & 1;
   }
   int Done = 0;
   while (Done < Count) {
     const int Lines = Count - Done < kRunLines ? Count - Done : kRunLines;
     char *At =
-        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Head0 == 0 ? kLineRoom + PrefixLen : kLineRoom));
+        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Head0 == 0 ? kLineRoom + gPrefixLen : kLineRoom));
     for (int n = Done; n < Done + Lines; n++) {
       if constexpr (Head0 == 15) {
         PUTTEXT(At, "static int Face ", 16);
       } else if constexpr (Head0 == 21) {
         PUTTEXT(At, "static const int Face   ", 24);
       } else {
-        PUTTEXT(At, FaceHead, Head);
+        PUTTEXT(At, gFaceHead, Head);
       }
       std::memcpy(At + Head, E[0] + n, 8);
       PUTTEXT(At + Bracket, "[] = {  ", 8);
@@ -460,9 +460,9 @@ void MESHPRINTFACERUN(int Count, int Corners, const int16_t First[5], const int1
       if (Same < Lines) Lines = Same;
     }
     for (int f = 0; f <= Corners; f++) MAKEDEC16RUN(Now[f], Step[f] == 0 ? 1 : Lines);
-    if (PrefixLen != 0) {
+    if (gPrefixLen != 0) {
       PUTFACESHAPE<0>(Corners, Now, Step, Lines);
-    } else if (Form.Const) {
+    } else if (gForm.Const) {
       PUTFACESHAPE<21>(Corners, Now, Step, Lines);
     } else {
       PUTFACESHAPE<15>(Corners, Now, Step, Lines);
@@ -476,19 +476,19 @@ void MESHPRINTFACERUN(int Count, int Corners, const int16_t First[5], const int1
 // on, each N as long as the first.
 template <bool Prefixed>
 static void PUTNAMELINES(const DecText *Entry, int Lines) {
-  const size_t Head = Prefixed ? FaceHeadLen - NameHeadAt : 4;
+  const size_t Head = Prefixed ? gFaceHeadLen - gNameHeadAt : 4;
   const size_t Len = Entry->Len;
-  const size_t LineLen = Head + Len + 1 + LineEndLen;
+  const size_t LineLen = Head + Len + 1 + gLineEndLen;
   uint16_t End;
-  std::memcpy(&End, LineEnd, 2);
+  std::memcpy(&End, gLineEnd, 2);
   int Done = 0;
   while (Done < Lines) {
     const int Part = Lines - Done < kRunLines ? Lines - Done : kRunLines;
     char *At =
-        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Prefixed ? kLineRoom + PrefixLen : kLineRoom));
+        STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * (Prefixed ? kLineRoom + gPrefixLen : kLineRoom));
     for (int k = 0; k < Part; k++) {
       if constexpr (Prefixed) {
-        PUTTEXT(At, FaceHead + NameHeadAt, Head);
+        PUTTEXT(At, gFaceHead + gNameHeadAt, Head);
       } else {
         PUTTEXT(At, "Face", 4);
       }
@@ -506,8 +506,8 @@ void MESHPRINTFACENAMES(int16_t FaceNum, int Count) {
     const int Same = SAMELENGTH(FaceNum);
     const int Lines = Same < Count ? Same : Count;
     MAKEDEC16RUN(FaceNum, Lines);
-    const DecText *Entry = &Dec16[static_cast<uint16_t>(FaceNum)];
-    if (PrefixLen == 0) {
+    const DecText *Entry = &gDec16[static_cast<uint16_t>(FaceNum)];
+    if (gPrefixLen == 0) {
       PUTNAMELINES<false>(Entry, Lines);
     } else {
       PUTNAMELINES<true>(Entry, Lines);
@@ -522,8 +522,8 @@ void MESHPRINTFACESIZES(int16_t Size, int Count) {
   char Line[16] = {};
   const DecText *D = DEC16(Size);
   std::memcpy(Line, D, 8);
-  PUTTEXT(Line + D->Len + 1, LineEnd, 2);
-  const size_t LineLen = D->Len + 1 + LineEndLen;
+  PUTTEXT(Line + D->Len + 1, gLineEnd, 2);
+  const size_t LineLen = D->Len + 1 + gLineEndLen;
   while (Count > 0) {
     const int Lines = Count < kRunLines ? Count : kRunLines;
     char *At = STREAMRESERVE(&OutputFile, static_cast<size_t>(kRunLines) * kLineRoom);

@@ -2,15 +2,15 @@
 
 // Room for the longest header (a description of comment ends, prefixes of
 // the longest) in one write.
-static char HeaderBuf[4096];
-OutStream HeaderFile;
+static char gHeaderBuf[4096];
+OutStream gHeaderFile;
 
 bool HEADEROPEN(const char *Path) {
-  return STREAMOPENHEADER(&HeaderFile, Path, HeaderBuf, sizeof HeaderBuf, MESHCRLF());
+  return STREAMOPENHEADER(&gHeaderFile, Path, gHeaderBuf, sizeof gHeaderBuf, MESHCRLF());
 }
 
 void HEADERCLOSEBOTH() {
-  OutStream *const Both[] = {&OutputFile, &HeaderFile};
+  OutStream *const Both[] = {&OutputFile, &gHeaderFile};
   STREAMCLOSEFILES(Both, 2);
 }
 

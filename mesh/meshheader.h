@@ -43,7 +43,7 @@ void HEADERPRINT(OutStream *Stream, const MeshIntro *Intro);
 // The header's own file, written with the mesh file (OutputFile) by the same
 // rules, whole or not at all, in the form's line ends. Opened after the mesh
 // file; false when it cannot be opened, or names the mesh's own file.
-extern OutStream HeaderFile;
+extern OutStream gHeaderFile;
 bool HEADEROPEN(const char *Path);
 
 // Flushes both and closes them together: each takes its name only once both

@@ -26,16 +26,16 @@ static bool UNKNOWN(OptionsRefusal *Refused, const char *Argument) {
 
 // The option as the user is told of it: "-r" when given short, "--radius" long.
 static const char *SHOWN(const OptionEntry *Option, bool Short) {
-  static char Text[16];
+  static char gText[16];
   if (Short) {
-    Text[0] = '-';
-    Text[1] = Option->Letter;
-    Text[2] = 0;
+    gText[0] = '-';
+    gText[1] = Option->Letter;
+    gText[2] = 0;
   } else {
-    Text[0] = Text[1] = '-';
-    std::memcpy(Text + 2, Option->Long, std::strlen(Option->Long) + 1);
+    gText[0] = gText[1] = '-';
+    std::memcpy(gText + 2, Option->Long, std::strlen(Option->Long) + 1);
   }
-  return Text;
+  return gText;
 }
 
 // A whole decimal integer, one sign allowed, of any number of digits, from
@@ -119,7 +119,7 @@ static const OptionEntry *LONGOPTION(const char *Name, size_t Len) {
 // is refused with the options it could name, as GNU programs refuse it;
 // true when it names fewer.
 static bool REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len, OptionsRefusal *Refused) {
-  static char Names[128];
+  static char gNames[128];
   size_t At = 0;
   int Left = 0;
   for (int i = 0; i < kOptionsCount; i++) Left += std::strncmp(kOptionsTable[i].Long, Name, Len) == 0;
@@ -127,13 +127,13 @@ static bool REFUSEAMBIGUOUS(const char *Argument, const char *Name, size_t Len, 
   for (int i = 0; i < kOptionsCount; i++) {
     if (std::strncmp(kOptionsTable[i].Long, Name, Len) != 0) continue;
     const char *Between = --Left == 0 ? " or --" : At == 0 ? "--" : ", --";
-    std::memcpy(Names + At, Between, std::strlen(Between));
+    std::memcpy(gNames + At, Between, std::strlen(Between));
     At += std::strlen(Between);
-    std::memcpy(Names + At, kOptionsTable[i].Long, std::strlen(kOptionsTable[i].Long));
+    std::memcpy(gNames + At, kOptionsTable[i].Long, std::strlen(kOptionsTable[i].Long));
     At += std::strlen(kOptionsTable[i].Long);
   }
-  Names[At] = 0;
-  return REFUSE(Refused, "ambiguous argument", Argument, Names);
+  gNames[At] = 0;
+  return REFUSE(Refused, "ambiguous argument", Argument, gNames);
 }
 
 static const OptionEntry *SHORTOPTION(char Letter) {
@@ -219,9 +219,9 @@ bool OPTIONSPARSE(int Argc, char **Argv, Options *Given, OptionsRefusal *Refused
       return UNKNOWN(Refused, Arg);
     }
     if (!Option) {
-      static char Unknown[3] = {'-', 0, 0};
-      Unknown[1] = Arg[1];
-      return UNKNOWN(Refused, Unknown);
+      static char gUnknown[3] = {'-', 0, 0};
+      gUnknown[1] = Arg[1];
+      return UNKNOWN(Refused, gUnknown);
     }
     const char *Shown = SHOWN(Option, !Long);
     if (!Option->Value) {

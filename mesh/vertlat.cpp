@@ -21,7 +21,7 @@ static const double kPi = 3.141592653589793;
 // 1 MiB, touched only as far as the rings reach, so that a small sphere
 // touches one page of it, not one a lane.
 constexpr int kLanes = 4;
-static int32_t RingXZ[kLanes * 32766][2];
+static int32_t gRingXZ[kLanes * 32766][2];
 
 // True when the step is a turn about Y of the form it takes from the
 // identity: rows (a, 0, b, 0), (0, 1, 0, 0), (c, 0, d, 0), (0, 0, 0, 1).
@@ -41,7 +41,7 @@ static bool ISTURNABOUTY(const Xform M) {
 static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
   const TurnAboutY Turn = {YXform[0][0], YXform[0][2], YXform[2][0], YXform[2][2]};
   const ptrdiff_t Ring = BandsX2;
-  int32_t (*const Out[kLanes])[2] = {RingXZ, RingXZ + Ring, RingXZ + 2 * Ring, RingXZ + 3 * Ring};
+  int32_t (*const Out[kLanes])[2] = {gRingXZ, gRingXZ + Ring, gRingXZ + 2 * Ring, gRingXZ + 3 * Ring};
   for (int r = 0; r < Rings; r += kLanes) {
     double X[kLanes], Y[kLanes], Z[kLanes];
     for (int l = 0; l < kLanes; l++) {
@@ -57,7 +57,7 @@ static void WALKRINGS(Point3 *BandVec, int Rings, int16_t BandsX2) {
     RINGWALK(Turn, X, Z, BandsX2, Out);
     for (int l = 0; l < kLanes && r + l < Rings; l++) MESHPRINTRING(Out[l], BandsX2, Y[l]);
     const int Written = Rings - r < kLanes ? Rings - r : kLanes;
-    LatticeLinesDone += static_cast<unsigned long long>(Ring) * static_cast<unsigned>(Written);
+    gLatticeLinesDone += static_cast<unsigned long long>(Ring) * static_cast<unsigned>(Written);
   }
 }
 
@@ -86,7 +86,7 @@ void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
   // than in the writers, whose code stays as it was laid out.
   Point3 BaseVec = {0.0, static_cast<double>(Radius), 0.0, 1.0};
   PRINTVERTEX(&BaseVec);
-  LatticeLinesDone++;
+  gLatticeLinesDone++;
 
   Point3 BandVec = BaseVec;
   if (ISTURNABOUTY(YXform) && BandsX2 > 0 && Bands > 1) {
@@ -108,11 +108,11 @@ void LATTICEVERTEXLINES(int16_t Radius, int16_t Bands, int16_t BandsX2) {
         XFORMVEC(YXform, WorkingVec, TempVec);
         PRINTVERTEX(WorkingVec);
       }
-      LatticeLinesDone += BandsX2 > 0 ? static_cast<unsigned>(BandsX2) : 0;
+      gLatticeLinesDone += BandsX2 > 0 ? static_cast<unsigned>(BandsX2) : 0;
     }
   }
 
   BaseVec.Y = static_cast<double>(INT16WRAP(-Radius));
   PRINTVERTEX(&BaseVec);
-  LatticeLinesDone++;
+  gLatticeLinesDone++;
 }

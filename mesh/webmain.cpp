@@ -33,62 +33,62 @@ constexpr int kWebArgsMax = 16;
 // The longest name a folder holds on most file systems, in bytes.
 constexpr size_t kWebNameMax = 255;
 
-static unsigned char *Room;
-static size_t RoomCap;
+static unsigned char *gRoom;
+static size_t gRoomCap;
 // The arguments as main has them, each ended by a NUL, the program's name
 // first.
-static char *ArgText;
-static size_t ArgTextCap;
-static char *Argv[kWebArgsMax + 2];
+static char *gArgText;
+static size_t gArgTextCap;
+static char *gArgv[kWebArgsMax + 2];
 
 extern "C" unsigned char *WEBARGROOM(size_t Bytes) {
   // Never none: no arguments have room too.
   if (Bytes == 0) Bytes = 1;
-  if (Bytes > RoomCap) {
-    unsigned char *Grown = static_cast<unsigned char *>(std::realloc(Room, Bytes));
+  if (Bytes > gRoomCap) {
+    unsigned char *Grown = static_cast<unsigned char *>(std::realloc(gRoom, Bytes));
     if (!Grown) return nullptr;
-    Room = Grown;
-    RoomCap = Bytes;
+    gRoom = Grown;
+    gRoomCap = Bytes;
   }
-  return Room;
+  return gRoom;
 }
 
 // The room's Argc arguments into Argv; the reason when they cannot be
 // main's arguments at all.
 static const char *WEBARGUMENTS(int Argc) {
   if (Argc < 0 || Argc > kWebArgsMax) return "too many arguments";
-  static char Name[] = "spheregen";
-  Argv[0] = Name;
+  static char gName[] = "spheregen";
+  gArgv[0] = gName;
   size_t At = 0;
   size_t Need = 0;
   for (int i = 0; i < Argc; i++) {
-    if (RoomCap - At < 4) return "the arguments are cut short";
+    if (gRoomCap - At < 4) return "the arguments are cut short";
     uint32_t Len;
-    std::memcpy(&Len, Room + At, 4);
-    if (RoomCap - At - 4 < Len) return "the arguments are cut short";
+    std::memcpy(&Len, gRoom + At, 4);
+    if (gRoomCap - At - 4 < Len) return "the arguments are cut short";
     // No argument of a program holds a NUL: it would end the argument there.
-    if (std::memchr(Room + At + 4, 0, Len)) return "holds a NUL byte, which no argument can";
+    if (std::memchr(gRoom + At + 4, 0, Len)) return "holds a NUL byte, which no argument can";
     At += 4 + Len;
     Need += Len + 1;
   }
-  if (Need > ArgTextCap) {
-    char *Grown = static_cast<char *>(std::realloc(ArgText, Need));
+  if (Need > gArgTextCap) {
+    char *Grown = static_cast<char *>(std::realloc(gArgText, Need));
     if (!Grown) return "Cannot allocate memory";
-    ArgText = Grown;
-    ArgTextCap = Need;
+    gArgText = Grown;
+    gArgTextCap = Need;
   }
   At = 0;
   size_t Put = 0;
   for (int i = 0; i < Argc; i++) {
     uint32_t Len;
-    std::memcpy(&Len, Room + At, 4);
-    std::memcpy(ArgText + Put, Room + At + 4, Len);
-    ArgText[Put + Len] = 0;
-    Argv[i + 1] = ArgText + Put;
+    std::memcpy(&Len, gRoom + At, 4);
+    std::memcpy(gArgText + Put, gRoom + At + 4, Len);
+    gArgText[Put + Len] = 0;
+    gArgv[i + 1] = gArgText + Put;
     At += 4 + Len;
     Put += Len + 1;
   }
-  Argv[Argc + 1] = nullptr;
+  gArgv[Argc + 1] = nullptr;
   return nullptr;
 }
 
@@ -126,7 +126,7 @@ static bool WEBSAMENAME(const char *A, const char *B) {
 static const char *WEBCHECK(int Argc, Options *Given) {
   if (const char *Unfit = WEBARGUMENTS(Argc)) return Unfit;
   OptionsRefusal Refused;
-  if (!OPTIONSPARSE(Argc + 1, Argv, Given, &Refused)) return Refused.Reason ? Refused.Reason : Refused.What;
+  if (!OPTIONSPARSE(Argc + 1, gArgv, Given, &Refused)) return Refused.Reason ? Refused.Reason : Refused.What;
   if (Given->Header)
     if (const char *Wrong = WEBNAMEWRONG(Given->Header)) return Wrong;
   if (Given->Output)

@@ -49,11 +49,11 @@ std::string REPEAT(const std::string &Text, int Count) {
 // the console started on it.
 void ATTERMINAL(const std::string &Keys, int Width = 80) {
   FAKERESET();
-  Fake.Stdin = kFakeTerminal;
-  Fake.Stdout = kFakeTerminal;
-  Fake.Input = Keys;
-  Fake.Width = Width;
-  Fake.Columns = {{0x65E5, 2}, {0x672C, 2}, {0x1F44D, 2}, {0x301, 0}};
+  gFake.Stdin = kFakeTerminal;
+  gFake.Stdout = kFakeTerminal;
+  gFake.Input = Keys;
+  gFake.Width = Width;
+  gFake.Columns = {{0x65E5, 2}, {0x672C, 2}, {0x1F44D, 2}, {0x301, 0}};
   SESSIONSTART(true);
 }
 
@@ -79,7 +79,7 @@ TEST(InProcessLine, TheScreenShowsWhatIsHeldWhateverTheCharactersWidth) {
     EXPECT_EQ(Read.Held, K.Held) << K.Why;
     EXPECT_TRUE(Read.Whole) << K.Why;
     // Enter is not echoed: the cursor stands right after the text.
-    EXPECT_EQ(VTSCREEN(Fake.Screen + "#"), "Brief description: " + K.Shown + "#") << K.Why;
+    EXPECT_EQ(VTSCREEN(gFake.Screen + "#"), "Brief description: " + K.Shown + "#") << K.Why;
   }
 }
 
@@ -96,7 +96,7 @@ TEST(InProcessLine, ErasesAWideCharacterAsTwoColumnsAndAMarkByDrawingItsLetterAg
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys + "\r");
     READLINEAFTER("");
-    EXPECT_EQ(Fake.Screen, K.Drawn);
+    EXPECT_EQ(gFake.Screen, K.Drawn);
   }
 }
 
@@ -108,7 +108,7 @@ TEST(InProcessLine, AWideCharacterThatWouldStandAloneInTheLastColumnStartsTheNex
   ATTERMINAL(REPEAT(kRi, 9) + "\x7f\x7f\x7f" "x\r", 9);
   const LineRead Read = READLINEAFTER("");
   EXPECT_EQ(Read.Held, REPEAT(kRi, 6) + "x");
-  EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 9), REPEAT(kRi, 4) + "\n" + REPEAT(kRi, 2) + "x#");
+  EXPECT_EQ(VTSCREEN(gFake.Screen + "#", 9), REPEAT(kRi, 4) + "\n" + REPEAT(kRi, 2) + "x#");
 }
 
 TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
@@ -118,18 +118,18 @@ TEST(InProcessLine, TheWidthChangingBetweenKeysDrawsTheLineAgainAtTheNewWidth) {
   // character is placed at the new width.
   const std::string Q70(70, 'q');
   ATTERMINAL(Q70 + std::string(10, '\x7f') + std::string(25, 'w') + kRi + "\r");
-  Fake.Resizes = {{70, 50}, {80, 60}};
+  gFake.Resizes = {{70, 50}, {80, 60}};
   const LineRead Read = READLINEAFTER(kDescriptionPrompt);
   EXPECT_EQ(Read.Held, std::string(60, 'q') + std::string(25, 'w') + kRi);
   const std::string Afresh = "\r\x1b[1A\x1b[J";
   const std::string AtFifty = Afresh + "Brief description: " + Q70 + REPEAT("\b \b", 10);
-  const size_t First = Fake.Screen.find(AtFifty);
+  const size_t First = gFake.Screen.find(AtFifty);
   ASSERT_NE(First, std::string::npos) << "drawn afresh at 50 from the line's first row, then erased there";
-  EXPECT_EQ(VTSCREEN(Fake.Screen.substr(0, First + AtFifty.size()) + "#", 50),
+  EXPECT_EQ(VTSCREEN(gFake.Screen.substr(0, First + AtFifty.size()) + "#", 50),
             "Brief description: " + std::string(31, 'q') + "\n" + std::string(29, 'q') + "#");
-  const size_t Second = Fake.Screen.find(Afresh, First + AtFifty.size());
+  const size_t Second = gFake.Screen.find(Afresh, First + AtFifty.size());
   ASSERT_NE(Second, std::string::npos) << "and again at 60";
-  EXPECT_EQ(VTSCREEN(Fake.Screen.substr(Second + Afresh.size()) + "#", 60),
+  EXPECT_EQ(VTSCREEN(gFake.Screen.substr(Second + Afresh.size()) + "#", 60),
             "Brief description: " + std::string(41, 'q') + "\n" + std::string(19, 'q') + std::string(25, 'w') + kRi +
                 "#");
 }
@@ -165,7 +165,7 @@ TEST(InProcessLine, KeepsAt126BytesWithWideCharactersAndNeverSplitsOne) {
       Column += Wide ? 2 : 1;
       At += Len;
     }
-    EXPECT_EQ(VTSCREEN(Fake.Screen, 9), Shown) << K.Why;
+    EXPECT_EQ(VTSCREEN(gFake.Screen, 9), Shown) << K.Why;
   }
 }
 
@@ -175,9 +175,9 @@ TEST(InProcessLine, AnEscapeIsAKeyOfItsOwnOnlyWhenAPauseFollowsIt) {
   ATTERMINAL("ab\x1b[Dc\r");
   EXPECT_EQ(READLINEAFTER("").Held, "ac");
   ATTERMINAL("ab\x1b[Dc\r");
-  Fake.Pauses = {3};
+  gFake.Pauses = {3};
   EXPECT_EQ(READLINEAFTER("").Held, "ab\x1b[Dc");
-  EXPECT_EQ(Fake.Screen, "ab^[[Dc");
+  EXPECT_EQ(gFake.Screen, "ab^[[Dc");
 }
 
 // Prompt, then one number read as the dialogue reads Radius.
@@ -202,20 +202,20 @@ TEST(InProcessNumber, EditsWideAndCombiningCharactersAtTheTerminal) {
     int16_t Value = 0;
     EXPECT_TRUE(READNUMBERAFTER(kRadiusPrompt, &Value)) << K.Why;
     EXPECT_EQ(Value, K.Value) << K.Why;
-    EXPECT_EQ(Fake.Screen, K.Drawn) << K.Why;
+    EXPECT_EQ(gFake.Screen, K.Drawn) << K.Why;
   }
 }
 
 TEST(InProcessNumber, TheWidthChangingBetweenKeysDrawsTheNumberLineAgain) {
   // "Radius: " and 61 digits are 69 columns: two rows at 40, three at 30.
   ATTERMINAL(std::string(60, '0') + "5\x7f" "6\r", 40);
-  Fake.Resizes = {{61, 30}};
+  gFake.Resizes = {{61, 30}};
   int16_t Value = 0;
   EXPECT_TRUE(READNUMBERAFTER(kRadiusPrompt, &Value));
   EXPECT_EQ(Value, 6);
-  EXPECT_NE(Fake.Screen.find("\r\x1b[2A\x1b[JRadius: " + std::string(60, '0') + "5\b \b6\r\n"), std::string::npos)
-      << Fake.Screen;
-  EXPECT_EQ(VTSCREEN(Fake.Screen + "#", 30),
+  EXPECT_NE(gFake.Screen.find("\r\x1b[2A\x1b[JRadius: " + std::string(60, '0') + "5\b \b6\r\n"), std::string::npos)
+      << gFake.Screen;
+  EXPECT_EQ(VTSCREEN(gFake.Screen + "#", 30),
             "Radius: " + std::string(22, '0') + "\n" + std::string(30, '0') + "\n" + std::string(8, '0') + "6\n#");
 }
 
@@ -228,7 +228,7 @@ TEST(InProcessNumber, BackspaceOnALongLineReachesBackNoFurtherThanTheLast508Byte
   int16_t Value = 0;
   EXPECT_TRUE(READNUMBERAFTER(kRadiusPrompt, &Value));
   EXPECT_EQ(Value, 123);
-  const std::string Shown = VTSCREEN(Fake.Screen);
+  const std::string Shown = VTSCREEN(gFake.Screen);
   EXPECT_EQ(std::count_if(Shown.begin(), Shown.end(), [](char C) { return C >= '0' && C <= '9'; }), 508)
       << "the screen shows the digits held";
   EXPECT_EQ(Shown.substr(Shown.size() - 3), "123");
@@ -240,7 +240,7 @@ TEST(InProcessNumber, BackspaceOnALongLineReachesBackNoFurtherThanTheLast508Byte
 // Standard input a pipe of Input.
 void THROUGHPIPE(const std::string &Input) {
   FAKERESET();
-  Fake.Input = Input;
+  gFake.Input = Input;
 }
 
 TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
@@ -263,9 +263,9 @@ TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
   for (const Case &K : Cases) {
     THROUGHPIPE(K.Input);
     EXPECT_EQ(FAKESPHEREGEN(), K.End) << K.Why;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
-    EXPECT_EQ(Fake.Out, K.Out) << K.Why;
-    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Why;
+    EXPECT_EQ(gFake.Out, K.Out) << K.Why;
+    EXPECT_EQ(gFake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEPATHS(), K.Files) << K.Why;
     if (K.Status == 0) {
       EXPECT_EQ(FAKEREAD("m.c"), Known) << "the bytes the built program writes";
@@ -276,10 +276,10 @@ TEST(InProcessRun, EndsWithEachStatusAndLeavesWhatItPromises) {
 TEST(InProcessRun, TheOptionsAskNothingAndWriteTheSameFile) {
   THROUGHPIPE("");
   EXPECT_EQ(FAKESPHEREGEN(CASEARGS("m.c")), kFakeExited);
-  EXPECT_EQ(Fake.Status, 0);
-  EXPECT_EQ(Fake.Out, "");
+  EXPECT_EQ(gFake.Status, 0);
+  EXPECT_EQ(gFake.Out, "");
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
-  EXPECT_EQ(Fake.InputPos, 0u) << "standard input is left unread";
+  EXPECT_EQ(gFake.InputPos, 0u) << "standard input is left unread";
 }
 
 TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
@@ -290,7 +290,7 @@ TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
   Earlier->Mode = 0600;
   const unsigned long long EarlierIndex = Earlier->Index;
   EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
-  EXPECT_EQ(Fake.Status, 0);
+  EXPECT_EQ(gFake.Status, 0);
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
   EXPECT_EQ(FAKEENTRY("m.c")->Mode, 0600u);
@@ -312,11 +312,11 @@ TEST(InProcessRun, AnEarlierFileIsReplacedWholeOrLeftAsItWas) {
   for (const Case &K : Cases) {
     THROUGHPIPE(ANSWERS(1, K.Bands, "m.c", "d"));
     FAKEPUT("m.c", "earlier");
-    Fake.FileLimit = K.FileLimit;
-    Fake.SignalAtFileBytes = K.SignalAt;
+    gFake.FileLimit = K.FileLimit;
+    gFake.SignalAtFileBytes = K.SignalAt;
     EXPECT_EQ(FAKESPHEREGEN(), K.End) << K.Bands;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Bands;
-    EXPECT_EQ(Fake.Err, K.Err) << K.Bands;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Bands;
+    EXPECT_EQ(gFake.Err, K.Err) << K.Bands;
     EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"}) << K.Bands;
     EXPECT_EQ(FAKEREAD("m.c"), "earlier") << K.Bands;
   }
@@ -330,8 +330,8 @@ TEST(InProcessRun, ADeviceIsWrittenAsItStandsAndNeverRemoved) {
   Full->Room = 0;
   const unsigned long long Index = Full->Index;
   FAKESPHEREGEN();
-  EXPECT_EQ(Fake.Status, 1);
-  EXPECT_EQ(Fake.Err, "spheregen: writing 'full': " + std::string(std::strerror(ENOSPC)) + "\n");
+  EXPECT_EQ(gFake.Status, 1);
+  EXPECT_EQ(gFake.Err, "spheregen: writing 'full': " + std::string(std::strerror(ENOSPC)) + "\n");
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"full"});
   EXPECT_EQ(FAKEENTRY("full")->Index, Index);
 }
@@ -343,21 +343,21 @@ TEST(InProcessRun, StandardInputsOwnFileIsRefusedAndStandardOutputsIsWrittenThro
   FAKERESET();
   const std::string Answers = ANSWERS(1, 2, "in.txt", "d");
   FAKEPUT("in.txt", Answers, kFakeFifo);
-  Fake.StdinPath = "in.txt";
+  gFake.StdinPath = "in.txt";
   EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
-  EXPECT_EQ(Fake.Status, 1);
-  EXPECT_EQ(Fake.Err, "spheregen: cannot create 'in.txt': it is standard input\n");
+  EXPECT_EQ(gFake.Status, 1);
+  EXPECT_EQ(gFake.Err, "spheregen: cannot create 'in.txt': it is standard input\n");
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"in.txt"});
   EXPECT_EQ(FAKEENTRY("in.txt")->Bytes, Answers);
 
   // Standard output's own file: the mesh goes after the prompts, through it,
   // and no hidden file is made.
   THROUGHPIPE(ANSWERS(1, 2, "out.c", "test"));
-  Fake.Stdout = kFakeFile;
-  Fake.StdoutPath = "out.c";
+  gFake.Stdout = kFakeFile;
+  gFake.StdoutPath = "out.c";
   FAKEPUT("out.c", "");
   EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
-  EXPECT_EQ(Fake.Status, 0);
+  EXPECT_EQ(gFake.Status, 0);
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"out.c"});
   EXPECT_EQ(FAKEREAD("out.c"), kDialogueOut + READFILE(TESTDATA_DIR "/radius1-bands2.c"));
 }
@@ -419,30 +419,30 @@ TEST(InProcessRun, EachNameIsWrittenBesideItOrInPlaceOrRefusedAsTheSharedRulesSa
     const std::vector<std::string> Before = FAKEPATHS();
     const unsigned long long Index = FAKEENTRY(K.Where)->Index;
     EXPECT_EQ(FAKESPHEREGEN(K.Args), kFakeExited) << K.Why;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
-    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Why;
+    EXPECT_EQ(gFake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEPATHS().size(), Before.size()) << K.Why << ": nothing left beside";
     ASSERT_NE(FAKEENTRY(K.Where), nullptr) << K.Why;
     EXPECT_EQ(FAKEENTRY(K.Where)->Bytes, K.Holds) << K.Why;
     EXPECT_EQ(FAKEENTRY(K.Where)->Index == Index, K.SameFile) << K.Why;
   }
   // The hidden name beside the longest name: as much of it as fits.
-  ASSERT_EQ(Fake.Created.size(), 0u) << "the last case made nothing";
+  ASSERT_EQ(gFake.Created.size(), 0u) << "the last case made nothing";
   THROUGHPIPE("");
   FAKEPUT(Long, "earlier");
   FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", Long, "-d", "test"});
-  ASSERT_EQ(Fake.Created.size(), 1u);
-  EXPECT_EQ(Fake.Created[0].size(), 255u);
-  EXPECT_EQ(Fake.Created[0].substr(0, 249), "." + Long.substr(0, 247) + ".");
+  ASSERT_EQ(gFake.Created.size(), 1u);
+  EXPECT_EQ(gFake.Created[0].size(), 255u);
+  EXPECT_EQ(gFake.Created[0].substr(0, 249), "." + Long.substr(0, 247) + ".");
   // Shortened, it is never cut inside a character: the whole of kRi would
   // not fit, and none of it is kept.
   THROUGHPIPE("");
   const std::string Wide = std::string(246, 'n') + kRi;
   FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", Wide, "-d", "test"});
-  EXPECT_EQ(Fake.Status, 0);
-  ASSERT_EQ(Fake.Created.size(), 1u);
-  EXPECT_EQ(Fake.Created[0].substr(0, 248), "." + std::string(246, 'n') + ".");
-  EXPECT_EQ(Fake.Created[0].size(), 254u);
+  EXPECT_EQ(gFake.Status, 0);
+  ASSERT_EQ(gFake.Created.size(), 1u);
+  EXPECT_EQ(gFake.Created[0].substr(0, 248), "." + std::string(246, 'n') + ".");
+  EXPECT_EQ(gFake.Created[0].size(), 254u);
 }
 
 TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileStays) {
@@ -467,15 +467,15 @@ TEST(InProcessRun, OnceTheRenameBeginsTheRunEndsZeroAndBeforeItTheEarlierFileSta
   for (const Case &K : Cases) {
     THROUGHPIPE("");
     if (K.Earlier) FAKEPUT("m.c", "earlier");
-    Fake.SignalAtRename = K.Signal;
-    Fake.RenameFails = K.RenameFails;
+    gFake.SignalAtRename = K.Signal;
+    gFake.RenameFails = K.RenameFails;
     EXPECT_EQ(FAKESPHEREGEN(CASEARGS("m.c")), K.End) << K.Why;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
-    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Why;
+    EXPECT_EQ(gFake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKEPATHS(), K.Earlier ? std::vector<std::string>{"m.c"} : std::vector<std::string>{}) << K.Why;
     EXPECT_EQ(FAKEREAD("m.c"), K.Status == 0 ? Known : K.Earlier ? "earlier" : "<missing>") << K.Why;
-    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
-    EXPECT_EQ(Fake.HeldAtEnd, K.Status == 0) << K.Why << ": a finished file keeps the hold to the end";
+    EXPECT_FALSE(gFake.HeldTwice) << K.Why;
+    EXPECT_EQ(gFake.HeldAtEnd, K.Status == 0) << K.Why << ": a finished file keeps the hold to the end";
   }
 }
 
@@ -502,47 +502,51 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
     std::vector<std::string> Paths;  // "<hidden>" for a hidden name, in the line too
     const char *Why;
   } Cases[] = {
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
+      {true, true, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "the header's rename fails: the mesh's earlier file is swapped back"},
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.NoSwap = true; }, kFakeExited, 1,
+      {true, true, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}, gFake.NoSwap = true; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "and with no swap, renamed back from its second name"},
-      {false, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
+      {false, true, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "<missing>", "earlier", {"m.h"},
        "and a new mesh is removed"},
-      {false, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.CannotRemove = "m.c"; },
+      {false, true, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}, gFake.CannotRemove = "m.c"; },
        kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + "\n", Source, "earlier", {"m.c", "m.h"},
        "a new mesh that cannot be removed stays, and the line says so"},
-      {false, false, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; }, kFakeExited, 1,
+      {false, false, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + "\n", "<missing>", "<missing>", {}, "neither made"},
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {0}; }, kFakeExited, 1,
+      {true, true, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {0}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.c' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "the mesh's rename fails: the header is not renamed"},
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.LinkFails = "Operation not permitted"; },
+      {true, true,
+       [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}, gFake.LinkFails = "Operation not permitted"; },
        kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + Kept, "earlier", "earlier", {"m.c", "m.h"},
        "a swap needs no second name"},
       {true, true,
-       [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}, Fake.LinkFails = "Operation not permitted", Fake.NoSwap = true; },
+       [&] {
+         gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}, gFake.LinkFails = "Operation not permitted",
+         gFake.NoSwap = true;
+       },
        kFakeExited, 1, "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + ", and its earlier file could not be kept\n",
        Source, "earlier", {"m.c", "m.h"}, "neither a swap nor a second name: the new mesh stays, and the line says so"},
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1, 2}; }, kFakeExited, 1,
+      {true, true, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1, 2}; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + ", and its earlier file is '<hidden>' beside it\n", Source,
        "earlier", {"<hidden>", "m.c", "m.h"}, "the swap back fails too: the earlier mesh stays beside the new, named"},
-      {true, true, [&] { Fake.RenameFails = Busy, Fake.RenameFailsAt = {1, 2}, Fake.NoSwap = true; }, kFakeExited, 1,
+      {true, true, [&] { gFake.RenameFails = Busy, gFake.RenameFailsAt = {1, 2}, gFake.NoSwap = true; }, kFakeExited, 1,
        "spheregen: cannot put 'm.h' in place: " + Busy + StaysNew + ", and its earlier file is '<hidden>' beside it\n", Source,
        "earlier", {"<hidden>", "m.c", "m.h"}, "so does the rename back from its second name"},
-      {true, true, [] { Fake.LockBusy = true; }, kFakeExited, 1,
+      {true, true, [] { gFake.LockBusy = true; }, kFakeExited, 1,
        "spheregen: cannot put 'm.c' in place: another run held its folder for 30 seconds" + Kept, "earlier", "earlier",
        {"m.c", "m.h"}, "another run holds the folder all the wait: neither is renamed"},
-      {true, true, [] { Fake.SignalAtRename = true; }, kFakeExited, 0, "", Source, Header, {"m.c", "m.h"},
+      {true, true, [] { gFake.SignalAtRename = true; }, kFakeExited, 0, "", Source, Header, {"m.c", "m.h"},
        "a signal at the first rename waits for both, and the run ends 0"},
-      {true, true, [&] { Fake.SignalAtRename = true, Fake.RenameFails = Busy, Fake.RenameFailsAt = {1}; },
+      {true, true, [&] { gFake.SignalAtRename = true, gFake.RenameFails = Busy, gFake.RenameFailsAt = {1}; },
        kFakeSignalled, 143, "", "earlier", "earlier", {"m.c", "m.h"},
        "a signal and a failed second rename: the mesh put back, then the signal ends the run"},
-      {true, true, [] { Fake.SignalAtFileBytes = 1; }, kFakeSignalled, 143, "", "earlier", "earlier", {"m.c", "m.h"},
+      {true, true, [] { gFake.SignalAtFileBytes = 1; }, kFakeSignalled, 143, "", "earlier", "earlier", {"m.c", "m.h"},
        "a signal mid-write"},
-      {true, true, [] { Fake.FileLimit = 100; }, kFakeExited, 1,
+      {true, true, [] { gFake.FileLimit = 100; }, kFakeExited, 1,
        "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)) + "\n", "earlier",
        "earlier", {"m.c", "m.h"}, "the mesh's write fails"},
   };
@@ -553,11 +557,11 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
     const unsigned long long Index = K.EarlierMesh ? FAKEENTRY("m.c")->Index : 0;
     K.Setup();
     EXPECT_EQ(FAKESPHEREGEN(CASEHEADERARGS("m.c", "m.h")), K.End) << K.Why;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Why;
     EXPECT_EQ(FAKEREAD("m.c"), K.Mesh) << K.Why;
     EXPECT_EQ(FAKEREAD("m.h"), K.Head) << K.Why;
     std::vector<std::string> Paths;
-    std::string Err = Fake.Err;
+    std::string Err = gFake.Err;
     for (const std::string &Path : FAKEPATHS()) {
       // What is left hidden is only ever the earlier mesh.
       if (Path[0] == '.') {
@@ -570,18 +574,18 @@ TEST(InProcessRun, WithAHeaderBothFilesTakeTheirNamesTogetherOrNeitherIsNew) {
     EXPECT_EQ(Err, K.Err) << K.Why;
     std::sort(Paths.begin(), Paths.end());
     EXPECT_EQ(Paths, K.Paths) << K.Why;
-    EXPECT_EQ(Fake.UnlockedRenames, 0) << K.Why << ": both renames, and a take-back, under the lock";
-    EXPECT_FALSE(Fake.LockedWhileHeld) << K.Why << ": the wait for the lock lets a signal end it";
+    EXPECT_EQ(gFake.UnlockedRenames, 0) << K.Why << ": both renames, and a take-back, under the lock";
+    EXPECT_FALSE(gFake.LockedWhileHeld) << K.Why << ": the wait for the lock lets a signal end it";
     if (K.Mesh == "earlier") {
       EXPECT_EQ(FAKEENTRY("m.c")->Index, Index) << K.Why << ": the earlier file itself";
     }
-    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+    EXPECT_FALSE(gFake.HeldTwice) << K.Why;
   }
   // A run without a header after one with it (the fuzz targets run many in
   // one process) writes its file alone: nothing of the header is left over.
   THROUGHPIPE("");
   EXPECT_EQ(FAKESPHEREGEN({"-r", "1", "-b", "2", "-d", "test", "-o", "m.c"}), kFakeExited);
-  EXPECT_EQ(Fake.Status, 0) << Fake.Err;
+  EXPECT_EQ(gFake.Status, 0) << gFake.Err;
   EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"});
   EXPECT_EQ(FAKEREAD("m.c"), READFILE(TESTDATA_DIR "/radius1-bands2.c"));
 }
@@ -606,10 +610,10 @@ TEST(InProcessRun, APairTakesTheLockOnEachOfItsFoldersOnceAndAFileAloneTakesNone
     FAKEPUT("sub", "", kFakeDirectory);
     FAKEPUT("dev", "", kFakeDeviceFile);
     EXPECT_EQ(FAKESPHEREGEN(K.Args), kFakeExited) << K.Why;
-    EXPECT_EQ(Fake.Status, 0) << K.Why << Fake.Err;
-    EXPECT_EQ(Fake.Locks, K.Locks) << K.Why;
-    EXPECT_EQ(Fake.LocksHeld, 0) << K.Why << ": let go once both are in place";
-    EXPECT_EQ(Fake.UnlockedRenames, K.Locks > 0 ? 0 : Fake.Renames) << K.Why;
+    EXPECT_EQ(gFake.Status, 0) << K.Why << gFake.Err;
+    EXPECT_EQ(gFake.Locks, K.Locks) << K.Why;
+    EXPECT_EQ(gFake.LocksHeld, 0) << K.Why << ": let go once both are in place";
+    EXPECT_EQ(gFake.UnlockedRenames, K.Locks > 0 ? 0 : gFake.Renames) << K.Why;
   }
 }
 
@@ -629,10 +633,10 @@ TEST(InProcessRun, AFailedCloseFailsTheRunAndPutsNothingInPlace) {
   for (const Case &K : Cases) {
     THROUGHPIPE("");
     K.Setup();
-    Fake.CloseFails = "Input/output error";
+    gFake.CloseFails = "Input/output error";
     EXPECT_EQ(FAKESPHEREGEN(CASEARGS("m.c")), kFakeExited) << K.Why;
-    EXPECT_EQ(Fake.Status, 1) << K.Why;
-    EXPECT_EQ(Fake.Err, "spheregen: writing 'm.c': Input/output error\n") << K.Why;
+    EXPECT_EQ(gFake.Status, 1) << K.Why;
+    EXPECT_EQ(gFake.Err, "spheregen: writing 'm.c': Input/output error\n") << K.Why;
     EXPECT_EQ(FAKEPATHS(), K.Paths) << K.Why;
     EXPECT_EQ(FAKEREAD("m.c"), K.Holds) << K.Why;
   }
@@ -649,7 +653,7 @@ TEST(InProcessRun, LongPrefixedLinesAreWholeWhereverTheOutputBufferEnds) {
   // the one without a prefix, with the prefix before each of its names.
   THROUGHPIPE("");
   FAKESPHEREGEN({"-r", "-32767", "-b", "100", "-o", "m.c", "--const", "-d", "d"});
-  ASSERT_EQ(Fake.Status, 0) << Fake.Err;
+  ASSERT_EQ(gFake.Status, 0) << gFake.Err;
   const size_t Bare = FAKEENTRY("m.c")->Bytes.size();
   // NUM_FACES, NUM_VERTS, Verts, each face twice, VertNumList, VertsInFace.
   const size_t Names = 5 + 2 * 20000;
@@ -657,7 +661,7 @@ TEST(InProcessRun, LongPrefixedLinesAreWholeWhereverTheOutputBufferEnds) {
     THROUGHPIPE("");
     const std::string Prefix(Len, 'P');
     FAKESPHEREGEN({"-r", "-32767", "-b", "100", "-o", "m.c", "--const", "-p", Prefix, "-d", "d"});
-    ASSERT_EQ(Fake.Status, 0) << Len << ": " << Fake.Err;
+    ASSERT_EQ(gFake.Status, 0) << Len << ": " << gFake.Err;
     const std::string_view File = FAKEENTRY("m.c")->Bytes;
     EXPECT_EQ(File.size(), Bare + Len * Names) << "prefix of " << Len << " bytes";
     EXPECT_NE(File.find("\r\nstatic const int " + Prefix + "Face19999[] = {"), std::string::npos) << Len;
@@ -686,8 +690,8 @@ TEST(InProcessRun, TheReasonLineIsWholeAndShowsNoControlAsItIs) {
   for (const Case &K : Cases) {
     THROUGHPIPE("");
     FAKESPHEREGEN({"-r", "1", "-b", "2", "-o", "no/" + K.Name, "-d", "d"});
-    EXPECT_EQ(Fake.Status, 1) << K.Why;
-    EXPECT_EQ(Fake.Err, "spheregen: cannot create 'no/" + K.Shown + "': " + std::strerror(ENOENT) + "\n") << K.Why;
+    EXPECT_EQ(gFake.Status, 1) << K.Why;
+    EXPECT_EQ(gFake.Err, "spheregen: cannot create 'no/" + K.Shown + "': " + std::strerror(ENOENT) + "\n") << K.Why;
   }
 }
 
@@ -697,11 +701,11 @@ TEST(InProcessRun, ARegularStandardInputIsReadAheadAndGivenBackAfterTheLastAnswe
   const std::string Rest = "the next reader's\n";
   for (const std::string &Answers : {ANSWERS(1, 2, "m.c", "d"), ANSWERS(1, 2, "no/m.c", "d"), std::string("1\nx\n")}) {
     FAKERESET();
-    Fake.Stdin = kFakeFile;
-    Fake.Input = Answers + Rest;
+    gFake.Stdin = kFakeFile;
+    gFake.Input = Answers + Rest;
     FAKESPHEREGEN();
-    EXPECT_EQ(Fake.End, kFakeExited) << Answers;
-    EXPECT_EQ(Fake.Input.substr(Fake.InputPos), Rest) << Answers;
+    EXPECT_EQ(gFake.End, kFakeExited) << Answers;
+    EXPECT_EQ(gFake.Input.substr(gFake.InputPos), Rest) << Answers;
   }
 }
 
@@ -723,17 +727,17 @@ TEST(InProcessRun, AtTheTerminalTheKeysInterruptStopOrHangUpTheRun) {
   for (const Case &K : Cases) {
     ATTERMINAL(K.Keys);
     EXPECT_EQ(FAKESPHEREGEN(), K.End) << K.Why;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
-    EXPECT_EQ(Fake.Stops, K.Stops) << K.Why;
-    EXPECT_FALSE(Fake.TerminalHeld) << K.Why;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Why;
+    EXPECT_EQ(gFake.Stops, K.Stops) << K.Why;
+    EXPECT_FALSE(gFake.TerminalHeld) << K.Why;
     EXPECT_EQ(FAKEPATHS(), K.Status == 0 ? std::vector<std::string>{kRi + ".c"} : std::vector<std::string>{}) << K.Why;
   }
   // The stop's redraw: the prompt and the line again, after a clear.
   ATTERMINAL("1\r2\x1a" "3\rm.c\rd\r");
   EXPECT_EQ(FAKESPHEREGEN(), kFakeExited);
-  EXPECT_EQ(Fake.Status, 0);
-  EXPECT_NE(Fake.Screen.find("Bands: 2\r\x1b[JBands: 23\r\n"), std::string::npos) << Fake.Screen;
-  EXPECT_EQ(VTSCREEN(Fake.Screen), "Radius: 1\nBands: 23\nOutput file: m.c\nBrief description: d");
+  EXPECT_EQ(gFake.Status, 0);
+  EXPECT_NE(gFake.Screen.find("Bands: 2\r\x1b[JBands: 23\r\n"), std::string::npos) << gFake.Screen;
+  EXPECT_EQ(VTSCREEN(gFake.Screen), "Radius: 1\nBands: 23\nOutput file: m.c\nBrief description: d");
 }
 
 TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileThenEnds) {
@@ -757,7 +761,7 @@ TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileTh
   };
   for (const Case &K : Cases) {
     FAKERESET();
-    Fake.Stdin = kFakeTerminal;
+    gFake.Stdin = kFakeTerminal;
     FAKEPUT("m.c", "earlier");
     bool Created = false;
     FAKERUN([&] {
@@ -766,14 +770,14 @@ TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileTh
       K.WayOut();
     });
     ASSERT_TRUE(Created) << K.Why;
-    EXPECT_EQ(Fake.End, K.End) << K.Why;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
-    EXPECT_EQ(Fake.Created.size(), 1u) << K.Why << ": a file beside the name was begun";
+    EXPECT_EQ(gFake.End, K.End) << K.Why;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Why;
+    EXPECT_EQ(gFake.Created.size(), 1u) << K.Why << ": a file beside the name was begun";
     EXPECT_EQ(FAKEPATHS(), std::vector<std::string>{"m.c"}) << K.Why;
     EXPECT_EQ(FAKEREAD("m.c"), "earlier") << K.Why;
-    EXPECT_FALSE(Fake.TerminalHeld) << K.Why;
-    EXPECT_FALSE(Fake.RemovedWhileTerminalHeld) << K.Why << ": the terminal is given back first";
-    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+    EXPECT_FALSE(gFake.TerminalHeld) << K.Why;
+    EXPECT_FALSE(gFake.RemovedWhileTerminalHeld) << K.Why << ": the terminal is given back first";
+    EXPECT_FALSE(gFake.HeldTwice) << K.Why;
   }
 }
 
@@ -800,9 +804,9 @@ ProgressRun RUNWITHCLOCK(const std::function<void()> &Setup, const std::vector<s
                          unsigned long long Ms) {
   FAKERESET();
   Setup();
-  Fake.MsPerFileWrite = Ms;
+  gFake.MsPerFileWrite = Ms;
   const FakeEnd End = FAKESPHEREGEN(Args);
-  return {Fake.Err, Fake.Screen, Fake.Out, FAKEREAD("m.c"), End};
+  return {gFake.Err, gFake.Screen, gFake.Out, FAKEREAD("m.c"), End};
 }
 
 TEST(InProcessProgress, ALongWriteShowsHowFarItIsOnlyWhereItMeetsNoOtherLine) {
@@ -815,42 +819,42 @@ TEST(InProcessProgress, ALongWriteShowsHowFarItIsOnlyWhereItMeetsNoOtherLine) {
     bool Shown;
     const char *Why;
   } Cases[] = {
-      {[] { Fake.Stderr = kFakeTerminal; }, Given, 200, true, "nothing asked, standard error a terminal"},
+      {[] { gFake.Stderr = kFakeTerminal; }, Given, 200, true, "nothing asked, standard error a terminal"},
       {[] {
-         Fake.Stdin = Fake.Stdout = Fake.Stderr = kFakeTerminal;
-         Fake.Input = "30000\r127\rm.c\rd\r";
+         gFake.Stdin = gFake.Stdout = gFake.Stderr = kFakeTerminal;
+         gFake.Input = "30000\r127\rm.c\rd\r";
        },
        {}, 200, true, "the dialogue typed at the same terminal"},
       {[] {
-         Fake.Stdin = Fake.Stderr = kFakeTerminal;
-         Fake.Input = "30000\r127\rd\r";
+         gFake.Stdin = gFake.Stderr = kFakeTerminal;
+         gFake.Input = "30000\r127\rd\r";
        },
        {"-o", "-"}, 200, true, "the mesh into a pipe, the dialogue on standard error"},
       {[] {}, Given, 200, false, "standard error a pipe"},
       {[] {
-         Fake.Stderr = kFakeTerminal;
-         Fake.Background = true;
+         gFake.Stderr = kFakeTerminal;
+         gFake.Background = true;
        },
        Given, 200, false, "in the background: it would cross the shell's line"},
-      {[] { Fake.Stdout = Fake.Stderr = kFakeTerminal; }, ToStdout, 200, false,
+      {[] { gFake.Stdout = gFake.Stderr = kFakeTerminal; }, ToStdout, 200, false,
        "the mesh on the same terminal: it would cross the mesh's lines"},
       {[] {
-         Fake.Stdin = Fake.Stderr = kFakeTerminal;
-         Fake.Input = "30000\r127\rm.c\rd\r";
+         gFake.Stdin = gFake.Stderr = kFakeTerminal;
+         gFake.Input = "30000\r127\rm.c\rd\r";
        },
        {}, 200, false, "standard output elsewhere: the echo's row is left unended"},
       {[] {
-         Fake.Stdout = Fake.Stderr = kFakeTerminal;
-         Fake.Input = "30000\n127\n";
+         gFake.Stdout = gFake.Stderr = kFakeTerminal;
+         gFake.Input = "30000\n127\n";
        },
        {"-o", "m.c", "-d", "d"}, 200, false, "the prompts' row on the terminal is left unended"},
-      {[] { Fake.Stderr = kFakeTerminal; }, Given, 50, false, "a write of less than a second"},
+      {[] { gFake.Stderr = kFakeTerminal; }, Given, 50, false, "a write of less than a second"},
   };
   for (const Case &K : Cases) {
     const ProgressRun Slow = RUNWITHCLOCK(K.Setup, K.Args, K.Ms);
     const ProgressRun Quick = RUNWITHCLOCK(K.Setup, K.Args, 0);
     ASSERT_EQ(Slow.End, kFakeExited) << K.Why;
-    EXPECT_EQ(Fake.Status, 0) << K.Why;
+    EXPECT_EQ(gFake.Status, 0) << K.Why;
     EXPECT_EQ(Slow.File, Quick.File) << K.Why;
     EXPECT_EQ(Slow.Out, Quick.Out) << K.Why;
     // The screen ends as it does without it, the cursor where it was.
@@ -876,7 +880,7 @@ TEST(InProcessProgress, EveryLineTheLatticesWriteIsCountedOnceSoItEndsAtTheTotal
   // that fell short would never reach 100, one over it would reach it early.
   for (int Bands : {-32768, -3, 1, 2, 3, 127, 128, 200, 16384, 20000}) {
     FAKEGENERATE(1, Bands);
-    EXPECT_EQ(LatticeLinesDone, LATTICELINES(static_cast<int16_t>(Bands))) << Bands;
+    EXPECT_EQ(gLatticeLinesDone, LATTICELINES(static_cast<int16_t>(Bands))) << Bands;
   }
 }
 
@@ -887,30 +891,30 @@ TEST(InProcessProgress, EveryWayOutErasesItBeforeAnythingElseIsShown) {
     std::string Line;
     const char *Why;
   } Cases[] = {
-      {[] { Fake.FileLimit = 3000000; }, kFakeExited, "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)),
+      {[] { gFake.FileLimit = 3000000; }, kFakeExited, "spheregen: writing 'm.c': " + std::string(std::strerror(EFBIG)),
        "a write that fails"},
-      {[] { Fake.SignalAtFileBytes = 3000000; }, kFakeSignalled, "", "a signal"},
-      {[] { Fake.RenameFails = std::strerror(EBUSY); }, kFakeExited,
+      {[] { gFake.SignalAtFileBytes = 3000000; }, kFakeSignalled, "", "a signal"},
+      {[] { gFake.RenameFails = std::strerror(EBUSY); }, kFakeExited,
        "spheregen: cannot put 'm.c' in place: " + std::string(std::strerror(EBUSY)), "a rename that fails"},
   };
   for (const Case &K : Cases) {
     const ProgressRun Run = RUNWITHCLOCK(
         [&K] {
-          Fake.Stderr = kFakeTerminal;
+          gFake.Stderr = kFakeTerminal;
           K.Setup();
         },
         {"-r", "30000", "-b", "127", "-o", "m.c", "-d", "d"}, 200);
     EXPECT_EQ(Run.End, K.End) << K.Why;
     EXPECT_FALSE(PERCENTSSHOWN(Run.Err).empty()) << K.Why;
     EXPECT_EQ(ONERRTERMINAL(Run.Err + "#"), K.Line.empty() ? "#" : K.Line + "\n#") << K.Why;
-    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+    EXPECT_FALSE(gFake.HeldTwice) << K.Why;
   }
   // Bands 0 stops before the first line is written, however slow the disk:
   // its two lines alone.
   const ProgressRun Stopped = RUNWITHCLOCK(
       [] {
-        Fake.Stderr = kFakeTerminal;
-        Fake.Input = "0\n";
+        gFake.Stderr = kFakeTerminal;
+        gFake.Input = "0\n";
       },
       {"-r", "30000", "-o", "m.c", "-d", "d"}, 2000);
   EXPECT_EQ(Stopped.End, kFakeAborted);

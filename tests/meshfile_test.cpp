@@ -338,9 +338,9 @@ TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
       const TurnAboutY T = {Step[0][0], Step[0][2], Step[2][0], Step[2][2]};
       const double Start[4][2] = {{-30000 * 0.3, 1234.5}, {32768.0, 0.0}, {1e-12, -1e-12}, {-32767.9, 17.25}};
       constexpr int Count = 300;
-      static int32_t Got[4][Count][2], Want[4][Count][2];
-      int32_t (*const G[4])[2] = {Got[0], Got[1], Got[2], Got[3]};
-      int32_t (*const W[4])[2] = {Want[0], Want[1], Want[2], Want[3]};
+      static int32_t gGot[4][Count][2], gWant[4][Count][2];
+      int32_t (*const G[4])[2] = {gGot[0], gGot[1], gGot[2], gGot[3]};
+      int32_t (*const W[4])[2] = {gWant[0], gWant[1], gWant[2], gWant[3]};
       double GX[4], GZ[4], WX[4], WZ[4];
       for (int l = 0; l < 4; l++) {
         GX[l] = WX[l] = Start[l][0];
@@ -351,10 +351,10 @@ TEST(RingWalk, LanesGiveTheBitsOfThePlainStepOnEveryPath) {
       for (int l = 0; l < 4; l++) {
         Point3 P = {Start[l][0], 5.0, Start[l][1], 1.0};
         for (int j = 0; j < Count; j++) {
-          ASSERT_EQ(Got[l][j][0], Want[l][j][0]) << Name << " bands " << Bands << " lane " << l << " step " << j;
-          ASSERT_EQ(Got[l][j][1], Want[l][j][1]) << Name << " bands " << Bands << " lane " << l << " step " << j;
-          ASSERT_EQ(Want[l][j][0], MESHFIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
-          ASSERT_EQ(Want[l][j][1], MESHFIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(gGot[l][j][0], gWant[l][j][0]) << Name << " bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(gGot[l][j][1], gWant[l][j][1]) << Name << " bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(gWant[l][j][0], MESHFIXED1616(P.X)) << "bands " << Bands << " lane " << l << " step " << j;
+          ASSERT_EQ(gWant[l][j][1], MESHFIXED1616(P.Z)) << "bands " << Bands << " lane " << l << " step " << j;
           Point3 Next;
           XFORMVEC(Step, &P, &Next);
           P = Next;

@@ -33,17 +33,17 @@ void FAKEBEFORE(const ReplaceCase &K) {
     Put->ReadOnly = E.ReadOnly;
     Put->NoNewNames = E.NoNewNames;
   }
-  Fake.StdinPath = K.Stdin;
+  gFake.StdinPath = K.Stdin;
   if (!K.Stdout.empty()) {
-    Fake.Stdout = kFakeFile;
-    Fake.StdoutPath = K.Stdout;
+    gFake.Stdout = kFakeFile;
+    gFake.StdoutPath = K.Stdout;
   }
-  if (K.NoBytes) Fake.FileLimit = 0;
+  if (K.NoBytes) gFake.FileLimit = 0;
 }
 
 std::vector<std::string> FAKELISTING() {
   std::vector<std::string> Lines;
-  for (const FakeEntry &E : Fake.Files) {
+  for (const FakeEntry &E : gFake.Files) {
     const CaseKind Kind = E.Kind == kFakeDirectory ? kCaseFolder : E.Kind == kFakeLink ? kCaseLink : kCaseFile;
     Lines.push_back(CASELINE(E.Path, Kind, E.Bytes));
   }
@@ -57,14 +57,14 @@ TEST(ReplaceContract, OverTheFakeSystemEachCaseEndsAsTheTableSays) {
     const unsigned long long Before = K.Where.empty() || !FAKEENTRY(K.Where) ? 0 : FAKEENTRY(K.Where)->Index;
     const FakeEnd End = FAKESPHEREGEN(K.Args);
     EXPECT_TRUE(End == kFakeExited || End == kFakeAborted) << K.Why;
-    EXPECT_EQ(Fake.Status, K.Status) << K.Why;
-    EXPECT_EQ(Fake.Err, K.Err) << K.Why;
+    EXPECT_EQ(gFake.Status, K.Status) << K.Why;
+    EXPECT_EQ(gFake.Err, K.Err) << K.Why;
     EXPECT_EQ(FAKELISTING(), K.Unchanged ? CASELISTING(K.Before) : K.After) << K.Why;
     if (!K.Where.empty()) {
       ASSERT_NE(FAKEENTRY(K.Where), nullptr) << K.Why;
       EXPECT_EQ(FAKEENTRY(K.Where)->Index == Before, K.SameFile) << K.Why << ": " << K.Where;
     }
-    EXPECT_FALSE(Fake.HeldTwice) << K.Why;
+    EXPECT_FALSE(gFake.HeldTwice) << K.Why;
   }
 }
 

@@ -34,12 +34,12 @@ const kShades = 64;
 const kChunk = 32;
 
 const FIELD = (Id) => document.getElementById(Id);
-let Wasm = null;
-let Mesh = null;
-let Yaw = 0;
-let Pitch = 0;
-let DrawPending = false;
-const Links = { mesh: null, header: null };
+let gWasm = null;
+let gMesh = null;
+let gYaw = 0;
+let gPitch = 0;
+let gDrawPending = false;
+const gLinks = { mesh: null, header: null };
 
 // What the form holds, field by field; an optional one left empty is not
 // given at all.
@@ -105,43 +105,43 @@ function COMMANDOF(Values) {
 function PUTARGUMENTS(Args) {
   const Encoded = Args.map((A) => new TextEncoder().encode(A));
   const Size = Encoded.reduce((Sum, E) => Sum + 4 + E.length, 0);
-  const Room = Wasm.WEBARGROOM(Size);
+  const Room = gWasm.WEBARGROOM(Size);
   if (Room === 0) throw new Error('out of memory');
-  const View = new DataView(Wasm.memory.buffer);
+  const View = new DataView(gWasm.memory.buffer);
   let At = Room;
   for (const E of Encoded) {
     View.setUint32(At, E.length, true);
-    new Uint8Array(Wasm.memory.buffer, At + 4, E.length).set(E);
+    new Uint8Array(gWasm.memory.buffer, At + 4, E.length).set(E);
     At += 4 + E.length;
   }
   return Args.length;
 }
 
 function REFUSAL(Args) {
-  const At = Wasm.WEBREFUSAL(PUTARGUMENTS(Args));
+  const At = gWasm.WEBREFUSAL(PUTARGUMENTS(Args));
   if (At === 0) return '';
-  const Bytes = new Uint8Array(Wasm.memory.buffer);
+  const Bytes = new Uint8Array(gWasm.memory.buffer);
   let End = At;
   while (Bytes[End] !== 0) End++;
   return new TextDecoder().decode(Bytes.subarray(At, End));
 }
 
 function WRITTEN(Header) {
-  return new Uint8Array(Wasm.memory.buffer, Wasm.PLATFORMMEMORYBYTES(Header), Wasm.PLATFORMMEMORYLENGTH(Header));
+  return new Uint8Array(gWasm.memory.buffer, gWasm.PLATFORMMEMORYBYTES(Header), gWasm.PLATFORMMEMORYLENGTH(Header));
 }
 
 function OFFER(Which, Name, Bytes) {
   const Link = FIELD(Which + '-link');
-  if (Links[Which]) URL.revokeObjectURL(Links[Which]);
-  Links[Which] = null;
+  if (gLinks[Which]) URL.revokeObjectURL(gLinks[Which]);
+  gLinks[Which] = null;
   if (!Bytes) {
     Link.removeAttribute('href');
     Link.hidden = true;
     return;
   }
   // Not text, so that no browser puts an ending of its own on the name.
-  Links[Which] = URL.createObjectURL(new Blob([Bytes], { type: 'application/octet-stream' }));
-  Link.href = Links[Which];
+  gLinks[Which] = URL.createObjectURL(new Blob([Bytes], { type: 'application/octet-stream' }));
+  Link.href = gLinks[Which];
   Link.download = Name;
   Link.textContent = 'Download ' + Name + ' (' + Bytes.length + ' bytes)';
   Link.hidden = false;
@@ -216,7 +216,7 @@ function READMESH(B) {
 // outlined. A sphere is convex: the faces seen never cover one another.
 function DRAW() {
   const Start = performance.now();
-  DrawPending = false;
+  gDrawPending = false;
   const Canvas = FIELD('picture');
   const Ratio = window.devicePixelRatio || 1;
   if (Canvas.width !== kPicture * Ratio) {
@@ -226,10 +226,10 @@ function DRAW() {
   C.setTransform(Ratio, 0, 0, Ratio, 0, 0);
   C.fillStyle = '#ffffff';
   C.fillRect(0, 0, kPicture, kPicture);
-  if (!Mesh) return;
-  const { Fixed, FaceAt, Corners, Extent } = Mesh;
-  const Cy = Math.cos(kTurn + Yaw), Sy = Math.sin(kTurn + Yaw);
-  const Cx = Math.cos(kTilt + Pitch), Sx = Math.sin(kTilt + Pitch);
+  if (!gMesh) return;
+  const { Fixed, FaceAt, Corners, Extent } = gMesh;
+  const Cy = Math.cos(kTurn + gYaw), Sy = Math.sin(kTurn + gYaw);
+  const Cx = Math.cos(kTilt + gPitch), Sx = Math.sin(kTilt + gPitch);
   const Scale = Extent > 0 ? (kPicture / 2 - kMargin) / Extent : 1;
   const Half = kPicture / 2;
   // The tilt about X after the turn about Y, then onto the picture: X and Y
@@ -302,8 +302,8 @@ function TIMED(Name, Start) {
 }
 
 function REDRAW() {
-  if (DrawPending) return;
-  DrawPending = true;
+  if (gDrawPending) return;
+  gDrawPending = true;
   requestAnimationFrame(DRAW);
 }
 
@@ -328,7 +328,7 @@ function UPDATE() {
     Wrong = Wrong || Why !== '';
   }
   const Start = performance.now();
-  if (Wrong || Wasm.WEBWRITE(PUTARGUMENTS(ARGUMENTSOF(Values))) !== 0) {
+  if (Wrong || gWasm.WEBWRITE(PUTARGUMENTS(ARGUMENTSOF(Values))) !== 0) {
     OFFER('mesh', '', null);
     OFFER('header', '', null);
     FIELD('status').textContent = 'No file while a value is wrong.';
@@ -344,9 +344,9 @@ function UPDATE() {
   performance.clearMarks('spheregen-ready');
   performance.mark('spheregen-ready');
   const ReadStart = performance.now();
-  Mesh = READMESH(Bytes);
+  gMesh = READMESH(Bytes);
   TIMED('spheregen-read', ReadStart);
-  const Counts = Mesh.Fixed.length / 3 + ' vertices, ' + (Mesh.FaceAt.length - 1) + ' faces';
+  const Counts = gMesh.Fixed.length / 3 + ' vertices, ' + (gMesh.FaceAt.length - 1) + ' faces';
   FIELD('counts').textContent = Counts + '; ' + Values.output + ': ' + Bytes.length + ' bytes';
   FIELD('status').textContent = '';
   FIELD('picture').classList.remove('stale');
@@ -354,8 +354,8 @@ function UPDATE() {
 }
 
 function TURN(DYaw, DPitch) {
-  Yaw += DYaw;
-  Pitch += DPitch;
+  gYaw += DYaw;
+  gPitch += DPitch;
   REDRAW();
 }
 
@@ -420,7 +420,7 @@ async function START() {
   const Module = await WebAssembly.compile(Bytes);
   const Instance = await WebAssembly.instantiate(Module, IMPORTSOF(Module, () => Instance.exports.memory));
   Instance.exports._initialize();
-  Wasm = Instance.exports;
+  gWasm = Instance.exports;
   LISTEN();
   UPDATE();
 }

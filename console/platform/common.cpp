@@ -9,7 +9,7 @@
 #include "system.h"
 #include "utf8.h"
 
-static const char *Reason = "";
+static const char *gPlatformReason = "";
 
 void PLATFORMKEEPREASON(char Kept[kPlatformReasonMax], const char *Words) {
   const size_t Len = std::min(std::strlen(Words), kPlatformReasonMax - 1);
@@ -19,56 +19,56 @@ void PLATFORMKEEPREASON(char Kept[kPlatformReasonMax], const char *Words) {
 
 // The system's words, kept: what is done after a failure (a file taken
 // back) may fail too and say other words.
-static char ReasonText[kPlatformReasonMax];
+static char gKeptSysReason[kPlatformReasonMax];
 
 static bool REFUSEDBYSYSTEM() {
-  PLATFORMKEEPREASON(ReasonText, SYSREASON());
-  Reason = ReasonText;
+  PLATFORMKEEPREASON(gKeptSysReason, SYSREASON());
+  gPlatformReason = gKeptSysReason;
   return false;
 }
 
 static bool REFUSEDBYRULE(const char *Why) {
-  Reason = Why;
+  gPlatformReason = Why;
   return false;
 }
 
-const char *PLATFORMREASON() { return Reason; }
+const char *PLATFORMREASON() { return gPlatformReason; }
 
 // ---- The run: its start and its ways out ----
 
 // What standard input and the standard streams were found to be at the
 // start.
-static bool Keyboard, StdoutTerminal, StdoutOnKeyboard, StderrOnKeyboard, StderrTerminal;
+static bool gKeyboard, gStdoutTerminal, gStdoutOnKeyboard, gStderrOnKeyboard, gStderrTerminal;
 
 // A regular file as standard input is read in blocks, and what was not used
 // is given back at the end (PLATFORMENDINPUT): byte by byte, 1 GB of blanks
 // before a number would take a quarter of an hour.
-static bool InputInBlocks;
-static unsigned char InputBlock[1 << 16];
-static size_t InputLen, InputPos;
+static bool gInputInBlocks;
+static unsigned char gInputBlock[1 << 16];
+static size_t gInputLen, gInputPos;
 
 void PLATFORMARGUMENTS(int *Argc, char ***Argv) { SYSARGUMENTS(Argc, Argv); }
 
 void PLATFORMSTART(bool Keys) {
   SYSSTART();
-  Keyboard = Keys && SYSTERMINAL(0);
-  StdoutTerminal = SYSTERMINAL(1);
-  StdoutOnKeyboard = Keyboard && SYSONKEYBOARD(1);
-  StderrOnKeyboard = Keyboard && SYSONKEYBOARD(2);
-  StderrTerminal = SYSTERMINAL(2);
-  if (Keyboard) SYSTAKEKEYBOARD();
-  InputInBlocks = Keys && !Keyboard && SYSINPUTSEEKABLE();
-  InputLen = InputPos = 0;
+  gKeyboard = Keys && SYSTERMINAL(0);
+  gStdoutTerminal = SYSTERMINAL(1);
+  gStdoutOnKeyboard = gKeyboard && SYSONKEYBOARD(1);
+  gStderrOnKeyboard = gKeyboard && SYSONKEYBOARD(2);
+  gStderrTerminal = SYSTERMINAL(2);
+  if (gKeyboard) SYSTAKEKEYBOARD();
+  gInputInBlocks = Keys && !gKeyboard && SYSINPUTSEEKABLE();
+  gInputLen = gInputPos = 0;
 }
 
-bool PLATFORMKEYBOARD() { return Keyboard; }
-bool PLATFORMSTDOUTTERMINAL() { return StdoutTerminal; }
-bool PLATFORMSTDOUTONKEYBOARD() { return StdoutOnKeyboard; }
-bool PLATFORMSTDERRONKEYBOARD() { return StderrOnKeyboard; }
-bool PLATFORMSTDERRTERMINAL() { return StderrTerminal; }
+bool PLATFORMKEYBOARD() { return gKeyboard; }
+bool PLATFORMSTDOUTTERMINAL() { return gStdoutTerminal; }
+bool PLATFORMSTDOUTONKEYBOARD() { return gStdoutOnKeyboard; }
+bool PLATFORMSTDERRONKEYBOARD() { return gStderrOnKeyboard; }
+bool PLATFORMSTDERRTERMINAL() { return gStderrTerminal; }
 
 void PLATFORMGIVEBACK() { SYSGIVEBACK(); }
-bool PLATFORMSTOP() { return Keyboard && SYSSTOP(); }
+bool PLATFORMSTOP() { return gKeyboard && SYSSTOP(); }
 
 // Every way out, in the one order: the terminal given back (for the shell
 // that takes it, however long the rest takes), the unfinished files
@@ -99,20 +99,20 @@ static PlatformRead READOF(SysRead Got) {
 }
 
 PlatformRead PLATFORMREADBYTE(unsigned char *Byte, int TimeoutMs) {
-  if (!InputInBlocks) return READOF(Keyboard ? SYSREADKEY(Byte, TimeoutMs) : SYSREADBYTE(Byte, TimeoutMs));
-  if (InputPos == InputLen) {
-    InputLen = SYSREADINPUT(InputBlock, sizeof InputBlock);
-    InputPos = 0;
-    if (InputLen == 0) return kPlatformEnded;
+  if (!gInputInBlocks) return READOF(gKeyboard ? SYSREADKEY(Byte, TimeoutMs) : SYSREADBYTE(Byte, TimeoutMs));
+  if (gInputPos == gInputLen) {
+    gInputLen = SYSREADINPUT(gInputBlock, sizeof gInputBlock);
+    gInputPos = 0;
+    if (gInputLen == 0) return kPlatformEnded;
   }
-  *Byte = InputBlock[InputPos++];
+  *Byte = gInputBlock[gInputPos++];
   return kPlatformByte;
 }
 
 void PLATFORMENDINPUT() {
-  if (InputInBlocks && InputPos < InputLen) SYSUNREAD(InputLen - InputPos);
-  InputInBlocks = false;
-  InputLen = InputPos = 0;
+  if (gInputInBlocks && gInputPos < gInputLen) SYSUNREAD(gInputLen - gInputPos);
+  gInputInBlocks = false;
+  gInputLen = gInputPos = 0;
 }
 
 void PLATFORMDRAW(const char *Bytes, size_t Len) {
@@ -176,13 +176,13 @@ struct CommonOutput {
   char Hidden[kPathBytes + 8];  // the name it was made under
   char Keep[kPathBytes + 8];
 };
-static CommonOutput Files[kSysFiles];
+static CommonOutput gFiles[kSysFiles];
 // The files are finished: the hold is kept from then on, so that nothing
 // that arrives can end the run otherwise than as it chose.
-static bool FilesFinished;
+static bool gFilesFinished;
 
-static CommonOutput *FILEOF(int File) { return &Files[File - kPlatformFile]; }
-static int STREAMOF(const CommonOutput *F) { return kPlatformFile + static_cast<int>(F - Files); }
+static CommonOutput *FILEOF(int File) { return &gFiles[File - kPlatformFile]; }
+static int STREAMOF(const CommonOutput *F) { return kPlatformFile + static_cast<int>(F - gFiles); }
 
 static const char *const kOwnInput = "it is standard input";
 static const char *const kAppendOnly = "its folder is append-only: a file made there could not be removed";
@@ -228,7 +228,7 @@ static bool REFUSEDREADONLY() {
 // same name in the same folder, both yet to be made. Two files by one name
 // would leave one of them, and a status that says both were made.
 static bool TAKENBYOTHER(const CommonOutput *F, const SysFile *Named, const SysFolder *Folder, const char *Name) {
-  for (const CommonOutput &Other : Files) {
+  for (const CommonOutput &Other : gFiles) {
     if (&Other == F || !Other.Open) continue;
     if (Other.Standard && ISSTANDARDOUTPUT(Named)) return true;
     // The earlier file at a name the other replaces is asked again: another
@@ -405,7 +405,7 @@ static void FILEANEW(CommonOutput *F) {
   F->Unfinished = false;
   F->Target[0] = F->Hidden[0] = 0;
   F->Folder = SysFolder{};
-  FilesFinished = false;
+  gFilesFinished = false;
 }
 
 bool PLATFORMCREATEFILE(int File, const char *Path) {
@@ -458,7 +458,7 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
 // Whether a file written beside its name follows F's, to be put in place
 // after it.
 static bool RENAMEFOLLOWS(const CommonOutput *F) {
-  for (const CommonOutput *Next = F + 1; Next < Files + kSysFiles; Next++)
+  for (const CommonOutput *Next = F + 1; Next < gFiles + kSysFiles; Next++)
     if (Next->Renames) return true;
   return false;
 }
@@ -473,20 +473,20 @@ static void DROPKEEP(CommonOutput *F) {
 }
 
 // What a failed pair left where (PLATFORMLEFT).
-static PlatformLeft Left;
-static const CommonOutput *LeftFile;
+static PlatformLeft gLeft;
+static const CommonOutput *gLeftFile;
 
 static void LEAVE(const CommonOutput *F, PlatformLeft How) {
-  Left = How;
-  LeftFile = F;
+  gLeft = How;
+  gLeftFile = F;
 }
 
 PlatformLeft PLATFORMLEFT(int *File, const char **EarlierAt) {
-  if (Left != kPlatformTakenBack) {
-    *File = STREAMOF(LeftFile);
-    *EarlierAt = LeftFile->Keep;
+  if (gLeft != kPlatformTakenBack) {
+    *File = STREAMOF(gLeftFile);
+    *EarlierAt = gLeftFile->Keep;
   }
-  return Left;
+  return gLeft;
 }
 
 // F put in its place; false with the system's words. With Keep, its earlier
@@ -552,15 +552,15 @@ static void TAKEBACK(CommonOutput *F) {
 // the one that failed in *Failed, every one put in place before it taken
 // back.
 static PlatformClosed PLACEALL(int *Failed) {
-  CommonOutput *F = Files;
+  CommonOutput *F = gFiles;
   PlatformClosed Closed = kPlatformFinished;
-  for (; F < Files + kSysFiles; F++) {
+  for (; F < gFiles + kSysFiles; F++) {
     if (!F->Renames) continue;
     const int File = STREAMOF(F);
     // A name that the file system takes for one put in place already
     // (another case of the same letters) would replace it.
     bool Taken = false;
-    for (const CommonOutput *Before = Files; Before < F; Before++) {
+    for (const CommonOutput *Before = gFiles; Before < F; Before++) {
       if (!Before->Renames) continue;
       const SysFile There = SYSLOOKUPAT(File, F->Target);
       Taken = Taken || SAMEFILE(&There, &Before->Id);
@@ -573,11 +573,11 @@ static PlatformClosed PLACEALL(int *Failed) {
   }
   if (Closed != kPlatformFinished) {
     *Failed = STREAMOF(F);
-    for (CommonOutput *Before = F; Before-- > Files;)
+    for (CommonOutput *Before = F; Before-- > gFiles;)
       if (Before->Renames) TAKEBACK(Before);
     return Closed;
   }
-  for (CommonOutput &Placed : Files)
+  for (CommonOutput &Placed : gFiles)
     if (Placed.Renames) DROPKEEP(&Placed);
   return Closed;
 }
@@ -588,8 +588,8 @@ static PlatformClosed PLACEALL(int *Failed) {
 // the wait, or nullptr; a folder that takes no lock goes without.
 constexpr int kPairWaitMs = 30000;
 static const char *const kPairBusy = "another run held its folder for 30 seconds";
-static CommonOutput *LockedFolders[kSysFiles];
-static int LockedCount;
+static CommonOutput *gLockedFolders[kSysFiles];
+static int gLockedCount;
 
 static bool FOLDERBEFORE(const CommonOutput *A, const CommonOutput *B) {
   return A->Folder.Device != B->Folder.Device ? A->Folder.Device < B->Folder.Device
@@ -599,7 +599,7 @@ static bool FOLDERBEFORE(const CommonOutput *A, const CommonOutput *B) {
 static CommonOutput *LOCKFOLDERS() {
   CommonOutput *Order[kSysFiles];
   int Count = 0;
-  for (CommonOutput &F : Files)
+  for (CommonOutput &F : gFiles)
     if (F.Renames) Order[Count++] = &F;
   if (Count < 2) return nullptr;
   std::sort(Order, Order + Count, FOLDERBEFORE);
@@ -607,19 +607,19 @@ static CommonOutput *LOCKFOLDERS() {
     if (i > 0 && !FOLDERBEFORE(Order[i - 1], Order[i])) continue;
     const SysLock Lock = SYSLOCK(STREAMOF(Order[i]), kPairWaitMs);
     if (Lock == kSysLockBusy) return Order[i];
-    if (Lock == kSysLocked) LockedFolders[LockedCount++] = Order[i];
+    if (Lock == kSysLocked) gLockedFolders[gLockedCount++] = Order[i];
   }
   return nullptr;
 }
 
 static void UNLOCKFOLDERS() {
-  while (LockedCount > 0) SYSUNLOCK(STREAMOF(LockedFolders[--LockedCount]));
+  while (gLockedCount > 0) SYSUNLOCK(STREAMOF(gLockedFolders[--gLockedCount]));
 }
 
 PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   *Failed = kPlatformFile;
-  Left = kPlatformTakenBack;
-  for (CommonOutput &F : Files) F.Renames = F.Open && F.Target[0] != 0;
+  gLeft = kPlatformTakenBack;
+  for (CommonOutput &F : gFiles) F.Renames = F.Open && F.Target[0] != 0;
   // A pair waits first for every other run's pair in its folders, with
   // every signal still free: one that ends the wait leaves nothing, as
   // before the closes.
@@ -631,7 +631,7 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
   PlatformClosed Closed = kPlatformFinished;
   // Every file closed, whatever another's close says; standard output is
   // left open, for whatever the run writes there next.
-  for (CommonOutput &F : Files) {
+  for (CommonOutput &F : gFiles) {
     if (!F.Open) continue;
     F.Open = false;
     if (!F.Standard && !SYSCLOSE(STREAMOF(&F)) && Closed == kPlatformFinished) {
@@ -651,13 +651,13 @@ PlatformClosed PLATFORMCLOSEFILES(int *Failed) {
     SYSFREE();
     return Closed;
   }
-  for (CommonOutput &F : Files) F.Unfinished = false;
-  FilesFinished = true;
+  for (CommonOutput &F : gFiles) F.Unfinished = false;
+  gFilesFinished = true;
   return Closed;
 }
 
 void PLATFORMDISCARDHELD() {
-  for (CommonOutput &F : Files) {
+  for (CommonOutput &F : gFiles) {
     F.Open = false;
     if (!F.Unfinished) continue;
     F.Unfinished = false;
@@ -668,7 +668,7 @@ void PLATFORMDISCARDHELD() {
 
 void PLATFORMDISCARDFILE() {
   // Finished, the files are not ours to remove, and the hold is already ours.
-  if (FilesFinished) return;
+  if (gFilesFinished) return;
   SYSHOLD();
   PLATFORMDISCARDHELD();
   SYSFREE();
@@ -678,23 +678,23 @@ void PLATFORMDISCARDFILE() {
 
 // What stands of the progress at standard error's cursor: its text, and its
 // columns (0: nothing), which a signal's handler reads.
-static char ProgressText[kPlatformProgressMax];
-static std::atomic<size_t> ProgressColumns;
+static char gProgressText[kPlatformProgressMax];
+static std::atomic<size_t> gProgressColumns;
 
 unsigned long long PLATFORMMILLISECONDS() { return SYSMILLISECONDS(); }
 
 bool PLATFORMPROGRESSROOM() {
-  if (!StderrTerminal || !SYSFOREGROUND()) return false;
+  if (!gStderrTerminal || !SYSFOREGROUND()) return false;
   // Drawn among a file's own lines on a terminal, it would be mixed into them.
-  for (const CommonOutput &F : Files)
+  for (const CommonOutput &F : gFiles)
     if (F.Open && SYSFILETERMINAL(STREAMOF(&F))) return false;
   return true;
 }
 
 void PLATFORMSHOWPROGRESS(const char *Text, size_t Len) {
   Len = std::min(Len, kPlatformProgressMax);
-  const size_t Shown = ProgressColumns;
-  if (Shown == Len && std::memcmp(ProgressText, Text, Len) == 0) return;
+  const size_t Shown = gProgressColumns;
+  if (Shown == Len && std::memcmp(gProgressText, Text, Len) == 0) return;
   // The text, spaces over the rest of what stood there, and back to where
   // it began, in one write.
   const size_t Width = std::max(Len, Shown);
@@ -705,13 +705,13 @@ void PLATFORMSHOWPROGRESS(const char *Text, size_t Len) {
   // Drawn and told together: a signal's handler finds both or neither.
   SYSHOLD();
   SYSWRITE(kPlatformStderr, Draw, 2 * Width);
-  std::memcpy(ProgressText, Text, Len);
-  ProgressColumns = Width;
+  std::memcpy(gProgressText, Text, Len);
+  gProgressColumns = Width;
   SYSFREE();
 }
 
 void PLATFORMERASEHELD() {
-  const size_t Shown = ProgressColumns.exchange(0);
+  const size_t Shown = gProgressColumns.exchange(0);
   if (Shown == 0) return;
   char Erase[2 * kPlatformProgressMax];
   std::memset(Erase, ' ', Shown);
@@ -720,9 +720,9 @@ void PLATFORMERASEHELD() {
 }
 
 void PLATFORMHIDEPROGRESS() {
-  if (ProgressColumns == 0) return;
+  if (gProgressColumns == 0) return;
   // Finished, the files keep the hold for good, and it is already ours.
-  if (FilesFinished) {
+  if (gFilesFinished) {
     PLATFORMERASEHELD();
     return;
   }

@@ -16,10 +16,10 @@ struct MemoryStream {
   size_t Len;
   size_t Cap;
 };
-static MemoryStream Memory[kPlatformHeader + 1];
+static MemoryStream gMemory[kPlatformHeader + 1];
 
 bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
-  MemoryStream *M = &Memory[Stream];
+  MemoryStream *M = &gMemory[Stream];
   if (M->Cap - M->Len < Len) {
     // Doubled, so that a file of any size is copied a few times at most.
     size_t Cap = M->Cap < 4096 ? 4096 : M->Cap;
@@ -35,11 +35,11 @@ bool PLATFORMWRITE(int Stream, const char *Bytes, size_t Len) {
 }
 
 bool PLATFORMCREATEFILE(int File, const char *) {
-  Memory[File].Len = 0;
+  gMemory[File].Len = 0;
   return true;
 }
 
-void PLATFORMOPENSTDOUT(int File) { Memory[File].Len = 0; }
+void PLATFORMOPENSTDOUT(int File) { gMemory[File].Len = 0; }
 
 PlatformClosed PLATFORMCLOSEFILES(int *) { return kPlatformFinished; }
 
@@ -53,8 +53,8 @@ void PLATFORMABORT(int) { __builtin_trap(); }
 // bytes of the mesh's file, or with Header of the header's, written since
 // its open; valid until the next write to it.
 extern "C" const char *PLATFORMMEMORYBYTES(bool Header) {
-  return Memory[Header ? kPlatformHeader : kPlatformFile].Bytes;
+  return gMemory[Header ? kPlatformHeader : kPlatformFile].Bytes;
 }
 extern "C" size_t PLATFORMMEMORYLENGTH(bool Header) {
-  return Memory[Header ? kPlatformHeader : kPlatformFile].Len;
+  return gMemory[Header ? kPlatformHeader : kPlatformFile].Len;
 }

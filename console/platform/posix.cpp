@@ -47,32 +47,32 @@
 #include "platform.h"
 #include "system.h"
 
-// The terminal: its settings as found and the tool's own mode. ModeSet says
-// the tool's mode is on now; Wanted that the dialogue is not over, so a
+// The terminal: its settings as found and the tool's own mode. gModeSet says
+// the tool's mode is on now; gWanted that the dialogue is not over, so a
 // continue after a stop takes the terminal again.
-static termios Found, Mode;
-static volatile sig_atomic_t ModeSet, Wanted;
-static volatile sig_atomic_t Continued;
-static bool Utf8;
-static int EchoFd = -1;
+static termios gFound, gMode;
+static volatile sig_atomic_t gModeSet, gWanted;
+static volatile sig_atomic_t gContinued;
+static bool gUtf8;
+static int gEchoFd = -1;
 // Bytes already queued when the tool took the terminal: typed into its
 // normal mode, which turned each Enter into LF. Where they cannot be
-// counted, they are read at the start into Early.
-static int TypedAhead;
+// counted, they are read at the start into gEarly.
+static int gTypedAhead;
 #if !SPHEREGEN_HAVE_FIONREAD
-static unsigned char Early[4096];
-static int EarlyLen, EarlyPos;
+static unsigned char gEarly[4096];
+static int gEarlyLen, gEarlyPos;
 #endif
 
 // Why the last call failed.
-static const char *Reason = "";
+static const char *gSysReason = "";
 
 static bool ERRNOFAILS() {
-  Reason = std::strerror(errno);
+  gSysReason = std::strerror(errno);
   return false;
 }
 
-const char *SYSREASON() { return Reason; }
+const char *SYSREASON() { return gSysReason; }
 
 // Every catchable signal whose default ends the process: each gives the
 // terminal back and removes an unfinished file first. A crash signal runs
@@ -96,37 +96,37 @@ static const int kSignals[] = {
     SIGLOST,
 #endif
 };
-static sigset_t Handled;   // the signals above that the tool handles, and TSTP
-static sigset_t StopKeys;  // TSTP and CONT: taken only while waiting for a key
-static bool StopHandled;
-static char AltStack[1 << 16];
+static sigset_t gHandled;   // the signals above that the tool handles, and TSTP
+static sigset_t gStopKeys;  // TSTP and CONT: taken only while waiting for a key
+static bool gStopHandled;
+static char gAltStack[1 << 16];
 
 // The terminal's settings put back, the dialogue not yet over.
 static void RESTOREMODE() {
-  if (ModeSet) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &Found);
-    ModeSet = 0;
+  if (gModeSet) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &gFound);
+    gModeSet = 0;
   }
 }
 
 // Whoever had the terminal while the run was stopped (a shell, after a
 // SIGSTOP that could not be caught) may have set it back: it is set anew.
 static void TAKEMODE() {
-  if (Wanted && tcsetattr(STDIN_FILENO, TCSANOW, &Mode) == 0) ModeSet = 1;
+  if (gWanted && tcsetattr(STDIN_FILENO, TCSANOW, &gMode) == 0) gModeSet = 1;
 }
 
 static void LATESTOPS();
 
 void SYSGIVEBACK() {
-  Wanted = 0;
+  gWanted = 0;
   RESTOREMODE();
   // The dialogue is over: a stop is an ordinary stop from here on, but for
   // what the run draws on standard error, which it erases first.
-  if (StopHandled) {
+  if (gStopHandled) {
     LATESTOPS();
-    StopHandled = false;
+    gStopHandled = false;
   }
-  sigprocmask(SIG_UNBLOCK, &StopKeys, nullptr);
+  sigprocmask(SIG_UNBLOCK, &gStopKeys, nullptr);
 }
 
 // After the dialogue: the progress erased, then stopped as the system's
@@ -149,7 +149,7 @@ static void ONLATESTOP(int) {
 static void LATESTOPS() {
   struct sigaction Action = {};
   Action.sa_flags = SA_RESTART;
-  Action.sa_mask = Handled;
+  Action.sa_mask = gHandled;
   Action.sa_handler = ONLATESTOP;
   sigaction(SIGTSTP, &Action, nullptr);
 }
@@ -199,7 +199,7 @@ static void STOPNOW(bool Raise) {
   sigaction(SIGCONT, &Action, nullptr);
   Action.sa_handler = ONCONTINUE;
   sigaction(SIGCONT, &Action, nullptr);
-  Continued = 1;
+  gContinued = 1;
 }
 
 static void ONSTOP(int) {
@@ -210,14 +210,14 @@ static void ONSTOP(int) {
   // hold for good, as a stop discards a continue still waiting.
   sigset_t Pending;
   if (sigpending(&Pending) == 0 && sigismember(&Pending, SIGCONT) == 1) {
-    Continued = 1;
+    gContinued = 1;
   } else {
     STOPNOW(true);
   }
   errno = Saved;
 }
 
-static void ONCONTINUE(int) { Continued = 1; }
+static void ONCONTINUE(int) { gContinued = 1; }
 
 // A descriptor of the tool's own, above the standard three: with one of those
 // closed, a file the tool opens must not take its number (the mesh would go
@@ -237,33 +237,33 @@ static bool SAMETERMINAL(int A, int B) {
 }
 
 static void SETMODE() {
-  if (tcgetattr(STDIN_FILENO, &Found) != 0) return;
+  if (tcgetattr(STDIN_FILENO, &gFound) != 0) return;
   // What was typed before now passed through the found settings: there, an
   // Enter became LF when they turn CR into LF.
-  const bool Translated = (Found.c_iflag & ICRNL) && !(Found.c_iflag & IGNCR);
+  const bool Translated = (gFound.c_iflag & ICRNL) && !(gFound.c_iflag & IGNCR);
 #if SPHEREGEN_HAVE_FIONREAD
   int Queued = 0;
-  if (Translated && ioctl(STDIN_FILENO, FIONREAD, &Queued) == 0) TypedAhead = Queued;
+  if (Translated && ioctl(STDIN_FILENO, FIONREAD, &Queued) == 0) gTypedAhead = Queued;
 #endif
-  Mode = Found;
-  Mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  Mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK);
-  Mode.c_cc[VTIME] = 0;
-  Wanted = 1;
+  gMode = gFound;
+  gMode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  gMode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK);
+  gMode.c_cc[VTIME] = 0;
+  gWanted = 1;
 #if !SPHEREGEN_HAVE_FIONREAD
   // Uncounted, what waits is read now: with VMIN 0 a read takes what is
   // there and returns.
-  Mode.c_cc[VMIN] = 0;
+  gMode.c_cc[VMIN] = 0;
   TAKEMODE();
-  for (ssize_t Got; ModeSet && EarlyLen < static_cast<int>(sizeof Early) &&
-                    (Got = read(STDIN_FILENO, Early + EarlyLen, sizeof Early - static_cast<size_t>(EarlyLen))) > 0;)
-    EarlyLen += static_cast<int>(Got);
-  TypedAhead = Translated ? EarlyLen : 0;
+  for (ssize_t Got; gModeSet && gEarlyLen < static_cast<int>(sizeof gEarly) &&
+                    (Got = read(STDIN_FILENO, gEarly + gEarlyLen, sizeof gEarly - static_cast<size_t>(gEarlyLen))) > 0;)
+    gEarlyLen += static_cast<int>(Got);
+  gTypedAhead = Translated ? gEarlyLen : 0;
 #endif
-  Mode.c_cc[VMIN] = 1;
+  gMode.c_cc[VMIN] = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead are the user's and must stay.
   TAKEMODE();
-  Wanted = ModeSet;
+  gWanted = gModeSet;
 }
 
 // Echo goes to the terminal itself: standard input when it was opened for
@@ -271,11 +271,11 @@ static void SETMODE() {
 static void OPENECHO() {
   const int Access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
   if (Access == O_RDWR || Access == O_WRONLY) {
-    EchoFd = STDIN_FILENO;
+    gEchoFd = STDIN_FILENO;
     return;
   }
   const char *Name = ttyname(STDIN_FILENO);
-  EchoFd = Name ? ABOVESTANDARD(open(Name, O_WRONLY | O_NOCTTY | O_CLOEXEC)) : -1;
+  gEchoFd = Name ? ABOVESTANDARD(open(Name, O_WRONLY | O_NOCTTY | O_CLOEXEC)) : -1;
 }
 
 static bool IGNOREDATSTART(int Signal) {
@@ -286,39 +286,39 @@ static bool IGNOREDATSTART(int Signal) {
 // A signal ignored when the run started stays ignored (nohup).
 static void STARTSIGNALS() {
   stack_t Stack = {};
-  Stack.ss_sp = AltStack;
-  Stack.ss_size = sizeof AltStack;
+  Stack.ss_sp = gAltStack;
+  Stack.ss_size = sizeof gAltStack;
   sigaltstack(&Stack, nullptr);
-  sigemptyset(&Handled);
+  sigemptyset(&gHandled);
   for (int Signal : kSignals)
-    if (!IGNOREDATSTART(Signal)) sigaddset(&Handled, Signal);
+    if (!IGNOREDATSTART(Signal)) sigaddset(&gHandled, Signal);
 #ifdef SIGRTMIN
   for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; Signal++)
-    if (!IGNOREDATSTART(Signal)) sigaddset(&Handled, Signal);
+    if (!IGNOREDATSTART(Signal)) sigaddset(&gHandled, Signal);
 #endif
-  StopHandled = !IGNOREDATSTART(SIGTSTP);
-  sigemptyset(&StopKeys);
-  sigaddset(&StopKeys, SIGTSTP);
-  sigaddset(&StopKeys, SIGCONT);
+  gStopHandled = !IGNOREDATSTART(SIGTSTP);
+  sigemptyset(&gStopKeys);
+  sigaddset(&gStopKeys, SIGTSTP);
+  sigaddset(&gStopKeys, SIGCONT);
 
   struct sigaction Action = {};
   Action.sa_handler = ONSIGNAL;
   Action.sa_flags = SA_RESETHAND | SA_ONSTACK;
   // One handler at a time: a second signal waits, and ends us once the
   // first one's handler lets it through.
-  Action.sa_mask = Handled;
+  Action.sa_mask = gHandled;
   sigaddset(&Action.sa_mask, SIGTSTP);
   for (int Signal = 1; Signal < NSIG; Signal++)
-    if (sigismember(&Handled, Signal) == 1) sigaction(Signal, &Action, nullptr);
+    if (sigismember(&gHandled, Signal) == 1) sigaction(Signal, &Action, nullptr);
   // These two return: a call they break into goes on (the wait for a key
-  // is broken off all the same, and sees Continued).
+  // is broken off all the same, and sees gContinued).
   struct sigaction Stop = {};
   Stop.sa_flags = SA_RESTART;
   sigfillset(&Stop.sa_mask);
-  if (StopHandled) {
+  if (gStopHandled) {
     Stop.sa_handler = ONSTOP;
     sigaction(SIGTSTP, &Stop, nullptr);
-    sigaddset(&Handled, SIGTSTP);
+    sigaddset(&gHandled, SIGTSTP);
   }
   Stop.sa_handler = ONCONTINUE;
   sigaction(SIGCONT, &Stop, nullptr);
@@ -341,9 +341,9 @@ bool SYSONKEYBOARD(int Which) { return SAMETERMINAL(STDIN_FILENO, Which); }
 void SYSTAKEKEYBOARD() {
   // Characters are measured as the user's locale has them.
   std::setlocale(LC_CTYPE, "");
-  Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  gUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // A stop or a continue is taken while the tool waits for a key.
-  sigprocmask(SIG_BLOCK, &StopKeys, nullptr);
+  sigprocmask(SIG_BLOCK, &gStopKeys, nullptr);
   OPENECHO();
   SETMODE();
 }
@@ -392,8 +392,8 @@ static int WAITKEY(int TimeoutMs, const sigset_t *Waiting) {
 // The terminal's next byte, or one of those read at the start.
 static ssize_t READKEY(unsigned char *Byte) {
 #if !SPHEREGEN_HAVE_FIONREAD
-  if (EarlyPos < EarlyLen) {
-    *Byte = Early[EarlyPos++];
+  if (gEarlyPos < gEarlyLen) {
+    *Byte = gEarly[gEarlyPos++];
     return 1;
   }
 #endif
@@ -406,16 +406,16 @@ SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
   sigdelset(&Waiting, SIGTSTP);
   sigdelset(&Waiting, SIGCONT);
   for (;;) {
-    if (Continued) {
-      Continued = 0;
-      if (Wanted) {
+    if (gContinued) {
+      gContinued = 0;
+      if (gWanted) {
         // Continued in the background, this waits for the foreground.
         TAKEMODE();
         return kSysRedraw;
       }
     }
 #if !SPHEREGEN_HAVE_FIONREAD
-    const bool Waits = EarlyPos == EarlyLen;
+    const bool Waits = gEarlyPos == gEarlyLen;
 #else
     const bool Waits = true;
 #endif
@@ -430,15 +430,15 @@ SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
       if (Got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     }
     if (Got == 1) {
-      if (TypedAhead > 0) {
-        TypedAhead--;
+      if (gTypedAhead > 0) {
+        gTypedAhead--;
         if (*Byte == '\n') *Byte = '\r';
       }
       return kSysByte;
     }
     // In the tool's mode a terminal has no end of input: nothing more will
     // come from it.
-    return Wanted ? kSysGone : kSysEnded;
+    return gWanted ? kSysGone : kSysEnded;
   }
 }
 
@@ -464,7 +464,7 @@ static bool WRITEFD(int Fd, const char *Bytes, size_t Len) {
     const ssize_t Put = write(Fd, Bytes, Len);
     if (Put < 0 && errno == EINTR) continue;
     if (Put <= 0) {
-      Reason = std::strerror(Put < 0 ? errno : EIO);
+      gSysReason = std::strerror(Put < 0 ? errno : EIO);
       return false;
     }
     Bytes += Put;
@@ -483,27 +483,27 @@ struct PosixOutput {
   long NameMax;
   char FileName[PATH_MAX];
 };
-static int FileFds[kSysFiles] = {-1, -1};
-static int FolderFds[kSysFiles] = {-1, -1};
-static PosixOutput Outputs[kSysFiles];
+static int gFileFds[kSysFiles] = {-1, -1};
+static int gFolderFds[kSysFiles] = {-1, -1};
+static PosixOutput gOutputs[kSysFiles];
 
-static PosixOutput *POSIXOUT(int File) { return &Outputs[File - kPlatformFile]; }
-static int &FILEFD(int File) { return FileFds[File - kPlatformFile]; }
-static int &FOLDERFD(int File) { return FolderFds[File - kPlatformFile]; }
+static PosixOutput *POSIXOUT(int File) { return &gOutputs[File - kPlatformFile]; }
+static int &FILEFD(int File) { return gFileFds[File - kPlatformFile]; }
+static int &FOLDERFD(int File) { return gFolderFds[File - kPlatformFile]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
   return WRITEFD(Stream == kPlatformFile || Stream == kPlatformHeader ? FILEFD(Stream) : Stream, Bytes, Len);
 }
 
 void SYSDRAW(const char *Bytes, size_t Len) {
-  if (EchoFd >= 0) WRITEFD(EchoFd, Bytes, Len);
+  if (gEchoFd >= 0) WRITEFD(gEchoFd, Bytes, Len);
 }
 
-int SYSCOLUMNS(unsigned long CodePoint) { return Utf8 ? wcwidth(static_cast<wchar_t>(CodePoint)) : -1; }
+int SYSCOLUMNS(unsigned long CodePoint) { return gUtf8 ? wcwidth(static_cast<wchar_t>(CodePoint)) : -1; }
 
 int SYSWIDTH() {
   winsize Size = {};
-  return EchoFd >= 0 && ioctl(EchoFd, TIOCGWINSZ, &Size) == 0 ? Size.ws_col : 0;
+  return gEchoFd >= 0 && ioctl(gEchoFd, TIOCGWINSZ, &Size) == 0 ? Size.ws_col : 0;
 }
 
 // ---- The file ----
@@ -863,8 +863,8 @@ bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(FOLDERFD(File), N
 
 // Each output file's lock on its folder: the descriptor that holds it (the
 // folder's own, or the file made for fcntl's lock); -1 for none.
-static int LockFds[kSysFiles] = {-1, -1};
-static int &LOCKFD(int File) { return LockFds[File - kPlatformFile]; }
+static int gLockFds[kSysFiles] = {-1, -1};
+static int &LOCKFD(int File) { return gLockFds[File - kPlatformFile]; }
 
 // The lock tried again and again until Deadline: each wait twice the one
 // before, up to a twentieth of a second. False once Deadline has passed.
@@ -963,15 +963,15 @@ static void RELEASELOCKS() {
   for (int File = kPlatformFile; File < kPlatformFile + kSysFiles; File++) SYSUNLOCK(File);
 }
 
-static sigset_t BeforeHold;
+static sigset_t gBeforeHold;
 
-void SYSHOLD() { sigprocmask(SIG_BLOCK, &Handled, &BeforeHold); }
-void SYSFREE() { sigprocmask(SIG_SETMASK, &BeforeHold, nullptr); }
+void SYSHOLD() { sigprocmask(SIG_BLOCK, &gHandled, &gBeforeHold); }
+void SYSFREE() { sigprocmask(SIG_SETMASK, &gBeforeHold, nullptr); }
 
 // ---- The ways out ----
 
 bool SYSSTOP() {
-  if (!StopHandled || !ModeSet) return false;
+  if (!gStopHandled || !gModeSet) return false;
   // The whole job stops, as it does for the system's own stop key: a
   // program waiting for the tool in the same job (make, a script) stops too,
   // and the shell takes the terminal back. The tool stops with it, in this

@@ -44,47 +44,47 @@
 #define STATUS_CONTROL_C_EXIT 0xC000013AL
 #endif
 
-static HANDLE In = INVALID_HANDLE_VALUE, Out = INVALID_HANDLE_VALUE, Err = INVALID_HANDLE_VALUE;
-static bool StdoutConsole, StderrConsole;
+static HANDLE gIn = INVALID_HANDLE_VALUE, gOut = INVALID_HANDLE_VALUE, gErr = INVALID_HANDLE_VALUE;
+static bool gStdoutConsole, gStderrConsole;
 
 // The console's screen buffer that the echo is drawn on, and the modes found.
-static HANDLE Echo = INVALID_HANDLE_VALUE;
-static DWORD FoundInMode, FoundEchoMode;
-static volatile LONG InModeSet, EchoModeSet;
+static HANDLE gEcho = INVALID_HANDLE_VALUE;
+static DWORD gFoundInMode, gFoundEchoMode;
+static volatile LONG gInModeSet, gEchoModeSet;
 
 // The hold: taken while an output file is created, closed or removed, so a
 // control event never finds it half done.
-static SRWLOCK Hold = SRWLOCK_INIT;
+static SRWLOCK gHold = SRWLOCK_INIT;
 // Set by the first way out taken; any later one waits for it to finish.
-static volatile LONG Leaving;
-static HANDLE MainThread;
+static volatile LONG gLeaving;
+static HANDLE gMainThread;
 
-static char Reason[512];
+static char gSysReason[512];
 
 static void SETREASON(DWORD Code) {
   WCHAR Text[256];
   const DWORD Len = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
                                    Text, sizeof Text / sizeof Text[0], nullptr);
-  int Got = Len > 0 ? WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Len), Reason,
-                                          static_cast<int>(sizeof Reason) - 1,
+  int Got = Len > 0 ? WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Len), gSysReason,
+                                          static_cast<int>(sizeof gSysReason) - 1,
                                           nullptr, nullptr)
                     : 0;
   // The system's words end in a full stop and a line end; strerror's end in neither.
-  while (Got > 0 && (Reason[Got - 1] == '\r' || Reason[Got - 1] == '\n' || Reason[Got - 1] == ' ' ||
-                     Reason[Got - 1] == '.'))
+  while (Got > 0 && (gSysReason[Got - 1] == '\r' || gSysReason[Got - 1] == '\n' || gSysReason[Got - 1] == ' ' ||
+                     gSysReason[Got - 1] == '.'))
     Got--;
   if (Got == 0) {
     const char Words[] = "Windows error ";
-    for (Got = 0; Words[Got] != 0; Got++) Reason[Got] = Words[Got];
+    for (Got = 0; Words[Got] != 0; Got++) gSysReason[Got] = Words[Got];
     char Digits[10];
     int Count = 0;
     do {
       Digits[Count++] = static_cast<char>('0' + Code % 10);
       Code /= 10;
     } while (Code > 0);
-    while (Count > 0) Reason[Got++] = Digits[--Count];
+    while (Count > 0) gSysReason[Got++] = Digits[--Count];
   }
-  Reason[Got] = 0;
+  gSysReason[Got] = 0;
 }
 
 static bool WINDOWSFAILS(DWORD Code) {
@@ -92,17 +92,17 @@ static bool WINDOWSFAILS(DWORD Code) {
   return false;
 }
 
-const char *SYSREASON() { return Reason; }
+const char *SYSREASON() { return gSysReason; }
 
 void SYSGIVEBACK() {
-  if (InterlockedExchange(&InModeSet, 0)) SetConsoleMode(In, FoundInMode);
-  if (InterlockedExchange(&EchoModeSet, 0)) SetConsoleMode(Echo, FoundEchoMode);
+  if (InterlockedExchange(&gInModeSet, 0)) SetConsoleMode(gIn, gFoundInMode);
+  if (InterlockedExchange(&gEchoModeSet, 0)) SetConsoleMode(gEcho, gFoundEchoMode);
 }
 
 // Every way out starts here; a second one, from another thread, waits for
 // the first to end the process.
 void SYSENDBEGINS() {
-  if (InterlockedExchange(&Leaving, 1)) Sleep(INFINITE);
+  if (InterlockedExchange(&gLeaving, 1)) Sleep(INFINITE);
 }
 
 static BOOL WINAPI ONCONTROL(DWORD Event) {
@@ -112,13 +112,13 @@ static BOOL WINAPI ONCONTROL(DWORD Event) {
   // hold for good, and the run ends as the main thread ends it.
   SYSHOLD();
   // The main thread took a way out already: it needs the hold to end.
-  if (InterlockedExchange(&Leaving, 1)) {
+  if (InterlockedExchange(&gLeaving, 1)) {
     SYSFREE();
     Sleep(INFINITE);
   }
   // The main thread held where it stands, the way out is this thread's, in
   // the one order: the console given back, the unfinished files removed.
-  if (MainThread) SuspendThread(MainThread);
+  if (gMainThread) SuspendThread(gMainThread);
   PLATFORMERASEHELD();
   SYSGIVEBACK();
   PLATFORMDISCARDHELD();
@@ -132,48 +132,48 @@ static bool ISCONSOLE(HANDLE H) {
 }
 
 static void SETMODES() {
-  if (GetConsoleMode(In, &FoundInMode)) {
-    const DWORD Mode = FoundInMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
-                                                         ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT |
-                                                         ENABLE_VIRTUAL_TERMINAL_INPUT);
+  if (GetConsoleMode(gIn, &gFoundInMode)) {
+    const DWORD Mode = gFoundInMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                          ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT |
+                                                          ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     // Setting a mode flushes nothing: keys typed ahead stay.
-    if (SetConsoleMode(In, Mode)) InModeSet = 1;
+    if (SetConsoleMode(gIn, Mode)) gInModeSet = 1;
   }
-  if (Echo != INVALID_HANDLE_VALUE && GetConsoleMode(Echo, &FoundEchoMode)) {
-    const DWORD Mode = FoundEchoMode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+  if (gEcho != INVALID_HANDLE_VALUE && GetConsoleMode(gEcho, &gFoundEchoMode)) {
+    const DWORD Mode = gFoundEchoMode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
     // A character in the last column waits there to wrap, as on a terminal;
     // a console too old for that wraps at once.
-    if (SetConsoleMode(Echo, Mode | DISABLE_NEWLINE_AUTO_RETURN) || SetConsoleMode(Echo, Mode)) EchoModeSet = 1;
+    if (SetConsoleMode(gEcho, Mode | DISABLE_NEWLINE_AUTO_RETURN) || SetConsoleMode(gEcho, Mode)) gEchoModeSet = 1;
   }
 }
 
 // The standard handles, taken once: at the start, or at the first write
 // when that comes before it (--help).
-static bool HandlesTaken;
+static bool gHandlesTaken;
 static void TAKEHANDLES() {
-  if (HandlesTaken) return;
-  HandlesTaken = true;
-  In = GetStdHandle(STD_INPUT_HANDLE);
-  Out = GetStdHandle(STD_OUTPUT_HANDLE);
-  Err = GetStdHandle(STD_ERROR_HANDLE);
-  StdoutConsole = ISCONSOLE(Out);
-  StderrConsole = ISCONSOLE(Err);
+  if (gHandlesTaken) return;
+  gHandlesTaken = true;
+  gIn = GetStdHandle(STD_INPUT_HANDLE);
+  gOut = GetStdHandle(STD_OUTPUT_HANDLE);
+  gErr = GetStdHandle(STD_ERROR_HANDLE);
+  gStdoutConsole = ISCONSOLE(gOut);
+  gStderrConsole = ISCONSOLE(gErr);
 }
 
 void SYSSTART() {
   TAKEHANDLES();
-  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, THREAD_SUSPEND_RESUME,
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &gMainThread, THREAD_SUSPEND_RESUME,
                   FALSE, 0);
   SetConsoleCtrlHandler(ONCONTROL, TRUE);
 }
 
-bool SYSTERMINAL(int Which) { return Which == 0 ? ISCONSOLE(In) : Which == 1 ? StdoutConsole : StderrConsole; }
+bool SYSTERMINAL(int Which) { return Which == 0 ? ISCONSOLE(gIn) : Which == 1 ? gStdoutConsole : gStderrConsole; }
 // A process has one console: standard output on a console is on the keyboard's.
 bool SYSONKEYBOARD(int Which) { return SYSTERMINAL(Which); }
 
 void SYSTAKEKEYBOARD() {
   // Echo goes to the console itself, wherever standard output goes.
-  Echo = StdoutConsole ? Out
+  gEcho = gStdoutConsole ? gOut
                        : CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
   SETMODES();
@@ -183,25 +183,25 @@ void SYSTAKEKEYBOARD() {
 
 // The bytes of the last key event, handed out one at a time, and how many
 // more times the key repeats.
-static unsigned char KeyBytes[16];
-static int KeyLen, KeyPos, KeyRepeats;
-static WCHAR HighHalf;  // the first half of a surrogate pair, waiting for the second
+static unsigned char gKeyBytes[16];
+static int gKeyLen, gKeyPos, gKeyRepeats;
+static WCHAR gHighHalf;  // the first half of a surrogate pair, waiting for the second
 
 // A UTF-16 unit typed: its UTF-8 bytes, once a character is whole. A half
 // of a pair with no other half is the replacement character.
 static int TEXTBYTES(WCHAR Unit, unsigned char *At) {
   int Len = 0;
-  if (HighHalf != 0 && UTF16ISLOW(Unit)) {
-    const unsigned long Code = UTF16JOIN(HighHalf, Unit);
-    HighHalf = 0;
+  if (gHighHalf != 0 && UTF16ISLOW(Unit)) {
+    const unsigned long Code = UTF16JOIN(gHighHalf, Unit);
+    gHighHalf = 0;
     return UTF8ENCODE(Code, At);
   }
-  if (HighHalf != 0) {
-    HighHalf = 0;
+  if (gHighHalf != 0) {
+    gHighHalf = 0;
     Len = UTF8ENCODE(kUtf8Replacement, At);
   }
   if (UTF16ISHIGH(Unit)) {
-    HighHalf = Unit;
+    gHighHalf = Unit;
     return Len;
   }
   if (UTF16ISLOW(Unit)) return Len + UTF8ENCODE(kUtf8Replacement, At + Len);
@@ -273,12 +273,12 @@ static int NEXTEVENT(INPUT_RECORD *Event, int TimeoutMs, ULONGLONG Start) {
   if (TimeoutMs >= 0) {
     const ULONGLONG Passed = GetTickCount64() - Start;
     const DWORD Left = Passed >= static_cast<ULONGLONG>(TimeoutMs) ? 0 : static_cast<DWORD>(TimeoutMs - Passed);
-    const DWORD Waited = WaitForSingleObject(In, Left);
+    const DWORD Waited = WaitForSingleObject(gIn, Left);
     if (Waited == WAIT_TIMEOUT) return -1;
     if (Waited != WAIT_OBJECT_0) return 0;
   }
   DWORD Got = 0;
-  if (!ReadConsoleInputW(In, Event, 1, &Got) || Got != 1) return 0;
+  if (!ReadConsoleInputW(gIn, Event, 1, &Got) || Got != 1) return 0;
   return 1;
 }
 
@@ -287,15 +287,15 @@ static int NEXTEVENT(INPUT_RECORD *Event, int TimeoutMs, ULONGLONG Start) {
 // only ever asked of a console).
 SysRead SYSREADBYTE(unsigned char *Byte, int) {
   DWORD Got = 0;
-  return ReadFile(In, Byte, 1, &Got, nullptr) && Got == 1 ? kSysByte : kSysEnded;
+  return ReadFile(gIn, Byte, 1, &Got, nullptr) && Got == 1 ? kSysByte : kSysEnded;
 }
 
 SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
   const ULONGLONG Start = GetTickCount64();
-  while (KeyPos == KeyLen) {
-    if (KeyRepeats > 0) {
-      KeyRepeats--;
-      KeyPos = 0;
+  while (gKeyPos == gKeyLen) {
+    if (gKeyRepeats > 0) {
+      gKeyRepeats--;
+      gKeyPos = 0;
       break;
     }
     INPUT_RECORD Event;
@@ -304,29 +304,29 @@ SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
     if (Got == 0) return kSysGone;
     if (Got < 0) return kSysTimeout;
     if (Event.EventType != KEY_EVENT) continue;
-    KeyLen = KEYEVENTBYTES(&Event.Event.KeyEvent, KeyBytes);
-    KeyPos = 0;
-    KeyRepeats = KeyLen > 0 && Event.Event.KeyEvent.wRepeatCount > 1 ? Event.Event.KeyEvent.wRepeatCount - 1 : 0;
+    gKeyLen = KEYEVENTBYTES(&Event.Event.KeyEvent, gKeyBytes);
+    gKeyPos = 0;
+    gKeyRepeats = gKeyLen > 0 && Event.Event.KeyEvent.wRepeatCount > 1 ? Event.Event.KeyEvent.wRepeatCount - 1 : 0;
   }
-  *Byte = KeyBytes[KeyPos++];
+  *Byte = gKeyBytes[gKeyPos++];
   return kSysByte;
 }
 
 bool SYSINPUTSEEKABLE() {
   LARGE_INTEGER Here;
-  return GetFileType(In) == FILE_TYPE_DISK && SetFilePointerEx(In, LARGE_INTEGER{}, &Here, FILE_CURRENT);
+  return GetFileType(gIn) == FILE_TYPE_DISK && SetFilePointerEx(gIn, LARGE_INTEGER{}, &Here, FILE_CURRENT);
 }
 
 size_t SYSREADINPUT(unsigned char *Block, size_t Size) {
   DWORD Got = 0;
   const DWORD Want = Size > 1u << 30 ? 1u << 30 : static_cast<DWORD>(Size);
-  return ReadFile(In, Block, Want, &Got, nullptr) ? Got : 0;
+  return ReadFile(gIn, Block, Want, &Got, nullptr) ? Got : 0;
 }
 
 void SYSUNREAD(size_t Count) {
   LARGE_INTEGER Back;
   Back.QuadPart = -static_cast<LONGLONG>(Count);
-  SetFilePointerEx(In, Back, nullptr, FILE_CURRENT);
+  SetFilePointerEx(gIn, Back, nullptr, FILE_CURRENT);
 }
 
 // ---- Writing ----
@@ -436,7 +436,7 @@ static bool CONSOLEWRITE(HANDLE H, const char *Bytes, size_t Len) {
 }
 
 void SYSDRAW(const char *Bytes, size_t Len) {
-  if (Echo != INVALID_HANDLE_VALUE) CONSOLEWRITE(Echo, Bytes, Len);
+  if (gEcho != INVALID_HANDLE_VALUE) CONSOLEWRITE(gEcho, Bytes, Len);
 }
 
 // Two columns for a wide character (the East Asian and emoji ranges a
@@ -460,7 +460,7 @@ int SYSCOLUMNS(unsigned long CodePoint) {
 
 int SYSWIDTH() {
   CONSOLE_SCREEN_BUFFER_INFO Info;
-  return Echo != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(Echo, &Info) ? Info.dwSize.X : 0;
+  return gEcho != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(gEcho, &Info) ? Info.dwSize.X : 0;
 }
 
 constexpr int kPathUnits = 4096;
@@ -477,20 +477,20 @@ struct WindowsOutput {
   WCHAR FilePath[kPathUnits];
   DWORD EarlierAttributes;
 };
-static HANDLE FileHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-static HANDLE FolderHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-static WindowsOutput Outputs[kSysFiles];
+static HANDLE gFileHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static HANDLE gFolderHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static WindowsOutput gOutputs[kSysFiles];
 
-static WindowsOutput *WINDOWSOUT(int File) { return &Outputs[File - kPlatformFile]; }
-static HANDLE &FILEHANDLE(int File) { return FileHandles[File - kPlatformFile]; }
-static HANDLE &FOLDERHANDLE(int File) { return FolderHandles[File - kPlatformFile]; }
+static WindowsOutput *WINDOWSOUT(int File) { return &gOutputs[File - kPlatformFile]; }
+static HANDLE &FILEHANDLE(int File) { return gFileHandles[File - kPlatformFile]; }
+static HANDLE &FOLDERHANDLE(int File) { return gFolderHandles[File - kPlatformFile]; }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
   if (Stream == kPlatformFile || Stream == kPlatformHeader) return WRITEHANDLE(FILEHANDLE(Stream), Bytes, Len);
   TAKEHANDLES();
-  const HANDLE H = Stream == kPlatformStderr ? Err : Out;
+  const HANDLE H = Stream == kPlatformStderr ? gErr : gOut;
   if (H == nullptr || H == INVALID_HANDLE_VALUE) return WINDOWSFAILS(ERROR_INVALID_HANDLE);
-  if (Stream == kPlatformStderr ? StderrConsole : StdoutConsole) return CONSOLEWRITE(H, Bytes, Len);
+  if (Stream == kPlatformStderr ? gStderrConsole : gStdoutConsole) return CONSOLEWRITE(H, Bytes, Len);
   return WRITEHANDLE(H, Bytes, Len);
 }
 
@@ -559,7 +559,7 @@ SysFile SYSLOOKUP(const char *Path) {
 // for writing alone may not be asked who it is: a handle of its own is.
 SysFile SYSSTANDARD(int Which) {
   TAKEHANDLES();
-  const HANDLE H = Which == 0 ? In : Out;
+  const HANDLE H = Which == 0 ? gIn : gOut;
   if (H == nullptr || H == INVALID_HANDLE_VALUE || GetFileType(H) != FILE_TYPE_DISK) return SysFile{};
   BY_HANDLE_FILE_INFORMATION Info;
   bool Known = GetFileInformationByHandle(H, &Info) != 0;
@@ -799,7 +799,7 @@ void SYSUSESTDOUT(int File) {
   WindowsOutput *O = WINDOWSOUT(File);
   TAKEHANDLES();
   O->FilePath[0] = 0;
-  FILEHANDLE(File) = Out;
+  FILEHANDLE(File) = gOut;
 }
 
 bool SYSTAKELIKE(int File, const char *Earlier) {
@@ -823,10 +823,10 @@ bool SYSTAKELIKE(int File, const char *Earlier) {
   // And who may do what with it, where that can be read and given (the
   // file is ours, so its rights may be set): a file whose rights were
   // narrowed stays so.
-  alignas(void *) static unsigned char Rights[16384];
+  alignas(void *) static unsigned char gRights[16384];
   DWORD Needed = 0;
-  if (GetFileSecurityW(Path, DACL_SECURITY_INFORMATION, Rights, sizeof Rights, &Needed))
-    SetFileSecurityW(O->FilePath, DACL_SECURITY_INFORMATION, Rights);
+  if (GetFileSecurityW(Path, DACL_SECURITY_INFORMATION, gRights, sizeof gRights, &Needed))
+    SetFileSecurityW(O->FilePath, DACL_SECURITY_INFORMATION, gRights);
   return true;
 }
 
@@ -905,8 +905,8 @@ bool SYSREMOVE(int File) { return DeleteFileW(WINDOWSOUT(File)->FilePath) || WIN
 // it (or ends, however it ends). One found there already is opened as it
 // stands, never to be removed by this run: it may be another program's.
 static const WCHAR kLockName[] = L".spheregen-lock";
-static HANDLE LockHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-static HANDLE &LOCKHANDLE(int File) { return LockHandles[File - kPlatformFile]; }
+static HANDLE gLockHandles[kSysFiles] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+static HANDLE &LOCKHANDLE(int File) { return gLockHandles[File - kPlatformFile]; }
 
 // The lock file opened, made where it is not there; INVALID_HANDLE_VALUE
 // with *Again when it is on its way out (the last run that had it closed
@@ -952,8 +952,8 @@ void SYSUNLOCK(int File) {
   LOCKHANDLE(File) = INVALID_HANDLE_VALUE;
 }
 
-void SYSHOLD() { AcquireSRWLockExclusive(&Hold); }
-void SYSFREE() { ReleaseSRWLockExclusive(&Hold); }
+void SYSHOLD() { AcquireSRWLockExclusive(&gHold); }
+void SYSFREE() { ReleaseSRWLockExclusive(&gHold); }
 
 // ---- What progress needs ----
 
@@ -990,8 +990,8 @@ void SYSEND(SysEnd How, int Status) {
 // with no other half is kept as its own three bytes, so that a name holding
 // it names no file, never another file.
 constexpr int kCommandLineMax = 32767;
-static char ArgBytes[4 * (kCommandLineMax + 1)];
-static char *ArgList[kCommandLineMax / 2 + 3];
+static char gArgBytes[4 * (kCommandLineMax + 1)];
+static char *gArgList[kCommandLineMax / 2 + 3];
 
 static bool ISARGBLANK(WCHAR Unit) { return Unit == L' ' || Unit == L'\t'; }
 
@@ -1059,15 +1059,15 @@ void SYSARGUMENTS(int *Argc, char ***Argv) {
   const WCHAR *Line = GetCommandLineW();
   const int Len = std::min(lstrlenW(Line), kCommandLineMax);
   int Count = 0, At = 0;
-  ArgList[Count++] = ArgBytes;
-  char *To = PROGRAMNAME(Line, Len, &At, ArgBytes);
+  gArgList[Count++] = gArgBytes;
+  char *To = PROGRAMNAME(Line, Len, &At, gArgBytes);
   for (;;) {
     while (At < Len && ISARGBLANK(Line[At])) At++;
     if (At == Len) break;
-    ArgList[Count++] = To;
+    gArgList[Count++] = To;
     To = ARGUMENT(Line, Len, &At, To);
   }
-  ArgList[Count] = nullptr;
+  gArgList[Count] = nullptr;
   *Argc = Count;
-  *Argv = ArgList;
+  *Argv = gArgList;
 }

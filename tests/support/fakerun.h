@@ -11,8 +11,8 @@
 #include "fakesystem.h"
 #include "options.h"
 
-// Runs spheregen with Args (not counting the program's name) over Fake as
-// it stands: how it ended is in Fake.End and Fake.Status.
+// Runs spheregen with Args (not counting the program's name) over gFake as
+// it stands: how it ended is in gFake.End and gFake.Status.
 inline FakeEnd FAKESPHEREGEN(const std::vector<std::string> &Args = {}) {
   std::vector<std::string> Strings = {"spheregen"};
   Strings.insert(Strings.end(), Args.begin(), Args.end());
@@ -32,9 +32,10 @@ inline FakeEnd FAKESPHEREGEN(const std::vector<std::string> &Args = {}) {
 // run ends otherwise.
 inline std::string FAKEGENERATE(int Radius, int Bands) {
   FAKERESET();
-  Fake.Input = std::to_string(Radius) + "\n" + std::to_string(Bands) + "\nmesh.c\ntest\n";
+  gFake.Input = std::to_string(Radius) + "\n" + std::to_string(Bands) + "\nmesh.c\ntest\n";
   FAKESPHEREGEN();
-  return Fake.End == kFakeExited && Fake.Status == 0 ? FAKEREAD("mesh.c") : "<status " + std::to_string(Fake.Status) + ">";
+  return gFake.End == kFakeExited && gFake.Status == 0 ? FAKEREAD("mesh.c")
+                                                       : "<status " + std::to_string(gFake.Status) + ">";
 }
 
 #endif

@@ -11,22 +11,22 @@
 #include "platform.h"
 #include "system.h"
 
-FakeSystem Fake;
+FakeSystem gFake;
 
-void FAKERESET() { Fake = FakeSystem{}; }
+void FAKERESET() { gFake = FakeSystem{}; }
 
 FakeEntry *FAKEENTRY(const std::string &Path) {
   const auto At =
-      std::find_if(Fake.Files.begin(), Fake.Files.end(), [&Path](const FakeEntry &E) { return E.Path == Path; });
-  return At == Fake.Files.end() ? nullptr : &*At;
+      std::find_if(gFake.Files.begin(), gFake.Files.end(), [&Path](const FakeEntry &E) { return E.Path == Path; });
+  return At == gFake.Files.end() ? nullptr : &*At;
 }
 
 FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind Kind) {
   FakeEntry *E = FAKEENTRY(Path);
   if (!E) {
-    Fake.Files.emplace_back();
-    E = &Fake.Files.back();
-    E->Index = Fake.NextIndex++;
+    gFake.Files.emplace_back();
+    E = &gFake.Files.back();
+    E->Index = gFake.NextIndex++;
   }
   E->Path = Path;
   E->Kind = Kind;
@@ -37,8 +37,8 @@ FakeEntry *FAKEPUT(const std::string &Path, const std::string &Bytes, FakeKind K
 FakeEntry *FAKEHARDLINK(const std::string &Path, const std::string &Of) {
   FakeEntry Second = *FAKEENTRY(Of);
   Second.Path = Path;
-  Fake.Files.push_back(Second);
-  return &Fake.Files.back();
+  gFake.Files.push_back(Second);
+  return &gFake.Files.back();
 }
 
 std::string FAKEREAD(const std::string &Path) {
@@ -47,8 +47,8 @@ std::string FAKEREAD(const std::string &Path) {
 }
 
 std::vector<std::string> FAKEPATHS() {
-  std::vector<std::string> Paths(Fake.Files.size());
-  std::transform(Fake.Files.begin(), Fake.Files.end(), Paths.begin(), [](const FakeEntry &E) { return E.Path; });
+  std::vector<std::string> Paths(gFake.Files.size());
+  std::transform(gFake.Files.begin(), gFake.Files.end(), Paths.begin(), [](const FakeEntry &E) { return E.Path; });
   return Paths;
 }
 
@@ -57,7 +57,7 @@ std::vector<std::string> FAKEPATHS() {
 // As the real system ends a process: what the common rules did before is
 // done, and how it ends is recorded instead.
 [[noreturn]] static void FAKEENDS(FakeEnd End, int Status) {
-  Fake.HeldAtEnd = Fake.Held;
+  gFake.HeldAtEnd = gFake.Held;
   throw FakeWayOut{End, Status};
 }
 
@@ -89,7 +89,7 @@ constexpr unsigned long long kFakeDeviceNumber = 7;
 
 // A call fails with the words Why.
 static bool FAKEFAILS(const char *Why) {
-  Fake.Reason = Why;
+  gFake.Reason = Why;
   return false;
 }
 
@@ -100,8 +100,8 @@ static bool FAKEFAILS(int Error) { return FAKEFAILS(std::strerror(Error)); }
 
 static FakeEntry *FAKEBYINDEX(unsigned long long Index) {
   const auto At =
-      std::find_if(Fake.Files.begin(), Fake.Files.end(), [Index](const FakeEntry &E) { return E.Index == Index; });
-  return At == Fake.Files.end() ? nullptr : &*At;
+      std::find_if(gFake.Files.begin(), gFake.Files.end(), [Index](const FakeEntry &E) { return E.Index == Index; });
+  return At == gFake.Files.end() ? nullptr : &*At;
 }
 
 static std::string FAKEFOLDEROF(const std::string &Path) {
@@ -176,20 +176,20 @@ SysFile SYSLOOKUP(const char *Path) {
 }
 
 SysFile SYSSTANDARD(int Which) {
-  const std::string &Path = Which == 0 ? Fake.StdinPath : Fake.StdoutPath;
-  const bool Named = Which == 0 ? !Fake.StdinPath.empty() : Fake.Stdout == kFakeFile && !Fake.StdoutPath.empty();
+  const std::string &Path = Which == 0 ? gFake.StdinPath : gFake.StdoutPath;
+  const bool Named = Which == 0 ? !gFake.StdinPath.empty() : gFake.Stdout == kFakeFile && !gFake.StdoutPath.empty();
   const FakeEntry *E = Named ? FAKELOOKUP(Path) : nullptr;
   if (E) return FAKEWHO(E);
   return SysFile{kSysOther, kFakeDeviceNumber, Which == 0 ? kStdinIndex : kStdoutIndex, false, false};
 }
 
-unsigned long long SYSSEED() { return Fake.Seed; }
+unsigned long long SYSSEED() { return gFake.Seed; }
 
 void SYSDENY() { FAKEFAILS(EACCES); }
 
 // ---- The folder held open ----
 
-static FakeOutput *FAKEOUT(int File) { return &Fake.Outputs[File - kPlatformFile]; }
+static FakeOutput *FAKEOUT(int File) { return &gFake.Outputs[File - kPlatformFile]; }
 
 // The path of Name in File's held folder.
 static std::string FAKEHERE(int File, const char *Name) { return FAKEJOIN(FAKEOUT(File)->Folder, Name); }
@@ -230,7 +230,7 @@ bool SYSREADLINK(int File, const char *Name, char *Text, size_t Size) {
   return true;
 }
 
-bool SYSNAMEFITS(int, const char *, size_t Len) { return Len <= Fake.NameMax || FAKEFAILS(ENAMETOOLONG); }
+bool SYSNAMEFITS(int, const char *, size_t Len) { return Len <= gFake.NameMax || FAKEFAILS(ENAMETOOLONG); }
 
 // The fake lets this run write any file, as the system lets root: a
 // read-only one is the common rules' to refuse.
@@ -260,7 +260,7 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
     return kSysDenied;
   }
   const FakeEntry *E = FAKEPUT(Path, "");
-  Fake.Created.push_back(Path);
+  gFake.Created.push_back(Path);
   FAKEOPENED(File, E, Path);
   *Made = FAKEWHO(E);
   return kSysCreated;
@@ -321,8 +321,8 @@ static bool FAKEAPPEND(FakeEntry *E, const char *Bytes, size_t Len) {
     Error = ENOSPC;
   }
   const long long Have = static_cast<long long>(E->Bytes.size());
-  if (E->Kind == kFakeRegular && Fake.FileLimit >= 0 && Have + static_cast<long long>(Fits) > Fake.FileLimit) {
-    Fits = static_cast<size_t>(std::max(0LL, Fake.FileLimit - Have));
+  if (E->Kind == kFakeRegular && gFake.FileLimit >= 0 && Have + static_cast<long long>(Fits) > gFake.FileLimit) {
+    Fits = static_cast<size_t>(std::max(0LL, gFake.FileLimit - Have));
     Error = EFBIG;
   }
   E->Bytes.append(Bytes, Fits);
@@ -334,36 +334,37 @@ static bool FAKEAPPEND(FakeEntry *E, const char *Bytes, size_t Len) {
 // tool's mode too, so each LF comes as CR LF.
 static void FAKESHOW(const char *Bytes, size_t Len) {
   for (size_t i = 0; i < Len; i++) {
-    if (Bytes[i] == '\n') Fake.Screen += '\r';
-    Fake.Screen += Bytes[i];
+    if (Bytes[i] == '\n') gFake.Screen += '\r';
+    gFake.Screen += Bytes[i];
   }
 }
 
 static bool FAKEWRITESTDOUT(const char *Bytes, size_t Len) {
-  if (!Fake.StdoutFails.empty()) return FAKEFAILS(Fake.StdoutFails.c_str());
-  Fake.Out.append(Bytes, Len);
-  if (Fake.Stdout == kFakeTerminal && Fake.Keyboard) FAKESHOW(Bytes, Len);
-  if (Fake.Stdout != kFakeFile) return true;
-  FakeEntry *E = FAKELOOKUP(Fake.StdoutPath);
+  if (!gFake.StdoutFails.empty()) return FAKEFAILS(gFake.StdoutFails.c_str());
+  gFake.Out.append(Bytes, Len);
+  if (gFake.Stdout == kFakeTerminal && gFake.Keyboard) FAKESHOW(Bytes, Len);
+  if (gFake.Stdout != kFakeFile) return true;
+  FakeEntry *E = FAKELOOKUP(gFake.StdoutPath);
   return !E || FAKEAPPEND(E, Bytes, Len);
 }
 
 bool SYSWRITE(int Stream, const char *Bytes, size_t Len) {
   if (Stream == kPlatformStdout) return FAKEWRITESTDOUT(Bytes, Len);
   if (Stream == kPlatformStderr) {
-    Fake.Err.append(Bytes, Len);
-    if (Fake.Stderr == kFakeTerminal && Fake.Keyboard) FAKESHOW(Bytes, Len);
+    gFake.Err.append(Bytes, Len);
+    if (gFake.Stderr == kFakeTerminal && gFake.Keyboard) FAKESHOW(Bytes, Len);
     return true;
   }
   const FakeOutput *O = FAKEOUT(Stream);
   if (!O->Open) return FAKEFAILS(EBADF);
-  Fake.Clock += Fake.MsPerFileWrite;
+  gFake.Clock += gFake.MsPerFileWrite;
   if (O->IsStdout) return FAKEWRITESTDOUT(Bytes, Len);
   FakeEntry *E = FAKEBYINDEX(O->Index);
   if (!E) return FAKEFAILS(ESTALE);
   const bool Put = FAKEAPPEND(E, Bytes, Len);
-  if (Fake.SignalAtFileBytes >= 0 && static_cast<long long>(E->Bytes.size()) >= Fake.SignalAtFileBytes && !Fake.Held) {
-    Fake.SignalAtFileBytes = -1;
+  if (gFake.SignalAtFileBytes >= 0 && static_cast<long long>(E->Bytes.size()) >= gFake.SignalAtFileBytes &&
+      !gFake.Held) {
+    gFake.SignalAtFileBytes = -1;
     FAKESIGNAL();
   }
   return Put;
@@ -379,10 +380,10 @@ bool SYSEMPTY(int File) {
 
 bool SYSCLOSE(int File) {
   FakeOutput *O = FAKEOUT(File);
-  const bool Fails = O->Open && !Fake.CloseFails.empty();
+  const bool Fails = O->Open && !gFake.CloseFails.empty();
   O->Open = false;
   O->IsStdout = false;
-  return !Fails || FAKEFAILS(Fake.CloseFails.c_str());
+  return !Fails || FAKEFAILS(gFake.CloseFails.c_str());
 }
 
 // Whether the folder of Path lets a name in it be removed or renamed away.
@@ -393,19 +394,19 @@ static bool FAKEREMOVABLE(const std::string &Path) {
 }
 
 static void FAKEERASE(const std::string &Path) {
-  Fake.Files.erase(std::remove_if(Fake.Files.begin(), Fake.Files.end(),
+  gFake.Files.erase(std::remove_if(gFake.Files.begin(), gFake.Files.end(),
                                   [&Path](const FakeEntry &E) { return E.Path == Path; }),
-                   Fake.Files.end());
+                   gFake.Files.end());
 }
 
 // Whether the system lets the entry at From take the name To, over what
 // stands there: a rename tried, refused as the system refuses it.
 static bool FAKERENAMES(const std::string &From, const std::string &To) {
-  const auto &At = Fake.RenameFailsAt;
-  const int This = Fake.Renames++;
-  if (Fake.LocksHeld == 0) Fake.UnlockedRenames++;
-  if (!Fake.RenameFails.empty() && (At.empty() || std::find(At.begin(), At.end(), This) != At.end()))
-    return FAKEFAILS(Fake.RenameFails.c_str());
+  const auto &At = gFake.RenameFailsAt;
+  const int This = gFake.Renames++;
+  if (gFake.LocksHeld == 0) gFake.UnlockedRenames++;
+  if (!gFake.RenameFails.empty() && (At.empty() || std::find(At.begin(), At.end(), This) != At.end()))
+    return FAKEFAILS(gFake.RenameFails.c_str());
   const FakeEntry *Moved = FAKEENTRY(From);
   bool Writable = false;
   if (!Moved || !FAKEFOLDERTHERE(To, &Writable)) return FAKEFAILS(ENOENT);
@@ -428,10 +429,10 @@ static bool FAKERENAME(const std::string &From, const std::string &To) {
 // A signal that comes as the file is put in place waits for the hold to be
 // let go; not held, it ends the run before the rename, as a handler would.
 static void FAKEATRENAME() {
-  if (!Fake.SignalAtRename) return;
-  Fake.SignalAtRename = false;
-  if (!Fake.Held) FAKESIGNAL();
-  Fake.SignalPending = true;
+  if (!gFake.SignalAtRename) return;
+  gFake.SignalAtRename = false;
+  if (!gFake.Held) FAKESIGNAL();
+  gFake.SignalPending = true;
 }
 
 bool SYSPUTINPLACE(int File, const char *To) {
@@ -447,8 +448,8 @@ SysSwap SYSSWAPINPLACE(int File, const char *To) {
   FakeOutput *O = FAKEOUT(File);
   const std::string Target = FAKEHERE(File, To);
   FakeEntry *Ours = FAKEENTRY(O->Path), *There = FAKEENTRY(Target);
-  if (Fake.NoSwap || !There) {
-    FAKEFAILS(Fake.NoSwap ? EINVAL : ENOENT);
+  if (gFake.NoSwap || !There) {
+    FAKEFAILS(gFake.NoSwap ? EINVAL : ENOENT);
     return kSysSwapNone;
   }
   FAKEATRENAME();
@@ -468,8 +469,8 @@ SysFile SYSATOWNNAME(int File) {
 bool SYSREMOVE(int File) {
   const std::string Path = FAKEOUT(File)->Path;
   const FakeEntry *There = FAKEENTRY(Path);
-  if (!There || There->Mounted || !FAKEREMOVABLE(Path) || Path == Fake.CannotRemove) return FAKEFAILS(EPERM);
-  if (Fake.TerminalHeld) Fake.RemovedWhileTerminalHeld = true;
+  if (!There || There->Mounted || !FAKEREMOVABLE(Path) || Path == gFake.CannotRemove) return FAKEFAILS(EPERM);
+  if (gFake.TerminalHeld) gFake.RemovedWhileTerminalHeld = true;
   FAKEERASE(Path);
   return true;
 }
@@ -481,8 +482,8 @@ SysCreate SYSLINKAT(int File, const char *Name, const char *Link) {
     FAKEFAILS(ENOENT);
     return kSysFailed;
   }
-  if (!Fake.LinkFails.empty()) {
-    FAKEFAILS(Fake.LinkFails.c_str());
+  if (!gFake.LinkFails.empty()) {
+    FAKEFAILS(gFake.LinkFails.c_str());
     return kSysFailed;
   }
   if (FAKEENTRY(Path)) {
@@ -505,127 +506,127 @@ bool SYSUNLINKAT(int File, const char *Name) {
 }
 
 SysLock SYSLOCK(int, int) {
-  if (Fake.Held) Fake.LockedWhileHeld = true;
-  if (Fake.LockBusy) return kSysLockBusy;
-  Fake.Locks++;
-  Fake.LocksHeld++;
+  if (gFake.Held) gFake.LockedWhileHeld = true;
+  if (gFake.LockBusy) return kSysLockBusy;
+  gFake.Locks++;
+  gFake.LocksHeld++;
   return kSysLocked;
 }
 
-void SYSUNLOCK(int) { Fake.LocksHeld--; }
+void SYSUNLOCK(int) { gFake.LocksHeld--; }
 
 void SYSHOLD() {
-  if (Fake.Held) Fake.HeldTwice = true;
-  Fake.Held = true;
+  if (gFake.Held) gFake.HeldTwice = true;
+  gFake.Held = true;
 }
 
 void SYSFREE() {
-  Fake.Held = false;
-  if (Fake.SignalPending) {
-    Fake.SignalPending = false;
+  gFake.Held = false;
+  if (gFake.SignalPending) {
+    gFake.SignalPending = false;
     FAKESIGNAL();
   }
 }
 
-const char *SYSREASON() { return Fake.Reason.c_str(); }
+const char *SYSREASON() { return gFake.Reason.c_str(); }
 
 // ---- Standard input ----
 
 static const std::string &FAKEINPUTBYTES() {
-  if (!Fake.StdinPath.empty()) {
-    const FakeEntry *E = FAKELOOKUP(Fake.StdinPath);
+  if (!gFake.StdinPath.empty()) {
+    const FakeEntry *E = FAKELOOKUP(gFake.StdinPath);
     if (E) return E->Bytes;
   }
-  return Fake.Input;
+  return gFake.Input;
 }
 
 bool SYSINPUTSEEKABLE() {
-  if (Fake.StdinPath.empty()) return Fake.Stdin == kFakeFile;
-  const FakeEntry *E = FAKELOOKUP(Fake.StdinPath);
+  if (gFake.StdinPath.empty()) return gFake.Stdin == kFakeFile;
+  const FakeEntry *E = FAKELOOKUP(gFake.StdinPath);
   return E && E->Kind == kFakeRegular;
 }
 
 size_t SYSREADINPUT(unsigned char *Block, size_t Size) {
   const std::string &Bytes = FAKEINPUTBYTES();
-  const size_t Got = Fake.InputPos < Bytes.size() ? std::min(Size, Bytes.size() - Fake.InputPos) : 0;
-  std::copy_n(Bytes.begin() + static_cast<std::ptrdiff_t>(Fake.InputPos), Got, Block);
-  Fake.InputPos += Got;
+  const size_t Got = gFake.InputPos < Bytes.size() ? std::min(Size, Bytes.size() - gFake.InputPos) : 0;
+  std::copy_n(Bytes.begin() + static_cast<std::ptrdiff_t>(gFake.InputPos), Got, Block);
+  gFake.InputPos += Got;
   return Got;
 }
 
-void SYSUNREAD(size_t Count) { Fake.InputPos -= std::min(Count, Fake.InputPos); }
+void SYSUNREAD(size_t Count) { gFake.InputPos -= std::min(Count, gFake.InputPos); }
 
 // A pause before the next byte: taken, once, by a wait with a timeout, and
 // passed over by one without.
 static bool FAKEPAUSE(int TimeoutMs) {
-  const auto At = std::find(Fake.Pauses.begin(), Fake.Pauses.end(), Fake.InputPos);
-  if (At == Fake.Pauses.end()) return false;
-  Fake.Pauses.erase(At);
+  const auto At = std::find(gFake.Pauses.begin(), gFake.Pauses.end(), gFake.InputPos);
+  if (At == gFake.Pauses.end()) return false;
+  gFake.Pauses.erase(At);
   return TimeoutMs >= 0;
 }
 
 SysRead SYSREADBYTE(unsigned char *Byte, int TimeoutMs) {
   if (FAKEPAUSE(TimeoutMs)) return kSysTimeout;
   const std::string &Bytes = FAKEINPUTBYTES();
-  if (Fake.InputPos >= Bytes.size()) return kSysEnded;
-  *Byte = static_cast<unsigned char>(Bytes[Fake.InputPos++]);
-  Fake.KeysRead++;
+  if (gFake.InputPos >= Bytes.size()) return kSysEnded;
+  *Byte = static_cast<unsigned char>(Bytes[gFake.InputPos++]);
+  gFake.KeysRead++;
   return kSysByte;
 }
 
 SysRead SYSREADKEY(unsigned char *Byte, int TimeoutMs) {
-  if (Fake.RedrawDue) {
-    Fake.RedrawDue = false;
+  if (gFake.RedrawDue) {
+    gFake.RedrawDue = false;
     return kSysRedraw;
   }
   const SysRead Got = SYSREADBYTE(Byte, TimeoutMs);
   // A terminal in the tool's mode has no end of input: it went away.
-  return Got == kSysEnded && Fake.TerminalHeld ? kSysGone : Got;
+  return Got == kSysEnded && gFake.TerminalHeld ? kSysGone : Got;
 }
 
 // ---- The process and its terminal ----
 
 void SYSARGUMENTS(int *, char ***) {}
 
-void SYSSTART() { Fake.Started = true; }
+void SYSSTART() { gFake.Started = true; }
 
 bool SYSTERMINAL(int Which) {
-  return (Which == 0 ? Fake.Stdin : Which == 1 ? Fake.Stdout : Fake.Stderr) == kFakeTerminal;
+  return (Which == 0 ? gFake.Stdin : Which == 1 ? gFake.Stdout : gFake.Stderr) == kFakeTerminal;
 }
 
 // A terminal is the keyboard's own.
 bool SYSONKEYBOARD(int Which) { return SYSTERMINAL(Which); }
 
 void SYSTAKEKEYBOARD() {
-  Fake.Keyboard = true;
-  Fake.TerminalHeld = true;
+  gFake.Keyboard = true;
+  gFake.TerminalHeld = true;
 }
 
 void SYSDRAW(const char *Bytes, size_t Len) {
-  if (Fake.Keyboard) FAKESHOW(Bytes, Len);
+  if (gFake.Keyboard) FAKESHOW(Bytes, Len);
 }
 
 int SYSWIDTH() {
   // The last resize already passed.
-  const auto Last = std::find_if(Fake.Resizes.rbegin(), Fake.Resizes.rend(),
-                                 [](const FakeResize &R) { return Fake.KeysRead > R.AfterKeys; });
-  return Last == Fake.Resizes.rend() ? Fake.Width : Last->Width;
+  const auto Last = std::find_if(gFake.Resizes.rbegin(), gFake.Resizes.rend(),
+                                 [](const FakeResize &R) { return gFake.KeysRead > R.AfterKeys; });
+  return Last == gFake.Resizes.rend() ? gFake.Width : Last->Width;
 }
 
 int SYSCOLUMNS(unsigned long CodePoint) {
-  const auto At = Fake.Columns.find(CodePoint);
-  return At == Fake.Columns.end() ? 1 : At->second;
+  const auto At = gFake.Columns.find(CodePoint);
+  return At == gFake.Columns.end() ? 1 : At->second;
 }
 
-void SYSGIVEBACK() { Fake.TerminalHeld = false; }
+void SYSGIVEBACK() { gFake.TerminalHeld = false; }
 
-unsigned long long SYSMILLISECONDS() { return Fake.Clock; }
-bool SYSFOREGROUND() { return !Fake.Background; }
-bool SYSFILETERMINAL(int File) { return FAKEOUT(File)->IsStdout && Fake.Stdout == kFakeTerminal; }
+unsigned long long SYSMILLISECONDS() { return gFake.Clock; }
+bool SYSFOREGROUND() { return !gFake.Background; }
+bool SYSFILETERMINAL(int File) { return FAKEOUT(File)->IsStdout && gFake.Stdout == kFakeTerminal; }
 
 bool SYSSTOP() {
-  if (!Fake.JobControl || !Fake.TerminalHeld) return false;
-  Fake.Stops++;
-  Fake.RedrawDue = true;
+  if (!gFake.JobControl || !gFake.TerminalHeld) return false;
+  gFake.Stops++;
+  gFake.RedrawDue = true;
   return true;
 }

@@ -177,7 +177,7 @@ struct FakeSystem {
   std::string Reason;
 };
 
-extern FakeSystem Fake;
+extern FakeSystem gFake;
 
 // A fresh process: every field as declared above, no file.
 void FAKERESET();
@@ -200,19 +200,19 @@ std::string FAKEREAD(const std::string &Path);
 // The paths of every entry, in order.
 std::vector<std::string> FAKEPATHS();
 
-// Runs Body until it returns or takes a way out, kept in Fake.End and
-// Fake.Status; returns Fake.End.
+// Runs Body until it returns or takes a way out, kept in gFake.End and
+// gFake.Status; returns gFake.End.
 template <typename Body>
 FakeEnd FAKERUN(Body Run) {
-  Fake.End = kFakeRunning;
-  Fake.Status = -1;
+  gFake.End = kFakeRunning;
+  gFake.Status = -1;
   try {
     Run();
   } catch (const FakeWayOut &Out) {
-    Fake.End = Out.End;
-    Fake.Status = Out.Status;
+    gFake.End = Out.End;
+    gFake.Status = Out.Status;
   }
-  return Fake.End;
+  return gFake.End;
 }
 
 #endif

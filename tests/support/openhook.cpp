@@ -126,8 +126,8 @@ bool LISTED(const char *List, int Number) {
 // The run's next rename, stopped before or failed as the variables say;
 // true when it is to go on.
 bool RENAMEGOESON() {
-  static int Renames;
-  const int This = ++Renames;
+  static int gRenames;
+  const int This = ++gRenames;
   const char *Stop = std::getenv("STOP_AT_RENAME");
   if (Stop && std::strtol(Stop, nullptr, 10) == This) raise(SIGSTOP);
   if (LISTED(std::getenv("RENAME_FAILS"), This)) {

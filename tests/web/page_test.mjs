@@ -19,36 +19,36 @@ import { LAUNCH, NEWPAGE, OPEN, kPage } from './browser.mjs';
 
 const kFile = process.env.SPHEREGEN_PAGE;
 const kProgram = process.env.SPHEREGEN_PROGRAM;
-const Requests = [];
-let Chromium;
-let Downloads;
-let Session;
+const gRequests = [];
+let gChromium;
+let gDownloads;
+let gSession;
 // How each download ended, by its id, and who waits for one still going:
 // a small file may end before its click is done.
-const Ended = new Map();
-const Waiting = new Map();
+const gEnded = new Map();
+const gWaiting = new Map();
 
 before(async () => {
-  Chromium = await LAUNCH();
-  Downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'spheregen-downloads-'));
+  gChromium = await LAUNCH();
+  gDownloads = fs.mkdtempSync(path.join(os.tmpdir(), 'spheregen-downloads-'));
   // Every download saved under its own id, its name as the browser gave it
   // told beside it.
-  Session = await Chromium.Browser.target().createCDPSession();
-  await Session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: Downloads, eventsEnabled: true });
-  Session.on('Browser.downloadProgress', (Progress) => {
+  gSession = await gChromium.Browser.target().createCDPSession();
+  await gSession.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: gDownloads, eventsEnabled: true });
+  gSession.on('Browser.downloadProgress', (Progress) => {
     if (Progress.state === 'inProgress') return;
-    Ended.set(Progress.guid, Progress.state);
-    Waiting.get(Progress.guid)?.(Progress.state);
+    gEnded.set(Progress.guid, Progress.state);
+    gWaiting.get(Progress.guid)?.(Progress.state);
   });
 });
 
 after(async () => {
-  await Chromium?.CLOSE();
-  fs.rmSync(Downloads, { recursive: true, force: true });
+  await gChromium?.CLOSE();
+  fs.rmSync(gDownloads, { recursive: true, force: true });
   // Whatever a test did, the page asked for nothing but itself and the files
   // it holds in memory.
-  if (process.env.SPHEREGEN_SHOW_REQUESTS) console.log(Requests);
-  const Elsewhere = Requests.filter((Url) => !Url.startsWith(kPage(kFile)) && !Url.startsWith('blob:null/'));
+  if (process.env.SPHEREGEN_SHOW_REQUESTS) console.log(gRequests);
+  const Elsewhere = gRequests.filter((Url) => !Url.startsWith(kPage(kFile)) && !Url.startsWith('blob:null/'));
   assert.deepEqual(Elsewhere, [], 'requests beyond the page');
 });
 
@@ -65,12 +65,12 @@ function PROGRAM(Args, Names) {
 
 // A user's click on the link; the file as the browser saved it.
 async function DOWNLOAD(Page, Selector) {
-  const Began = new Promise((Resolve) => Session.once('Browser.downloadWillBegin', Resolve));
+  const Began = new Promise((Resolve) => gSession.once('Browser.downloadWillBegin', Resolve));
   await Page.click(Selector);
   const { guid, suggestedFilename } = await Began;
-  const State = Ended.get(guid) ?? (await new Promise((Resolve) => Waiting.set(guid, Resolve)));
+  const State = gEnded.get(guid) ?? (await new Promise((Resolve) => gWaiting.set(guid, Resolve)));
   assert.equal(State, 'completed', suggestedFilename);
-  return { Name: suggestedFilename, Bytes: fs.readFileSync(path.join(Downloads, guid)) };
+  return { Name: suggestedFilename, Bytes: fs.readFileSync(path.join(gDownloads, guid)) };
 }
 
 // The program's arguments for a case: the options as a user gives them.
@@ -126,7 +126,7 @@ const kAddressCases = [
 
 test('every download is the program\'s file for the options in the address', { timeout: 120000 }, async () => {
   for (const Case of kAddressCases) {
-    const Page = await NEWPAGE(Chromium.Browser, Requests);
+    const Page = await NEWPAGE(gChromium.Browser, gRequests);
     await OPEN(Page, kFile, QUERYOF(Case));
     assert.equal(await Page.$eval('#description', (Input) => Input.value), Case.description, Case.why);
     await EXPECTPROGRAMSFILES(Page, Case);
@@ -150,7 +150,7 @@ test('every download is the program\'s file for the options in the address', { t
 // each file as its link offers it (read in the page, whose policy would
 // keep even its own script from fetching it) against the program's.
 test('every band count the page takes writes the program\'s bytes', { timeout: 120000 }, async () => {
-  const Page = await NEWPAGE(Chromium.Browser, Requests);
+  const Page = await NEWPAGE(gChromium.Browser, gRequests);
   await Page.setBypassCSP(true);
   await OPEN(Page, kFile, '?radius=30000&output=b.c&description=sweep');
   for (let Bands = 2; Bands <= 127; Bands++) {
@@ -181,7 +181,7 @@ const kQueryOrder = ['radius', 'bands', 'output', 'description', 'prefix', 'cons
 
 test('the form typed at the keyboard gives the program\'s file, and its address gives the same form', { timeout: 120000 }, async () => {
   for (const Case of kTypedCases) {
-    const Page = await NEWPAGE(Chromium.Browser, Requests);
+    const Page = await NEWPAGE(gChromium.Browser, gRequests);
     await OPEN(Page, kFile, '');
     for (const Name of kFormOrder) {
       await Page.keyboard.press('Tab');
@@ -201,7 +201,7 @@ test('the form typed at the keyboard gives the program\'s file, and its address 
     // The address follows the form, and opened again it fills the form so.
     const Address = await Page.evaluate(() => location.search);
     assert.equal(Address, QUERYOF(Object.fromEntries(kQueryOrder.filter((K) => K in Given).map((K) => [K, Given[K]]))));
-    const Again = await NEWPAGE(Chromium.Browser, Requests);
+    const Again = await NEWPAGE(gChromium.Browser, gRequests);
     await OPEN(Again, kFile, Address);
     for (const Name of kFormOrder) {
       const Value = await Again.$eval('#' + Name, (Input) => (Input.type === 'checkbox' ? Input.checked : Input.value));
@@ -214,7 +214,7 @@ test('the form typed at the keyboard gives the program\'s file, and its address 
 });
 
 test('every field has a label of its own', { timeout: 120000 }, async () => {
-  const Page = await NEWPAGE(Chromium.Browser, Requests);
+  const Page = await NEWPAGE(gChromium.Browser, gRequests);
   await OPEN(Page, kFile, '');
   const Labels = await Page.$$eval('input', (Inputs) => Inputs.map((Input) => [Input.id, [...Input.labels].map((L) => L.textContent.trim())]));
   assert.equal(Labels.length, kFormOrder.length);
@@ -263,7 +263,7 @@ async function RETYPE(Page, Name, Text) {
 }
 
 test('a wrong value gives its reason beside its field, the program\'s where it has one, and no download', { timeout: 120000 }, async () => {
-  const Page = await NEWPAGE(Chromium.Browser, Requests);
+  const Page = await NEWPAGE(gChromium.Browser, gRequests);
   for (const Case of kWrongCases) {
     const Expect = async (How) => {
       const What = `${Case.why}, ${How}`;
@@ -314,7 +314,7 @@ async function PICTURE(Page) {
 }
 
 test('the picture is drawn, and changes with the bands, a drag and the arrow keys', { timeout: 120000 }, async () => {
-  const Page = await NEWPAGE(Chromium.Browser, Requests);
+  const Page = await NEWPAGE(gChromium.Browser, gRequests);
   await OPEN(Page, kFile, '?radius=100&bands=12&output=ball.c&description=A%20ball&prefix=ball_&header=ball.h');
   const First = await PICTURE(Page);
   // A disc: about pi / 4 of the square, less the margin.
