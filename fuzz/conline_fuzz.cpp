@@ -174,9 +174,9 @@ bool VALIDUTF8(const std::string &Text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size == 0) return -1;
-  static const int Widths[8] = {1, 2, 3, 5, 8, 9, 13, 80};
+  static const int kWidths[8] = {1, 2, 3, 5, 8, 9, 13, 80};
   const bool Terminal = Data[0] & 1;
-  const int Width = Widths[(Data[0] >> 1) & 7];
+  const int Width = kWidths[(Data[0] >> 1) & 7];
   const int StartColumn = Data[0] >> 4;
   const std::string Bytes(reinterpret_cast<const char *>(Data) + 1, Size - 1);
 

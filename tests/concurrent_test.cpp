@@ -144,7 +144,7 @@ TEST(Concurrent, ARunBetweenItsRenamesHoldsOffAnotherAndTheLastToFinishHasItsWho
       {{"STOP_AT_RENAME=2"}, 0, "", "A stopped between its two renames"},
   };
   for (const Case &K : Cases)
-    for (const std::string &Under : {ONDISK, kInMemory}) {
+    for (const std::string &Under : {kOnDisk, kInMemory}) {
       Scratch S(Under), Logs;
       EARLIERPAIR(S);
       const pid_t A = START(S.Dir, HOOKED(K.Hook), PAIRARGS(20), Logs / "a");
@@ -194,7 +194,7 @@ TEST(Concurrent, ATakeBackPutsBackWhatItsOwnRenameDisplacedEvenARunsWithoutTheHe
   Scratch Solo;
   ASSERT_EQ(RUNWITH(MESHARGS(30), Solo.Dir).Status, 0);
   const std::string Alone = READFILE(Solo / "m.c");
-  for (const std::string &Under : {ONDISK, kInMemory}) {
+  for (const std::string &Under : {kOnDisk, kInMemory}) {
     Scratch S(Under), Logs;
     EARLIERPAIR(S);
     const pid_t A = START(S.Dir, HOOKED({"STOP_AT_RENAME=1", "RENAME_FAILS=2"}), PAIRARGS(20), Logs / "a");
@@ -223,7 +223,7 @@ TEST(Concurrent, ManyRunsLetLooseAtOnceLeaveOneRunsWholePairAndNothingBeside) {
   std::mt19937 Random(Seed);
   const HookedTool Plain = {{}, SPHEREGEN_PATH};
   const std::vector<std::string> AskBands = {"-r", "100", "-d", "d", "-o", "m.c", "-H", "m.h"};
-  for (const std::string &Under : {ONDISK, kInMemory})
+  for (const std::string &Under : {kOnDisk, kInMemory})
     for (int Round = 0; Round < kRounds; Round++) {
       Scratch S(Under), Logs;
       EARLIERPAIR(S);
@@ -286,7 +286,7 @@ TEST(TakeBack, AMeshThatCannotBeTakenBackIsToldAsTheNewMeshAndItsEarlierFileName
   // the new mesh stays at its name, the earlier one at a hidden name beside
   // it, and the line says so, naming that one.
   const Pair Made = PAIROF(20);
-  for (const std::string &Under : {ONDISK, kInMemory}) {
+  for (const std::string &Under : {kOnDisk, kInMemory}) {
     Scratch S(Under);
     EARLIERPAIR(S);
     const unsigned long long Earlier = INODEOF(S / "m.c");

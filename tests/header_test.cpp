@@ -175,7 +175,7 @@ TEST(Header, ASignalAtAnyMomentLeavesBothNewWithStatusZeroOrBothEarlierAndTheSig
   const std::string Mesh = READFILE(Solo / "m.c"), Header = READFILE(Solo / "m.h");
   const unsigned Seed = TESTSEED();
   std::mt19937 Random(Seed);
-  for (const std::string &Under : {ONDISK, kInMemory})
+  for (const std::string &Under : {kOnDisk, kInMemory})
     for (int Run = 0; Run < 30; Run++) {
       Scratch S(Under);
       EARLIERFILES(S, kWithHeader);

@@ -138,7 +138,7 @@ std::vector<int> BANDCOUNTS() {
 // 1 and -1 are the smallest spheres with room between their vertices, 32767
 // and -32767 the largest whose every coordinate fits in 32 bits (-32768 puts
 // both poles on the same point), and a negative radius mirrors the sphere.
-const int Radii[] = {1, 3, 100, 5000, 32767, -1, -100, -32767};
+const int kRadii[] = {1, 3, 100, 5000, 32767, -1, -100, -32767};
 
 // The file for Radius and Bands, read back; one that does not read is a
 // failure of its own, and comes back with Error set for the caller to skip.
@@ -169,7 +169,7 @@ double DOT(const std::array<double, 3> &A, const std::array<double, 3> &B) {
 }
 
 TEST(MeshCheck, ListsMatchTheHeaderAndEveryIndexIsInRange) {
-  for (const int Radius : Radii)
+  for (const int Radius : kRadii)
     for (const int Bands : BANDCOUNTS()) {
       const MESH M = GENERATEMESH(Radius, Bands);
       if (!M.Error.empty()) continue;
@@ -195,7 +195,7 @@ TEST(MeshCheck, ListsMatchTheHeaderAndEveryIndexIsInRange) {
 // face repeats a vertex: a closed, oriented surface. With V - E + F = 2 it is
 // one piece of the sphere's kind, with no vertex left out of it.
 TEST(MeshCheck, FacesCloseIntoOneOrientedSurfaceWithEulerCharacteristicTwo) {
-  for (const int Radius : Radii)
+  for (const int Radius : kRadii)
     for (const int Bands : BANDCOUNTS()) {
       const MESH M = GENERATEMESH(Radius, Bands);
       if (!M.Error.empty()) continue;
@@ -221,7 +221,7 @@ TEST(MeshCheck, FacesCloseIntoOneOrientedSurfaceWithEulerCharacteristicTwo) {
 // and keeps the faces as they are: that turns the surface inside out, and
 // every face runs counter-clockwise seen from outside.
 TEST(MeshCheck, FacesRunClockwiseFromOutsideAndANegativeRadiusTurnsThemInsideOut) {
-  for (const int Radius : Radii)
+  for (const int Radius : kRadii)
     for (const int Bands : BANDCOUNTS()) {
       const MESH M = GENERATEMESH(Radius, Bands);
       if (!M.Error.empty()) continue;
@@ -250,7 +250,7 @@ TEST(MeshCheck, FacesRunClockwiseFromOutsideAndANegativeRadiusTurnsThemInsideOut
 TEST(MeshCheck, VerticesLieOnTheSphereAndQuadrilateralsAreFlatWithinTheConversionError) {
   const double MaxOffSphere = 2.7, MaxDiagonalGap = 1.25;
   double WorstOffSphere = 0.0, WorstDiagonalGap = 0.0;
-  for (const int Radius : Radii)
+  for (const int Radius : kRadii)
     for (const int Bands : BANDCOUNTS()) {
       const MESH M = GENERATEMESH(Radius, Bands);
       if (!M.Error.empty()) continue;

@@ -421,8 +421,8 @@ TEST(Options, AnOutputPathOfAnyLengthIsMadeWhole) {
 // The file with every name it declares or defines given Prefix, as a
 // reader would do it by hand.
 std::string PREFIXED(const std::string &Mesh, const std::string &Prefix) {
-  static const std::regex Names(R"(\b(NUM_FACES|NUM_VERTS|Verts|Face-?[0-9]+|VertNumList|VertsInFace)\b)");
-  return std::regex_replace(Mesh, Names, Prefix + "$1");
+  static const std::regex kNames(R"(\b(NUM_FACES|NUM_VERTS|Verts|Face-?[0-9]+|VertNumList|VertsInFace)\b)");
+  return std::regex_replace(Mesh, kNames, Prefix + "$1");
 }
 
 TEST(Options, APrefixGoesBeforeEveryNameTheFileDeclaresAndNothingElseChanges) {

@@ -46,13 +46,13 @@ struct stat STAT(const std::string &Path) {
 }
 
 // A sphere of about 2 GB: seconds of writing, killed long before its end.
-const std::string LongWrite = "100\n4000\nm.c\nd\n";
+const std::string kLongWrite = "100\n4000\nm.c\nd\n";
 
 TEST(Replace, ARunKilledMidWriteLeavesTheEarlierFileItsLinkAndTheFolderAsTheyWere) {
   for (int Signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) {
     Scratch S;
     EARLIERFILES(S);
-    const int Child = STARTSPHEREGEN(S.Dir, LongWrite);
+    const int Child = STARTSPHEREGEN(S.Dir, kLongWrite);
     ASSERT_TRUE(WRITINGSTARTED(S.Dir, "m.c")) << strsignal(Signal);
     kill(Child, Signal);
     EXPECT_EQ(ENDED(Child), 128 + Signal) << strsignal(Signal);
@@ -121,7 +121,7 @@ TEST(Replace, OfTwoRunsOnOneNameAKilledOneRemovesOnlyItsOwnAndTheOtherIsWhole) {
   const int First = STARTSPHEREGEN(S.Dir, "100\n1000\nm.c\nd\n");
   ASSERT_TRUE(RUNSWRITING(S.Dir, 1));
   kill(First, SIGSTOP);
-  const int Second = STARTSPHEREGEN(S.Dir, LongWrite);
+  const int Second = STARTSPHEREGEN(S.Dir, kLongWrite);
   ASSERT_TRUE(RUNSWRITING(S.Dir, 2));
   kill(Second, SIGTERM);
   EXPECT_EQ(ENDED(Second), 128 + SIGTERM);
@@ -186,7 +186,7 @@ TEST(Replace, ASignalAtAnyMomentLeavesTheWholeNewFileWithStatusZeroOrTheEarlierF
   const unsigned Seed = TESTSEED();
   std::mt19937 Random(Seed);
   const int Signals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGPIPE, SIGXFSZ};
-  for (const std::string &Under : {ONDISK, kInMemory}) {
+  for (const std::string &Under : {kOnDisk, kInMemory}) {
     const std::string Where = Under.empty() ? "on a disk" : "in memory";
     for (int Run = 0; Run < 30; Run++) {
       const int Signal = Signals[Random() % std::size(Signals)];
@@ -207,7 +207,7 @@ TEST(Replace, ManyRunsOnOneNameAtOnceEachEndWholeAndTheNameIsNeverMissing) {
   Scratch Solo;
   ASSERT_EQ(RUNSPHEREGEN("100\n200\nm.c\nd\n", Solo.Dir).Status, 0);
   const std::string Whole = READFILE(Solo / "m.c");
-  for (const std::string &Under : {ONDISK, kInMemory}) {
+  for (const std::string &Under : {kOnDisk, kInMemory}) {
     Scratch S(Under);
     WRITEFILE(S / "m.c", kEarlierMesh);
     std::atomic<bool> Stop = false;

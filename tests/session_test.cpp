@@ -29,7 +29,7 @@
 namespace {
 
 // Radius 30000 and 8000 bands: a file of some gigabytes, seconds of writing.
-const std::vector<std::string> LongWrite = {"30000\r", "8000\r", "big.c\r", "d\r"};
+const std::vector<std::string> kLongWrite = {"30000\r", "8000\r", "big.c\r", "d\r"};
 
 TEST(Session, KeysTypedBeforeTheStartAnswerThePrompts) {
   Scratch S;
@@ -175,7 +175,7 @@ TEST(Session, EverySignalThatEndsTheRunGivesTheTerminalBack) {
   // While the file is written, a few of them remove it.
   for (int Signal : {SIGUSR1, SIGALRM, SIGSEGV, SIGABRT, SIGTRAP, SIGSYS, SIGPOLL, SIGQUIT, SIGRTMIN, SIGRTMAX}) {
     PtyRun Run = PTYSTART(S.Dir);
-    ANSWERATPROMPTS(&Run, LongWrite);
+    ANSWERATPROMPTS(&Run, kLongWrite);
     ASSERT_TRUE(WRITINGSTARTED(S.Dir, "big.c"));
     kill(Run.Child, Signal);
     EXPECT_EQ(ENDSTATUS(&Run), 128 + Signal) << SIGNALNAME(Signal);
@@ -206,7 +206,7 @@ TEST(Session, ABrokenPipeOrFileSizeSignalAtAPromptIsNoWayOut) {
 TEST(Session, CtrlCWhileTheFileIsWrittenInterruptsAndRemovesIt) {
   Scratch S;
   PtyRun Run = PTYSTART(S.Dir);
-  ANSWERATPROMPTS(&Run, LongWrite);
+  ANSWERATPROMPTS(&Run, kLongWrite);
   ASSERT_TRUE(WRITINGSTARTED(S.Dir, "big.c"));
   PTYTYPE(&Run, "\x03");
   EXPECT_EQ(PTYFINISH(&Run), 128 + SIGINT);

@@ -27,9 +27,9 @@ std::vector<std::string> TREE(const std::string &Dir) {
 
 // 120 bytes of folder and "/sphere.c": 129 bytes, of which the line keeps
 // "<folder>/spher", a name in a folder that exists.
-const std::string Folder(120, 'n');
-const std::string LongName = Folder + "/sphere.c";
-const std::string CutName = Folder + "/spher";
+const std::string kFolder(120, 'n');
+const std::string kLongName = kFolder + "/sphere.c";
+const std::string kCutName = kFolder + "/spher";
 
 std::string REFUSAL(const std::string &Kept) {
   return "spheregen: cannot create '" + Kept + "': the name is longer than 126 bytes\n";
@@ -43,7 +43,7 @@ TEST(TypedLine, ANameLongerThanTheLineKeepsIsRefusedAndNoFileIsMadeOrEmptied) {
     std::string Made, Err;
     const char *Why;
   } Cases[] = {
-      {LongName, 1, "", REFUSAL(CutName), "129 bytes: the cut name is a file in a folder that exists"},
+      {kLongName, 1, "", REFUSAL(kCutName), "129 bytes: the cut name is a file in a folder that exists"},
       {M.substr(0, 127), 1, "", REFUSAL(M.substr(0, 126)), "one byte too many"},
       {M.substr(0, 125) + "\xc3\xa9", 1, "", REFUSAL(M.substr(0, 125)), "a character that does not fit whole"},
       {M + "\x7f" "xy", 1, "", REFUSAL(M.substr(0, 125) + "x"), "an erase makes room, and the line runs past it again"},
@@ -52,34 +52,34 @@ TEST(TypedLine, ANameLongerThanTheLineKeepsIsRefusedAndNoFileIsMadeOrEmptied) {
   };
   for (const Case &K : Cases) {
     Scratch S;
-    std::filesystem::create_directory(S / Folder);
-    WRITEFILE(S / CutName, "keep");
+    std::filesystem::create_directory(S / kFolder);
+    WRITEFILE(S / kCutName, "keep");
     const RunResult R = RUNSPHEREGEN("100\n12\n" + K.Typed + "\nd\n", S.Dir);
     EXPECT_EQ(R.Status, K.Status) << K.Why;
     EXPECT_EQ(R.Out, kDialogueOut + (K.Status == 1 ? "Error\n" : "")) << K.Why;
     EXPECT_EQ(R.Err, K.Err) << K.Why;
-    std::vector<std::string> Tree = {Folder, CutName};
+    std::vector<std::string> Tree = {kFolder, kCutName};
     if (!K.Made.empty()) Tree.push_back(K.Made);
     std::sort(Tree.begin(), Tree.end());
     EXPECT_EQ(TREE(S.Dir), Tree) << K.Why;
-    EXPECT_EQ(READFILE(S / CutName), "keep") << K.Why;
+    EXPECT_EQ(READFILE(S / kCutName), "keep") << K.Why;
   }
 }
 
 TEST(TypedLine, AtATerminalANameTooLongIsRefusedWhenTheDialogueEnds) {
   Scratch S;
-  std::filesystem::create_directory(S / Folder);
+  std::filesystem::create_directory(S / kFolder);
   PtyRun Run = PTYSTART(S.Dir);
-  ANSWERATPROMPTS(&Run, {"100\r", "12\r", LongName + "\r", "d\r"});
+  ANSWERATPROMPTS(&Run, {"100\r", "12\r", kLongName + "\r", "d\r"});
   EXPECT_EQ(PTYFINISH(&Run), 1);
   EXPECT_TRUE(PTYSETTINGSRESTORED(&Run));
   // The prompt's 13 columns and 126 bytes held: the name wraps once at 80
   // columns, and so does the reason.
-  const std::string Reason = REFUSAL(CutName);
-  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 12\nOutput file: " + CutName.substr(0, 67) + "\n" +
-                                      CutName.substr(67) + "\nBrief description: d\nError\n" + Reason.substr(0, 80) +
+  const std::string Reason = REFUSAL(kCutName);
+  EXPECT_EQ(VTSCREEN(Run.Screen), "Radius: 100\nBands: 12\nOutput file: " + kCutName.substr(0, 67) + "\n" +
+                                      kCutName.substr(67) + "\nBrief description: d\nError\n" + Reason.substr(0, 80) +
                                       "\n" + Reason.substr(80, 80) + "\n" + Reason.substr(160, Reason.size() - 161));
-  EXPECT_EQ(TREE(S.Dir), std::vector<std::string>{Folder});
+  EXPECT_EQ(TREE(S.Dir), std::vector<std::string>{kFolder});
 }
 
 TEST(TypedLine, ALeadByteWithNoContinuationIsOneCharacterAndKeptWhenItFits) {

@@ -213,18 +213,18 @@ struct Rotation {
   void (*Append)(Xform, double);
   int Axis;
 };
-const Rotation Rotations[] = {{"X", APPENDROTATIONX, 0}, {"Y", APPENDROTATIONY, 1}, {"Z", APPENDROTATIONZ, 2}};
+const Rotation kRotations[] = {{"X", APPENDROTATIONX, 0}, {"Y", APPENDROTATIONY, 1}, {"Z", APPENDROTATIONZ, 2}};
 
 // Where a quarter turn counter-clockwise about each axis (right-handed) takes
 // the unit vectors x, y and z: +1 is x, -2 is -y, and so on.
-const int QuarterTurnImage[3][3] = {{1, 3, -2}, {-3, 2, 1}, {2, -1, 3}};
+const int kQuarterTurnImage[3][3] = {{1, 3, -2}, {-3, 2, 1}, {2, -1, 3}};
 
 Point3 UNIT(int Signed) {
   // By member: X, Y and Z are no array, and an optimizer may take a step
   // from &X past X as a write to nothing.
-  static constexpr double Point3::*Axes[] = {&Point3::X, &Point3::Y, &Point3::Z};
+  static constexpr double Point3::*kAxes[] = {&Point3::X, &Point3::Y, &Point3::Z};
   Point3 P = {0, 0, 0, 1};
-  P.*Axes[std::abs(Signed) - 1] = Signed > 0 ? 1.0 : -1.0;
+  P.*kAxes[std::abs(Signed) - 1] = Signed > 0 ? 1.0 : -1.0;
   return P;
 }
 
@@ -234,18 +234,18 @@ TEST(AppendRotation, AQuarterTurnTakesEveryAxisToAnAxisAfterAnyOtherQuarterTurn)
   // double, so the images are compared within 1e-15.
   const double Quarter = 3.141592653589793 / 2;
   for (int First = -1; First < 3; First++)
-    for (const Rotation &Second : Rotations) {
+    for (const Rotation &Second : kRotations) {
       Xform M;
       IDENTITY(M);
-      if (First >= 0) Rotations[First].Append(M, Quarter);
+      if (First >= 0) kRotations[First].Append(M, Quarter);
       Second.Append(M, Quarter);
       for (int Axis = 1; Axis <= 3; Axis++) {
-        int Want = First >= 0 ? QuarterTurnImage[First][Axis - 1] : Axis;
-        Want = (Want > 0 ? 1 : -1) * QuarterTurnImage[Second.Axis][std::abs(Want) - 1];
+        int Want = First >= 0 ? kQuarterTurnImage[First][Axis - 1] : Axis;
+        Want = (Want > 0 ? 1 : -1) * kQuarterTurnImage[Second.Axis][std::abs(Want) - 1];
         const Point3 From = UNIT(Axis), To = UNIT(Want);
         Point3 Got;
         XFORMVEC(M, &From, &Got);
-        const std::string Case = std::string(First >= 0 ? Rotations[First].Name : "-") + " then " + Second.Name +
+        const std::string Case = std::string(First >= 0 ? kRotations[First].Name : "-") + " then " + Second.Name +
                                  ", axis " + std::to_string(Axis);
         EXPECT_NEAR(Got.X, To.X, 1e-15) << Case;
         EXPECT_NEAR(Got.Y, To.Y, 1e-15) << Case;
@@ -254,11 +254,11 @@ TEST(AppendRotation, AQuarterTurnTakesEveryAxisToAnAxisAfterAnyOtherQuarterTurn)
       }
     }
   // The reference rotations turn the axes the same way.
-  for (const Rotation &K : Rotations) {
+  for (const Rotation &K : kRotations) {
     Xform R;
     ROTATION(K.Axis, Quarter, R);
     for (int Axis = 1; Axis <= 3; Axis++) {
-      const Point3 From = UNIT(Axis), To = UNIT(QuarterTurnImage[K.Axis][Axis - 1]);
+      const Point3 From = UNIT(Axis), To = UNIT(kQuarterTurnImage[K.Axis][Axis - 1]);
       Point3 Got;
       XFORMVEC(R, &From, &Got);
       EXPECT_NEAR(Got.X, To.X, 1e-15) << K.Name << Axis;
@@ -294,7 +294,7 @@ TEST(AppendRotation, AppendingMultipliesByTheRotationFromTheLeftAndLeavesTheRest
   // the orientation block agrees exactly; the row the axis leaves alone, the
   // translation column and the bottom row are not touched at all.
   for (const auto &Placed : PLACEDTRANSFORMS())
-    for (const Rotation &K : Rotations)
+    for (const Rotation &K : kRotations)
       for (const double Angle : {0.7, -2.5}) {
         Xform Before, M, R, Want;
         for (int r = 0; r < 4; r++)
@@ -319,7 +319,7 @@ TEST(AppendRotation, TwoTurnsComposeIntoOneByTheSumOfTheirAngles) {
   // Only up to rounding: the operations never renormalise.
   const std::pair<double, double> Angles[] = {{0.3, 1.1}, {-2.0, 0.45}, {3.0, 3.0}};
   for (const auto &Placed : PLACEDTRANSFORMS())
-    for (const Rotation &K : Rotations)
+    for (const Rotation &K : kRotations)
       for (const auto &[A, B] : Angles) {
         Xform Twice, Once;
         for (int r = 0; r < 4; r++)

@@ -32,13 +32,13 @@
 
 typedef std::array<int64_t, 3> FIXEDVERTEX;
 
-static const double Pi = 3.141592653589793;
+static const double kPi = 3.141592653589793;
 
 // Each coordinate is written as trunc(v * 65536 + 0.5): up to half a unit low
 // and, for negative values, up to one and a half units high. Three such
 // errors make at most 2.6 units; the rounding of the walk adds less than a
 // thousandth at 1000 bands and the largest radius.
-static const double MaxVertexError = 3.0;
+static const double kMaxVertexError = 3.0;
 
 [[noreturn]] static void DIE(const std::string &Message) {
   std::fprintf(stderr, "distinct: %s\n", Message.c_str());
@@ -82,7 +82,7 @@ static bool ALLDISTINCT(std::vector<FIXEDVERTEX> Verts) {
 // on the exact sphere: ring i, position j at
 // (-R sin i.t cos j.t, R cos i.t, R sin i.t sin j.t), t = pi / Bands.
 static double LARGESTERROR(const std::vector<FIXEDVERTEX> &Verts, int Radius, int Bands) {
-  const double Theta = Pi / Bands;
+  const double Theta = kPi / Bands;
   const size_t PerRing = 2 * static_cast<size_t>(Bands);
   double Largest = 0.0;
   for (size_t k = 0; k < Verts.size(); k++) {
@@ -105,7 +105,7 @@ static double LARGESTERROR(const std::vector<FIXEDVERTEX> &Verts, int Radius, in
 // 1/65536: neighbours on the first ring, 2 sin t sin(t/2) apart. Vertical
 // neighbours and a pole with its ring are 2 sin(t/2) apart, never nearer.
 static double NEARESTPERUNITRADIUS(int Bands) {
-  const double Theta = Pi / Bands;
+  const double Theta = kPi / Bands;
   return 2.0 * std::sin(Theta) * std::sin(Theta / 2.0) * 65536.0;
 }
 
@@ -119,7 +119,7 @@ struct MEASUREMENT {
 // Sign is +1 or -1: the radii walked are Sign * 1, Sign * 2, ...
 static MEASUREMENT MEASURE(int Bands, int Sign) {
   MEASUREMENT Result;
-  const int SafeRadius = static_cast<int>(std::ceil(2.0 * MaxVertexError / NEARESTPERUNITRADIUS(Bands)));
+  const int SafeRadius = static_cast<int>(std::ceil(2.0 * kMaxVertexError / NEARESTPERUNITRADIUS(Bands)));
   for (int R = 1; R <= SafeRadius + 1; R++) {
     const std::vector<FIXEDVERTEX> Verts = GENERATEVERTICES(Sign * R, Bands);
     const size_t Expected = 2 * static_cast<size_t>(Bands) * static_cast<size_t>(Bands - 1) + 2;
@@ -133,11 +133,11 @@ static MEASUREMENT MEASURE(int Bands, int Sign) {
       Result.Collisions++;
     }
   }
-  if (Result.LargestError > MaxVertexError) DIE("a vertex is off by more than the bound");
+  if (Result.LargestError > kMaxVertexError) DIE("a vertex is off by more than the bound");
   return Result;
 }
 
-static const char Usage[] = R"(Usage: distinct [BANDS]...
+static const char kUsage[] = R"(Usage: distinct [BANDS]...
 For each band count (from 2 to 16383; without one, the counts of spheregen's
 README), the smallest radius from which every vertex spheregen writes is
 distinct, found by running spheregen at every radius up to it: minutes.
@@ -155,7 +155,7 @@ static int BANDCOUNT(const char *Text) {
 
 int main(int argc, char **argv) {
   std::vector<int> BandCounts;
-  for (const char *Operand : EXAMPLEOPERANDS(argc, argv, "distinct", Usage)) BandCounts.push_back(BANDCOUNT(Operand));
+  for (const char *Operand : EXAMPLEOPERANDS(argc, argv, "distinct", kUsage)) BandCounts.push_back(BANDCOUNT(Operand));
   if (BandCounts.empty()) BandCounts = {8, 12, 16, 24, 32, 48, 64, 96, 127, 256, 1000, 2000};
 
   char Folder[] = "/tmp/spheregen-distinct-XXXXXX";

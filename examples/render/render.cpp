@@ -28,17 +28,17 @@ struct Point3 {
 #include "sphere.c"
 }  // namespace MeshFile
 
-static const double Pi = 3.141592653589793;
-static const int PictureSize = 320;
-static const int Margin = 10;
+static const double kPi = 3.141592653589793;
+static const int kPictureSize = 320;
+static const int kMargin = 10;
 
 // Turns the sphere a little about its axis, then tips its top pole towards the
 // viewer, so that both a cap and the bands show.
 static void SETUPVIEW(Xform View) {
   Xform Turn = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   Xform Tilt = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  APPENDROTATIONY(Turn, -20.0 * Pi / 180.0);
-  APPENDROTATIONX(Tilt, 25.0 * Pi / 180.0);
+  APPENDROTATIONY(Turn, -20.0 * kPi / 180.0);
+  APPENDROTATIONX(Tilt, 25.0 * kPi / 180.0);
   CONCATXFORMS(Tilt, Turn, View);
 }
 
@@ -68,20 +68,20 @@ static void PRINTFACE(FILE *Svg, const std::vector<Point3> &ViewVerts, const int
   std::fputs("<polygon points=\"", Svg);
   for (int k = 0; k < Size; k++) {
     const Point3 &P = ViewVerts[Face[k]];
-    std::fprintf(Svg, "%s%.2f,%.2f", k ? " " : "", PictureSize / 2.0 + Scale * P.X, PictureSize / 2.0 - Scale * P.Y);
+    std::fprintf(Svg, "%s%.2f,%.2f", k ? " " : "", kPictureSize / 2.0 + Scale * P.X, kPictureSize / 2.0 - Scale * P.Y);
   }
   const double Light = 0.2 + 0.8 * Facing;
   std::fprintf(Svg, "\" fill=\"#%02x%02x%02x\"/>\n", static_cast<int>(std::lround(90 * Light)),
                static_cast<int>(std::lround(160 * Light)), static_cast<int>(std::lround(230 * Light)));
 }
 
-static const char Usage[] = R"(Usage: render OUTPUT.svg
+static const char kUsage[] = R"(Usage: render OUTPUT.svg
 Draws the sphere compiled into it, a file written by spheregen, as an SVG
 picture into OUTPUT.svg.
 )";
 
 int main(int argc, char **argv) {
-  const std::vector<const char *> Operands = EXAMPLEOPERANDS(argc, argv, "render", Usage);
+  const std::vector<const char *> Operands = EXAMPLEOPERANDS(argc, argv, "render", kUsage);
   if (Operands.size() != 1) EXAMPLEUSAGEERROR("render", "takes one OUTPUT.svg");
   const char *SvgPath = Operands[0];
 
@@ -95,7 +95,7 @@ int main(int argc, char **argv) {
     const Point3 &P = ViewVerts[i];
     Extent = std::fmax(Extent, std::sqrt(P.X * P.X + P.Y * P.Y + P.Z * P.Z));
   }
-  const double Scale = Extent > 0.0 ? (PictureSize / 2.0 - Margin) / Extent : 1.0;
+  const double Scale = Extent > 0.0 ? (kPictureSize / 2.0 - kMargin) / Extent : 1.0;
 
   FILE *Svg = std::fopen(SvgPath, "w");
   if (!Svg) {
@@ -107,7 +107,7 @@ int main(int argc, char **argv) {
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
                "<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
                "<g stroke=\"#102030\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n",
-               PictureSize, PictureSize, PictureSize, PictureSize, PictureSize, PictureSize);
+               kPictureSize, kPictureSize, kPictureSize, kPictureSize, kPictureSize, kPictureSize);
   for (int k = 0; k < NUM_FACES; k++) {
     const int *Face = MeshFile::VertNumList[k];
     const int Size = MeshFile::VertsInFace[k];

@@ -7,7 +7,7 @@ namespace {
 
 // Past the last line stands one that no section takes, so every section's
 // loop stops there.
-constexpr std::string_view EndOfFile = "<end of file>";
+constexpr std::string_view kEndOfFile = "<end of file>";
 
 // A decimal number at Line[*At]: an optional minus sign and digits. Exact is
 // turned off unless it is written as std::to_string writes its value.
@@ -122,7 +122,7 @@ ParsedMesh PARSEMESH(std::string_view Bytes) {
     Mesh.Error = "line " + std::to_string(First + k + 1) + ": " + Wanted;
     return Mesh;
   };
-  auto Line = [&](size_t k) { return k < L.size() ? L[k] : EndOfFile; };
+  auto Line = [&](size_t k) { return k < L.size() ? L[k] : kEndOfFile; };
 
   long V[3] = {};
   if (!MATCH(Line(0), "/* Created with radius = %, bands = % */", V, &Exact)) return Stop(0, "the radius and bands");

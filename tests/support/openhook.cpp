@@ -106,8 +106,8 @@ extern "C" int openat64(int Folder, const char *Path, int Flags, ...) {
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int tcsetattr(int Fd, int Action, const termios *Settings) {
   // Read once, at the first call (the tool's start), not in a signal handler.
-  static const bool Slow = std::getenv("SLOW_TERMINAL_RESTORE") != nullptr;
-  if (Slow && (Settings->c_lflag & ICANON)) usleep(300000);
+  static const bool kSlow = std::getenv("SLOW_TERMINAL_RESTORE") != nullptr;
+  if (kSlow && (Settings->c_lflag & ICANON)) usleep(300000);
   return ioctl(Fd, TCSETS + Action, Settings);
 }
 

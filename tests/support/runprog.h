@@ -47,7 +47,7 @@ std::string SCRATCHDIR(const std::string &Under = "");
 // The folders of the two kinds of file system a file is replaced on: a disk
 // (the temporary folder; /tmp is ext4 here and in CI) and memory (/dev/shm,
 // tmpfs), each with its own rename.
-inline const std::string ONDISK;
+inline const std::string kOnDisk;
 inline const std::string kInMemory = "/dev/shm";
 
 // A scratch folder for one test, removed with everything in it at the end of
