@@ -28,8 +28,8 @@
 // Name is nullptr and ": <Reason>" when Reason is.
 [[noreturn]] void COMPLAINRUN(int Status, const char *What, const char *Name, size_t NameLen, const char *Reason);
 
-// A usage error (a wrong argument): COMPLAINRUN with status 2, the reason's line
-// followed, in the same write, by
+// A usage error (a wrong argument): COMPLAINRUN with status 2, the
+// reason's line followed, in the same write, by
 //   Try 'spheregen --help' for more information.
 [[noreturn]] void COMPLAINUSAGE(const char *What, const char *Name, size_t NameLen, const char *Reason);
 
