@@ -60,9 +60,11 @@ test: testable
 	cmake --build $(BUILD) -j $(JOBS)
 	$(CTEST)
 
+# Most of the quick loop's tests wait on a terminal, a pipe or a slow
+# reader rather than compute: three to a core keep the cores busy.
 check: testable
 	cmake --build $(BUILD) -j $(JOBS)
-	$(CTEST) -LE project
+	$(CTEST) -LE project -j $$(( $(JOBS) * 3 ))
 
 # What make install wrote, as its manifest names the files: a copy of
 # make's own, since every install from the folder, make package's staging

@@ -663,57 +663,73 @@ TEST(Session, AfterTheWidthChangesTheNextKeyDrawsTheLineAgain) {
   EXPECT_EQ(FIRSTLINES(S / "n.c", 1), "/* " + std::string(60, 'q') + std::string(25, 'w') + "\xe6\x97\xa5 */");
 }
 
-TEST(Session, ALongWriteShowsItsProgressAndLeavesTheScreenAsItWas) {
-  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-  Scratch S;
-  const Tmux T{S / "tmux.sock"};
+// A shell in tmux whose sg runs the tool into a slow reader, the dialogue
+// on the terminal beside the progress; the screen cleared.
+static void SLOWSHELL(const Tmux &T, const Scratch &S) {
   T.TMUX("new-session -d -x 80 -y 24 -c " + S.Dir + " 'env PS1=\"$ \" bash --norc --noprofile'");
   ASSERT_TRUE(T.WAITFOR("$"));
-  // The mesh into a slow reader, the dialogue on the terminal beside the
-  // progress.
   WRITEFILE(S / "slow", std::string("sg() { '") + SPHEREGEN_PATH + "' -o - | " + kSlowReader + "; }\nclear\n");
   T.TMUX("send-keys -l '. ./slow\r'");
   T.SETTLE();
-  const std::string Dialogue = "$ sg\nRadius: 30000\nBands: 127\nBrief description: d\n";
+}
+
+// sg's dialogue answered, until its progress shows.
+static void SLOWRUN(const Tmux &T, const char *Why) {
+  T.TMUX("send-keys -l 'sg\r'");
+  ASSERT_TRUE(T.WAITFOR("Radius:")) << Why;
+  T.TMUX("send-keys -l '30000\r127\rd\r'");
+  ASSERT_TRUE(T.WAITFOR("spheregen: ")) << Why << ": the percentage is seen\n" << T.SCREEN();
+}
+
+// The screen once the shell's prompt is back.
+static std::string SHELLBACK(const Tmux &T) {
+  for (int i = 0; i < 500 && T.SCREEN().substr(T.SCREEN().size() - 3) != "$ #"; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return T.SCREEN();
+}
+
+const std::string kSlowDialogue = "$ sg\nRadius: 30000\nBands: 127\nBrief description: d\n";
+
+TEST(Session, ALongWriteShowsItsProgressAndLeavesTheScreenAsItWas) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
   struct Case {
     std::string Keys;  // typed while it shows
     std::string After;
     const char *Why;
   } Cases[] = {
-      {"", Dialogue + "$ #", "to its end"},
-      {"C-c", Dialogue + "^C\n$ #", "interrupted: the terminal's ^C as without it"},
+      {"", kSlowDialogue + "$ #", "to its end"},
+      {"C-c", kSlowDialogue + "^C\n$ #", "interrupted: the terminal's ^C as without it"},
   };
   for (const Case &K : Cases) {
-    T.TMUX("send-keys -l 'sg\r'");
-    ASSERT_TRUE(T.WAITFOR("Radius:")) << K.Why;
-    T.TMUX("send-keys -l '30000\r127\rd\r'");
-    ASSERT_TRUE(T.WAITFOR("spheregen: ")) << K.Why << ": the percentage is seen\n" << T.SCREEN();
+    Scratch S;
+    const Tmux T{S / "tmux.sock"};
+    SLOWSHELL(T, S);
+    SLOWRUN(T, K.Why);
     const std::string Shown = T.TMUX("capture-pane -p");
     EXPECT_NE(Shown.find("\nBrief description: d\nspheregen: "), std::string::npos) << K.Why << "\n" << Shown;
     if (!K.Keys.empty()) T.TMUX("send-keys " + K.Keys);
-    for (int i = 0; i < 500 && T.SCREEN().substr(T.SCREEN().size() - 3) != "$ #"; i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(T.SCREEN(), K.After) << K.Why;
-    T.TMUX("send-keys -l 'clear\r'");
-    T.SETTLE();
+    EXPECT_EQ(SHELLBACK(T), K.After) << K.Why;
+    T.TMUX("kill-server");
   }
-  // Stopped and continued: nothing of it stays at the stop, and after fg it
-  // is drawn again, on the row the shell's line leaves, and erased at the end.
-  T.TMUX("send-keys -l 'sg\r'");
-  ASSERT_TRUE(T.WAITFOR("Radius:"));
-  T.TMUX("send-keys -l '30000\r127\rd\r'");
-  ASSERT_TRUE(T.WAITFOR("spheregen: "));
+}
+
+TEST(Session, ALongWriteStoppedAndContinuedShowsItsProgressAgainAndErasesIt) {
+  // Nothing of it stays at the stop, and after fg it is drawn again, on the
+  // row the shell's line leaves, and erased at the end.
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  Scratch S;
+  const Tmux T{S / "tmux.sock"};
+  SLOWSHELL(T, S);
+  SLOWRUN(T, "stopped");
   T.TMUX("send-keys C-z");
   ASSERT_TRUE(T.WAITFOR("Stopped"));
   T.SETTLE();
   const std::string Stopped = T.SCREEN();
-  EXPECT_EQ(Stopped.substr(0, Dialogue.size() + 3), Dialogue + "^Z\n") << Stopped;
+  EXPECT_EQ(Stopped.substr(0, kSlowDialogue.size() + 3), kSlowDialogue + "^Z\n") << Stopped;
   EXPECT_EQ(Stopped.find("spheregen: "), std::string::npos) << Stopped;
   T.TMUX("send-keys -l 'fg\r'");
   ASSERT_TRUE(T.WAITFOR("\nspheregen: ")) << T.SCREEN();
-  for (int i = 0; i < 500 && T.SCREEN().substr(T.SCREEN().size() - 3) != "$ #"; i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const std::string Ended = T.SCREEN();
+  const std::string Ended = SHELLBACK(T);
   EXPECT_EQ(Ended.find("spheregen: "), std::string::npos) << Ended;
   EXPECT_EQ(Ended.substr(Ended.size() - 8), "done\n$ #") << Ended;
   T.TMUX("kill-server");

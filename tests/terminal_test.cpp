@@ -151,9 +151,12 @@ TEST(Terminal, RedirectedOutputTakesThePromptsWhileEchoStaysOnTheTerminal) {
 }
 
 
+// A long write: the mesh into a slow reader.
+const std::string kSlowLine = std::string("'") + SPHEREGEN_PATH + "' -r 30000 -b 127 -o - -d d | " + kSlowReader;
+
 TEST(Terminal, ALongWriteShowsItsProgressOnTheTerminalAloneAndErasesIt) {
   Scratch S;
-  const std::string Line = std::string("'") + SPHEREGEN_PATH + "' -r 30000 -b 127 -o - -d d | " + kSlowReader;
+  const std::string &Line = kSlowLine;
   // At a terminal: the percentage drawn at the cursor and stepped back
   // over, never a line end or a sequence, and at the end spaces over it.
   PtyOptions Shell;
@@ -174,9 +177,11 @@ TEST(Terminal, ALongWriteShowsItsProgressOnTheTerminalAloneAndErasesIt) {
   PTYTYPE(&Interrupted, "\x03");
   EXPECT_EQ(PTYFINISH(&Interrupted), 128 + SIGINT);
   EXPECT_EQ(VTSCREEN(Interrupted.Screen + "#"), "^C#") << Interrupted.Screen;
+}
 
-  // Through a pipe: nothing on standard error.
-  const RunResult Piped = RUNSHELL(S.Dir, Line);
+TEST(Terminal, ALongWriteThroughAPipeShowsNoProgress) {
+  Scratch S;
+  const RunResult Piped = RUNSHELL(S.Dir, kSlowLine);
   EXPECT_EQ(Piped.Status, 0);
   EXPECT_EQ(Piped.Err, "");
 }
