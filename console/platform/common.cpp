@@ -586,10 +586,22 @@ static PlatformClosed PLACEALL(int *Failed) {
 // each locked once, in one order for every run (the lower folder first), so
 // that two runs never each wait on the other. The one another run held all
 // the wait, or nullptr; a folder that takes no lock goes without.
-constexpr int kPairWaitMs = 30000;
+constexpr unsigned long long kPairWaitMs = 30000;
 static const char *const kPairBusy = "another run held its folder for 30 seconds";
 static CommonOutput *gLockedFolders[kSysFiles];
 static int gLockedCount;
+
+// File's folder locked, tried again and again while another run holds it,
+// each wait twice the one before, up to a twentieth of a second, for
+// kPairWaitMs in all.
+static SysLock LOCKWAITING(int File) {
+  const unsigned long long Start = SYSMILLISECONDS();
+  for (unsigned Wait = 1;; Wait = std::min(2 * Wait, 50u)) {
+    const SysLock Lock = SYSTRYLOCK(File);
+    if (Lock != kSysLockBusy || SYSMILLISECONDS() - Start >= kPairWaitMs) return Lock;
+    SYSNAP(Wait);
+  }
+}
 
 static bool FOLDERBEFORE(const CommonOutput *A, const CommonOutput *B) {
   return A->Folder.Device != B->Folder.Device ? A->Folder.Device < B->Folder.Device
@@ -605,7 +617,7 @@ static CommonOutput *LOCKFOLDERS() {
   std::sort(Order, Order + Count, FOLDERBEFORE);
   for (int i = 0; i < Count; i++) {
     if (i > 0 && !FOLDERBEFORE(Order[i - 1], Order[i])) continue;
-    const SysLock Lock = SYSLOCK(STREAMOF(Order[i]), kPairWaitMs);
+    const SysLock Lock = LOCKWAITING(STREAMOF(Order[i]));
     if (Lock == kSysLockBusy) return Order[i];
     if (Lock == kSysLocked) gLockedFolders[gLockedCount++] = Order[i];
   }

@@ -866,19 +866,6 @@ bool SYSUNLINKAT(int File, const char *Name) { return unlinkat(FOLDERFD(File), N
 static int gLockFds[kSysFiles] = {-1, -1};
 static int &LOCKFD(int File) { return gLockFds[File - kPlatformFile]; }
 
-// The lock tried again and again until Deadline: each wait twice the one
-// before, up to a twentieth of a second. False once Deadline has passed.
-static bool WAITAGAIN(const timespec *Deadline, long *WaitNs) {
-  timespec Now = {};
-  clock_gettime(CLOCK_MONOTONIC, &Now);
-  if (Now.tv_sec > Deadline->tv_sec || (Now.tv_sec == Deadline->tv_sec && Now.tv_nsec >= Deadline->tv_nsec))
-    return false;
-  const timespec Wait = {0, *WaitNs};
-  nanosleep(&Wait, nullptr);
-  *WaitNs = *WaitNs * 2 > 50000000L ? 50000000L : *WaitNs * 2;
-  return true;
-}
-
 #if !SPHEREGEN_HAVE_FLOCK
 // The file made for fcntl's lock, removed by whoever holds it as it lets it
 // go: one that a killed run leaves is locked and removed by the next.
@@ -893,57 +880,40 @@ static bool LOCKFILESTANDS(int Folder, int Fd) {
 }
 #endif
 
-SysLock SYSLOCK(int File, int TimeoutMs) {
-  timespec Deadline = {};
-  clock_gettime(CLOCK_MONOTONIC, &Deadline);
-  Deadline.tv_sec += TimeoutMs / 1000;
-  Deadline.tv_nsec += (TimeoutMs % 1000) * 1000000L;
-  if (Deadline.tv_nsec >= 1000000000L) {
-    Deadline.tv_sec++;
-    Deadline.tv_nsec -= 1000000000L;
-  }
-  long WaitNs = 1000000L;
+SysLock SYSTRYLOCK(int File) {
 #if SPHEREGEN_HAVE_FLOCK
   // The folder itself, opened to read: the one held may be a path alone.
   const int Fd = ABOVESTANDARD(openat(FOLDERFD(File), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (Fd < 0) return kSysLockNone;
-  for (;;) {
-    const bool Taken = flock(Fd, LOCK_EX | LOCK_NB) == 0;
-    const bool Held = !Taken && (errno == EWOULDBLOCK || errno == EINTR);
-    if (Taken) {
-      LOCKFD(File) = Fd;
-      return kSysLocked;
-    }
-    if (!Held || !WAITAGAIN(&Deadline, &WaitNs)) {
-      close(Fd);
-      return Held ? kSysLockBusy : kSysLockNone;
-    }
+  if (flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+    LOCKFD(File) = Fd;
+    return kSysLocked;
   }
+  const bool Held = errno == EWOULDBLOCK || errno == EINTR;
+  close(Fd);
+  return Held ? kSysLockBusy : kSysLockNone;
 #else
-  for (;;) {
-    // Made, locked and known to be held in one step as far as signals go:
-    // a run that one ends leaves no lock file behind (ONSIGNAL removes the
-    // ones it holds).
-    SYSHOLD();
-    const int Fd =
-        ABOVESTANDARD(openat(FOLDERFD(File), kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-    struct flock Whole = {};
-    Whole.l_type = F_WRLCK;
-    Whole.l_whence = SEEK_SET;
-    const bool Taken = Fd >= 0 && fcntl(Fd, F_SETLK, &Whole) == 0;
-    const bool Held = Fd >= 0 && !Taken && (errno == EACCES || errno == EAGAIN || errno == EINTR);
-    // The file its name stands for still, not one that the run that held it
-    // removed as it let it go: that one is tried afresh.
-    if (Taken && LOCKFILESTANDS(FOLDERFD(File), Fd)) {
-      LOCKFD(File) = Fd;
-      SYSFREE();
-      return kSysLocked;
-    }
-    if (Fd >= 0) close(Fd);
+  // Made, locked and known to be held in one step as far as signals go: a
+  // run that one ends leaves no lock file behind (ONSIGNAL removes the ones
+  // it holds).
+  SYSHOLD();
+  const int Fd =
+      ABOVESTANDARD(openat(FOLDERFD(File), kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+  struct flock Whole = {};
+  Whole.l_type = F_WRLCK;
+  Whole.l_whence = SEEK_SET;
+  const bool Taken = Fd >= 0 && fcntl(Fd, F_SETLK, &Whole) == 0;
+  const bool Held = Fd >= 0 && !Taken && (errno == EACCES || errno == EAGAIN || errno == EINTR);
+  // The file its name stands for still, not one that the run that held it
+  // removed as it let it go: that one is busy, to be tried afresh.
+  if (Taken && LOCKFILESTANDS(FOLDERFD(File), Fd)) {
+    LOCKFD(File) = Fd;
     SYSFREE();
-    if (Fd < 0 || (!Taken && !Held)) return kSysLockNone;
-    if (!Taken && !WAITAGAIN(&Deadline, &WaitNs)) return kSysLockBusy;
+    return kSysLocked;
   }
+  if (Fd >= 0) close(Fd);
+  SYSFREE();
+  return Taken || Held ? kSysLockBusy : kSysLockNone;
 #endif
 }
 
@@ -991,6 +961,11 @@ unsigned long long SYSMILLISECONDS() {
   timespec Now = {};
   clock_gettime(CLOCK_MONOTONIC, &Now);
   return static_cast<unsigned long long>(Now.tv_sec) * 1000u + static_cast<unsigned long long>(Now.tv_nsec) / 1000000u;
+}
+
+void SYSNAP(unsigned Ms) {
+  const timespec Wait = {static_cast<time_t>(Ms / 1000), static_cast<long>(Ms % 1000) * 1000000L};
+  nanosleep(&Wait, nullptr);
 }
 
 // A terminal that is not the run's own (no foreground to ask) has no job

@@ -226,11 +226,11 @@ bool SYSUNLINKAT(int File, const char *Name);
 // A lock on File's held folder, against every other run that asks for it
 // (the pair of a mesh and its header put in place as one step): one the
 // system lets go when the process ends, however it ends, never a file that
-// would stay to block the next run. Waits up to TimeoutMs: kSysLockBusy
-// when another run held it all that time; kSysLockNone where the folder
-// takes no such lock. SYSUNLOCK lets it go.
+// would stay to block the next run. One try: kSysLockBusy when another run
+// holds it now; kSysLockNone where the folder takes no such lock.
+// SYSUNLOCK lets it go.
 enum SysLock { kSysLocked, kSysLockBusy, kSysLockNone };
-SysLock SYSLOCK(int File, int TimeoutMs);
+SysLock SYSTRYLOCK(int File);
 void SYSUNLOCK(int File);
 
 // While held, no way out runs (signals wait, or a control event's thread):
@@ -243,10 +243,16 @@ void SYSFREE();
 // Why the last call above failed, in the system's words.
 const char *SYSREASON();
 
+// ---- Carried out by each system's file: the clock ----
+
+// Milliseconds from some moment of the system's, never going back: for the
+// progress, and the wait for a lock.
+unsigned long long SYSMILLISECONDS();
+// Sleeps Ms milliseconds, or less where a signal comes (and ends the run).
+void SYSNAP(unsigned Ms);
+
 // ---- Carried out by each system's file: what progress needs ----
 
-// Milliseconds from some moment of the system's, never going back.
-unsigned long long SYSMILLISECONDS();
 // Whether this run is in the foreground of standard error's terminal, so
 // that what it draws there meets no shell's line (true where the system
 // has no job control, or the terminal is not the run's own).

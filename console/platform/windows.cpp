@@ -924,26 +924,21 @@ static HANDLE OPENLOCK(const WCHAR *Path, bool *Again) {
   return H;
 }
 
-SysLock SYSLOCK(int File, int TimeoutMs) {
+SysLock SYSTRYLOCK(int File) {
   WCHAR Path[kPathUnits];
   if (!JOINED(WINDOWSOUT(File), kLockName, Path)) return kSysLockNone;
-  const ULONGLONG Start = GetTickCount64();
-  for (DWORD Wait = 1;; Wait = Wait * 2 > 50 ? 50 : Wait * 2) {
-    bool Again = false;
-    const HANDLE H = OPENLOCK(Path, &Again);
-    if (H != INVALID_HANDLE_VALUE) {
-      OVERLAPPED At = {};
-      if (LockFileEx(H, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &At)) {
-        LOCKHANDLE(File) = H;
-        return kSysLocked;
-      }
-      Again = GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING;
-      CloseHandle(H);
+  bool Again = false;
+  const HANDLE H = OPENLOCK(Path, &Again);
+  if (H != INVALID_HANDLE_VALUE) {
+    OVERLAPPED At = {};
+    if (LockFileEx(H, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &At)) {
+      LOCKHANDLE(File) = H;
+      return kSysLocked;
     }
-    if (!Again) return kSysLockNone;
-    if (GetTickCount64() - Start >= static_cast<ULONGLONG>(TimeoutMs)) return kSysLockBusy;
-    Sleep(Wait);
+    Again = GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING;
+    CloseHandle(H);
   }
+  return Again ? kSysLockBusy : kSysLockNone;
 }
 
 void SYSUNLOCK(int File) {
@@ -958,6 +953,7 @@ void SYSFREE() { ReleaseSRWLockExclusive(&gHold); }
 // ---- What progress needs ----
 
 unsigned long long SYSMILLISECONDS() { return GetTickCount64(); }
+void SYSNAP(unsigned Ms) { Sleep(Ms); }
 
 // No job control: a console's program is always in its foreground.
 bool SYSFOREGROUND() { return true; }

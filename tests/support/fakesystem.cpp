@@ -505,7 +505,7 @@ bool SYSUNLINKAT(int File, const char *Name) {
   return true;
 }
 
-SysLock SYSLOCK(int, int) {
+SysLock SYSTRYLOCK(int) {
   if (gFake.Held) gFake.LockedWhileHeld = true;
   if (gFake.LockBusy) return kSysLockBusy;
   gFake.Locks++;
@@ -621,6 +621,7 @@ int SYSCOLUMNS(unsigned long CodePoint) {
 void SYSGIVEBACK() { gFake.TerminalHeld = false; }
 
 unsigned long long SYSMILLISECONDS() { return gFake.Clock; }
+void SYSNAP(unsigned Ms) { gFake.Clock += Ms; }
 bool SYSFOREGROUND() { return !gFake.Background; }
 bool SYSFILETERMINAL(int File) { return FAKEOUT(File)->IsStdout && gFake.Stdout == kFakeTerminal; }
 
