@@ -27,10 +27,9 @@ constexpr size_t HELPNAMES(char *Out, size_t At, const OptionEntry &Option) {
 // The help's options, from the table, the answers first (under the line
 // that says they are asked) and then the others: each one's names, then
 // the lines of its help from the help's column on. Written as HELPPUT
-// writes, from the start.
+// writes.
 constexpr size_t kHelpColumn = 26;
-constexpr size_t HELPOPTIONS(char *Out) {
-  size_t At = 0;
+constexpr size_t HELPOPTIONS(char *Out, size_t At) {
   const bool Groups[] = {true, false};
   for (const bool Answers : Groups) {
     At = HELPPUT(Out, At, Answers ? "Each answer not given as an option is asked, in this order:\n" : "Other options:\n");
@@ -49,22 +48,6 @@ constexpr size_t HELPOPTIONS(char *Out) {
   return At;
 }
 
-// Pieces of text, joined as the program is compiled.
-template <size_t... Sizes>
-constexpr auto HELPJOIN(const char (&...Pieces)[Sizes]) {
-  CapText<(Sizes + ...) - sizeof...(Sizes) + 1> Joined{};
-  size_t At = 0;
-  const char *const Piece[] = {Pieces...};
-  for (const char *Next : Piece)
-    while (*Next != 0) Joined.Text[At++] = *Next++;
-  return Joined;
-}
-
-static constexpr auto kHelpOptions = [] {
-  CapText<HELPOPTIONS(nullptr) + 1> Lines{};
-  HELPOPTIONS(Lines.Text);
-  return Lines;
-}();
 static constexpr auto kHelpRest = CAPTEXT(R"(
 A value follows its option or is joined to it (-r 100, -r100, --radius=100);
 a long option may be shortened (--rad). As an option, N is a decimal integer,
@@ -97,10 +80,21 @@ Exit status:
 
 The whole manual: man spheregen
 )");
-static constexpr auto kUsage = HELPJOIN(R"(Usage: spheregen [OPTION]...
+
+// The whole help, written as HELPPUT writes: its head, the options, the rest.
+constexpr size_t HELPTEXT(char *Out) {
+  const size_t At = HELPPUT(Out, 0, R"(Usage: spheregen [OPTION]...
 
 Writes a sphere as a C source file of 16.16 fixed-point vertices and faces.
-)", kHelpOptions.Text, kHelpRest.Text);
+)");
+  return HELPPUT(Out, HELPOPTIONS(Out, At), kHelpRest.Text);
+}
+
+static constexpr auto kUsage = [] {
+  CapText<HELPTEXT(nullptr) + 1> Help{};
+  HELPTEXT(Help.Text);
+  return Help;
+}();
 
 static const char kVersion[] = "spheregen " SPHEREGEN_VERSION R"(
 Copyright (c) 2026 the spheregen developers
