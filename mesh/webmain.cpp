@@ -36,9 +36,10 @@ constexpr size_t kWebNameMax = 255;
 static unsigned char *gRoom;
 static size_t gRoomCap;
 // The arguments as main has them, each ended by a NUL, the program's name
-// first.
+// first: each at the place of its length in the room, which it never
+// outgrows (its NUL takes one byte where its length took four), so the
+// same room's size holds them all.
 static char *gArgText;
-static size_t gArgTextCap;
 static char *gArgv[kWebArgsMax + 2];
 
 extern "C" unsigned char *WEBARGROOM(size_t Bytes) {
@@ -48,6 +49,9 @@ extern "C" unsigned char *WEBARGROOM(size_t Bytes) {
     unsigned char *Grown = static_cast<unsigned char *>(std::realloc(gRoom, Bytes));
     if (!Grown) return nullptr;
     gRoom = Grown;
+    char *Text = static_cast<char *>(std::realloc(gArgText, Bytes));
+    if (!Text) return nullptr;
+    gArgText = Text;
     gRoomCap = Bytes;
   }
   return gRoom;
@@ -60,7 +64,6 @@ static const char *WEBARGUMENTS(int Argc) {
   static char gName[] = "spheregen";
   gArgv[0] = gName;
   size_t At = 0;
-  size_t Need = 0;
   for (int i = 0; i < Argc; i++) {
     if (gRoomCap - At < 4) return "the arguments are cut short";
     uint32_t Len;
@@ -68,25 +71,10 @@ static const char *WEBARGUMENTS(int Argc) {
     if (gRoomCap - At - 4 < Len) return "the arguments are cut short";
     // No argument of a program holds a NUL: it would end the argument there.
     if (std::memchr(gRoom + At + 4, 0, Len)) return "holds a NUL byte, which no argument can";
+    std::memcpy(gArgText + At, gRoom + At + 4, Len);
+    gArgText[At + Len] = 0;
+    gArgv[i + 1] = gArgText + At;
     At += 4 + Len;
-    Need += Len + 1;
-  }
-  if (Need > gArgTextCap) {
-    char *Grown = static_cast<char *>(std::realloc(gArgText, Need));
-    if (!Grown) return "Cannot allocate memory";
-    gArgText = Grown;
-    gArgTextCap = Need;
-  }
-  At = 0;
-  size_t Put = 0;
-  for (int i = 0; i < Argc; i++) {
-    uint32_t Len;
-    std::memcpy(&Len, gRoom + At, 4);
-    std::memcpy(gArgText + Put, gRoom + At + 4, Len);
-    gArgText[Put + Len] = 0;
-    gArgv[i + 1] = gArgText + Put;
-    At += 4 + Len;
-    Put += Len + 1;
   }
   gArgv[Argc + 1] = nullptr;
   return nullptr;
