@@ -8,9 +8,9 @@
 // - with SLOW_TERMINAL_RESTORE set, putting a terminal back into its line
 //   mode takes a third of a second, as a loaded machine may make it take,
 //   so that what comes meanwhile (a shell's fg) comes in the middle of it;
-// - as renameat() is about to put a file in the place of the name in
-//   SIGNAL_AT_RENAME, SIGTERM is raised: a signal that arrives as the file
-//   is put in place;
+// - as renameat() or renameat2() is about to put a file in the place of
+//   the name in SIGNAL_AT_RENAME, SIGTERM is raised: a signal that arrives
+//   as the file is put in place;
 // - the run's renames (renameat() and renameat2(), counted from 1): before
 //   the one numbered STOP_AT_RENAME the process stops itself (SIGSTOP), to
 //   be continued when the test has run what it runs meanwhile; each one
@@ -123,9 +123,11 @@ bool LISTED(const char *List, int Number) {
   return false;
 }
 
-// The run's next rename, stopped before or failed as the variables say;
-// true when it is to go on.
-bool RENAMEGOESON() {
+// The run's next rename, to To: signalled, stopped before or failed as the
+// variables say; true when it is to go on.
+bool RENAMEGOESON(const char *To) {
+  const char *Want = std::getenv("SIGNAL_AT_RENAME");
+  if (Want && std::strcmp(BASENAME(To), Want) == 0) raise(SIGTERM);
   static int gRenames;
   const int This = ++gRenames;
   const char *Stop = std::getenv("STOP_AT_RENAME");
@@ -141,9 +143,7 @@ bool RENAMEGOESON() {
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int renameat(int FromFolder, const char *From, int ToFolder, const char *To) {
-  const char *Want = std::getenv("SIGNAL_AT_RENAME");
-  if (Want && std::strcmp(BASENAME(To), Want) == 0) raise(SIGTERM);
-  if (!RENAMEGOESON()) return -1;
+  if (!RENAMEGOESON(To)) return -1;
 #ifdef SYS_renameat
   return static_cast<int>(syscall(SYS_renameat, FromFolder, From, ToFolder, To));
 #else
@@ -155,7 +155,7 @@ extern "C" int renameat(int FromFolder, const char *From, int ToFolder, const ch
 #ifdef SYS_renameat2
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int renameat2(int FromFolder, const char *From, int ToFolder, const char *To, unsigned Flags) {
-  if (!RENAMEGOESON()) return -1;
+  if (!RENAMEGOESON(To)) return -1;
   return static_cast<int>(syscall(SYS_renameat2, FromFolder, From, ToFolder, To, Flags));
 }
 #endif
