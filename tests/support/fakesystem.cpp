@@ -121,16 +121,17 @@ static bool FAKEALWAYSFOLDER(const std::string &Path) {
   return Path == "/" || (!Path.empty() && (Name.empty() || Name == "." || Name == ".."));
 }
 
-// The folder a file at Path would stand in: there, and whether a name may
-// be made in it.
-static bool FAKEFOLDERTHERE(const std::string &Path, bool *Writable) {
+// The folder a file at Path would stand in: whether it is there, and
+// whether a name may be made in it, and one removed or renamed away.
+struct FakeFolderRights {
+  bool There, Makes, Removes;
+};
+static FakeFolderRights FAKEFOLDERRIGHTS(const std::string &Path) {
   const std::string Folder = FAKEFOLDEROF(Path);
-  *Writable = true;
-  if (Folder.empty() || FAKEALWAYSFOLDER(Folder)) return true;
+  if (Folder.empty() || FAKEALWAYSFOLDER(Folder)) return {true, true, true};
   const FakeEntry *F = FAKEENTRY(Folder);
-  if (!F || F->Kind != kFakeDirectory) return false;
-  *Writable = !F->ReadOnly && !F->NoNewNames && !F->Immutable;
-  return true;
+  if (!F || F->Kind != kFakeDirectory) return {false, false, false};
+  return {true, !F->ReadOnly && !F->NoNewNames && !F->Immutable, !F->ReadOnly && !F->AppendOnly && !F->Immutable};
 }
 
 // Path read from the folder From ("" the run's own).
@@ -246,8 +247,8 @@ static void FAKEOPENED(int File, const FakeEntry *E, const std::string &Removabl
 
 SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
   const std::string Path = FAKEHERE(File, Name);
-  bool Writable = false;
-  if (!FAKEFOLDERTHERE(Path, &Writable)) {
+  const FakeFolderRights Rights = FAKEFOLDERRIGHTS(Path);
+  if (!Rights.There) {
     FAKEFAILS(ENOENT);
     return kSysFailed;
   }
@@ -255,7 +256,7 @@ SysCreate SYSCREATENEW(int File, const char *Name, SysFile *Made) {
     FAKEFAILS(EEXIST);
     return kSysTaken;
   }
-  if (!Writable) {
+  if (!Rights.Makes) {
     FAKEFAILS(EACCES);
     return kSysDenied;
   }
@@ -284,9 +285,9 @@ bool SYSOPENPATH(int File, const char *Path, bool Create, SysFile *Opened, bool 
   if (To.empty()) return FAKEFAILS(ENOENT);
   FakeEntry *E = FAKEENTRY(To);
   if (!E && Create) {
-    bool Writable = false;
-    if (!FAKEFOLDERTHERE(To, &Writable)) return FAKEFAILS(ENOENT);
-    if (!Writable) return FAKEFAILS(EACCES);
+    const FakeFolderRights Rights = FAKEFOLDERRIGHTS(To);
+    if (!Rights.There) return FAKEFAILS(ENOENT);
+    if (!Rights.Makes) return FAKEFAILS(EACCES);
     E = FAKEPUT(To, "");
     *Created = true;
   }
@@ -386,17 +387,10 @@ bool SYSCLOSE(int File) {
   return !Fails || FAKEFAILS(gFake.CloseFails.c_str());
 }
 
-// Whether the folder of Path lets a name in it be removed or renamed away.
-static bool FAKEREMOVABLE(const std::string &Path) {
-  bool Writable = false;
-  const FakeEntry *F = FAKEENTRY(FAKEFOLDEROF(Path));
-  return FAKEFOLDERTHERE(Path, &Writable) && !(F && (F->ReadOnly || F->AppendOnly || F->Immutable));
-}
-
 static void FAKEERASE(const std::string &Path) {
   gFake.Files.erase(std::remove_if(gFake.Files.begin(), gFake.Files.end(),
-                                  [&Path](const FakeEntry &E) { return E.Path == Path; }),
-                   gFake.Files.end());
+                                   [&Path](const FakeEntry &E) { return E.Path == Path; }),
+                    gFake.Files.end());
 }
 
 // Whether the system lets the entry at From take the name To, over what
@@ -408,9 +402,9 @@ static bool FAKERENAMES(const std::string &From, const std::string &To) {
   if (!gFake.RenameFails.empty() && (At.empty() || std::find(At.begin(), At.end(), This) != At.end()))
     return FAKEFAILS(gFake.RenameFails.c_str());
   const FakeEntry *Moved = FAKEENTRY(From);
-  bool Writable = false;
-  if (!Moved || !FAKEFOLDERTHERE(To, &Writable)) return FAKEFAILS(ENOENT);
-  if (!Writable || !FAKEREMOVABLE(To)) return FAKEFAILS(Writable ? EPERM : EACCES);
+  const FakeFolderRights Rights = FAKEFOLDERRIGHTS(To);
+  if (!Moved || !Rights.There) return FAKEFAILS(ENOENT);
+  if (!Rights.Makes || !Rights.Removes) return FAKEFAILS(Rights.Makes ? EPERM : EACCES);
   const FakeEntry *There = FAKEENTRY(To);
   if (There && There->Kind == kFakeDirectory) return FAKEFAILS(EISDIR);
   if (There && There->Mounted) return FAKEFAILS(EBUSY);
@@ -454,7 +448,7 @@ SysSwap SYSSWAPINPLACE(int File, const char *To) {
   }
   FAKEATRENAME();
   // Refused where either of the two renames it makes in one would be.
-  if (!FAKERENAMES(O->Path, Target) || !FAKEREMOVABLE(O->Path)) return kSysSwapFailed;
+  if (!FAKERENAMES(O->Path, Target) || !FAKEFOLDERRIGHTS(O->Path).Removes) return kSysSwapFailed;
   std::swap(Ours->Path, There->Path);
   O->Path = Target;
   return kSysSwapped;
@@ -469,7 +463,8 @@ SysFile SYSATOWNNAME(int File) {
 bool SYSREMOVE(int File) {
   const std::string Path = FAKEOUT(File)->Path;
   const FakeEntry *There = FAKEENTRY(Path);
-  if (!There || There->Mounted || !FAKEREMOVABLE(Path) || Path == gFake.CannotRemove) return FAKEFAILS(EPERM);
+  if (!There || There->Mounted || !FAKEFOLDERRIGHTS(Path).Removes || Path == gFake.CannotRemove)
+    return FAKEFAILS(EPERM);
   if (gFake.TerminalHeld) gFake.RemovedWhileTerminalHeld = true;
   FAKEERASE(Path);
   return true;
