@@ -218,8 +218,7 @@ TEST(Concurrent, ManyRunsLetLooseAtOnceLeaveOneRunsWholePairAndNothingBeside) {
   constexpr int kRuns = 10, kRounds = 40;
   std::map<int, Pair> Known;
   for (int Bands = 20; Bands < 20 + kRuns; Bands++) Known[Bands] = PAIROF(Bands);
-  const char *Given = std::getenv("SPHEREGEN_TEST_SEED");
-  const unsigned Seed = Given ? static_cast<unsigned>(std::strtoul(Given, nullptr, 10)) : std::random_device{}();
+  const unsigned Seed = TESTSEED();
   std::mt19937 Random(Seed);
   const HookedTool Plain = {{}, SPHEREGEN_PATH};
   const std::vector<std::string> AskBands = {"-r", "100", "-d", "d", "-o", "m.c", "-H", "m.h"};

@@ -781,17 +781,8 @@ TEST(InProcessRun, EveryWayOutGivesTheTerminalBackThenRemovesTheUnfinishedFileTh
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Standard error's bytes as its terminal shows them, LF as CR LF.
-std::string ONERRTERMINAL(const std::string &Err) {
-  std::string Bytes;
-  for (char C : Err) Bytes += C == '\n' ? std::string("\r\n") : std::string(1, C);
-  return VTSCREEN(Bytes);
-}
-
+std::string ONERRTERMINAL(const std::string &Err) { return VTSCREEN(REPLACEALL(Err, "\n", "\r\n")); }
 
 // A run of Radius 30000, Bands 127 (3.4 MB, 13 flushes of the file's
 // buffer), set up by Setup over a fresh fake, with its files' writes taking
@@ -799,6 +790,7 @@ std::string ONERRTERMINAL(const std::string &Err) {
 struct ProgressRun {
   std::string Err, Screen, Out, File;
   FakeEnd End;
+  int Status;
 };
 ProgressRun RUNWITHCLOCK(const std::function<void()> &Setup, const std::vector<std::string> &Args,
                          unsigned long long Ms) {
@@ -806,7 +798,7 @@ ProgressRun RUNWITHCLOCK(const std::function<void()> &Setup, const std::vector<s
   Setup();
   gFake.MsPerFileWrite = Ms;
   const FakeEnd End = FAKESPHEREGEN(Args);
-  return {gFake.Err, gFake.Screen, gFake.Out, FAKEREAD("m.c"), End};
+  return {gFake.Err, gFake.Screen, gFake.Out, FAKEREAD("m.c"), End, gFake.Status};
 }
 
 TEST(InProcessProgress, ALongWriteShowsHowFarItIsOnlyWhereItMeetsNoOtherLine) {
@@ -854,7 +846,8 @@ TEST(InProcessProgress, ALongWriteShowsHowFarItIsOnlyWhereItMeetsNoOtherLine) {
     const ProgressRun Slow = RUNWITHCLOCK(K.Setup, K.Args, K.Ms);
     const ProgressRun Quick = RUNWITHCLOCK(K.Setup, K.Args, 0);
     ASSERT_EQ(Slow.End, kFakeExited) << K.Why;
-    EXPECT_EQ(gFake.Status, 0) << K.Why;
+    EXPECT_EQ(Slow.Status, 0) << K.Why;
+    EXPECT_EQ(Quick.Status, 0) << K.Why;
     EXPECT_EQ(Slow.File, Quick.File) << K.Why;
     EXPECT_EQ(Slow.Out, Quick.Out) << K.Why;
     // The screen ends as it does without it, the cursor where it was.

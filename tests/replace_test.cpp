@@ -77,8 +77,7 @@ TEST(Replace, AReplacedFileKeepsItsModeAndOwnerWhileItsOtherLinksKeepTheOldConte
   EXPECT_EQ(After.st_uid, Before.st_uid);
   EXPECT_EQ(After.st_gid, Before.st_gid);
   EXPECT_NE(After.st_ino, Before.st_ino) << "a new file took the name";
-  EXPECT_EQ(READFILE(S / "other.c"), kEarlierMesh) << "the other link keeps the earlier file";
-  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"}));
+  EXPECTNOTHINGBESIDE(S, kMeshAlone, "the other link keeps the earlier file");
 }
 
 TEST(Replace, ANewFileGetsTheRightsANewFileGets) {
@@ -128,8 +127,7 @@ TEST(Replace, OfTwoRunsOnOneNameAKilledOneRemovesOnlyItsOwnAndTheOtherIsWhole) {
   kill(First, SIGCONT);
   EXPECT_EQ(ENDED(First), 0);
   EXPECT_TRUE(READFILE(S / "m.c") == READFILE(Solo / "m.c")) << "the first run's file, whole";
-  EXPECT_EQ(READFILE(S / "other.c"), kEarlierMesh);
-  EXPECT_EQ(ENTRIES(S.Dir), (std::vector<std::string>{"m.c", "other.c"}));
+  EXPECTNOTHINGBESIDE(S, kMeshAlone, "the second run's hidden file removed");
 }
 
 TEST(Replace, OfTwoRunsOnOneNameTheLastToFinishWinsWhole) {

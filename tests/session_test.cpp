@@ -683,9 +683,12 @@ static void SLOWRUN(const Tmux &T, const char *Why) {
 
 // The screen once the shell's prompt is back.
 static std::string SHELLBACK(const Tmux &T) {
-  for (int i = 0; i < 500 && T.SCREEN().substr(T.SCREEN().size() - 3) != "$ #"; i++)
+  std::string Screen = T.SCREEN();
+  for (int i = 0; i < 500 && !Screen.ends_with("$ #"); i++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return T.SCREEN();
+    Screen = T.SCREEN();
+  }
+  return Screen;
 }
 
 const std::string kSlowDialogue = "$ sg\nRadius: 30000\nBands: 127\nBrief description: d\n";
