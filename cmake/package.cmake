@@ -30,13 +30,17 @@ include(CMakePackageConfigHelpers)
 set(SPHEREGEN_CMAKE_DIR lib/cmake/spheregen)
 set(SPHEREGEN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/spheregen)
 
-# The program is stripped once, into a copy beside the one the build runs,
-# each time that one is linked, and the copy is installed as it is. An
+# Unstripped, as built with its debug symbols, for a distribution's package
+# of them (which strips the program itself): SPHEREGEN_STRIP=OFF, or
+# DEB_BUILD_OPTIONS=nostrip at the install, as Debian's policy asks.
+option(SPHEREGEN_STRIP "Install the program stripped (OFF: as built, with its debug symbols)" ON)
+# Else the program is stripped once, into a copy beside the one the build
+# runs, each time that one is linked, and the copy is installed as it is. An
 # unchanged build installed again is then up to date: the installed program
 # keeps its time, and no build that generates its meshes with it makes them
 # again. (A strip at install time would give it a new time at every install.)
 set(SPHEREGEN_INSTALLED_PROGRAM $<TARGET_FILE:spheregen>)
-if(CMAKE_STRIP)
+if(CMAKE_STRIP AND SPHEREGEN_STRIP)
   set(SPHEREGEN_INSTALLED_PROGRAM ${CMAKE_CURRENT_BINARY_DIR}/stripped/spheregen${CMAKE_EXECUTABLE_SUFFIX})
   set(StripSections "")
   if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
@@ -67,16 +71,20 @@ endif()
 add_custom_target(spheregen_installable ALL DEPENDS ${SPHEREGEN_INSTALLED_PROGRAM} ${Completions})
 add_dependencies(spheregen_installable spheregen)
 
-# Unstripped, as built with its debug symbols, for a distribution's package
-# of them (which strips the program itself): SPHEREGEN_STRIP=OFF, or
-# DEB_BUILD_OPTIONS=nostrip at the install, as Debian's policy asks.
-option(SPHEREGEN_STRIP "Install the program stripped (OFF: as built, with its debug symbols)" ON)
-if(NOT SPHEREGEN_STRIP)
-  set(SPHEREGEN_INSTALLED_PROGRAM $<TARGET_FILE:spheregen>)
-endif()
-set(BinDir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+# Where the program goes, as the install, the package config (from its own
+# folder, wherever the tree is put) and the pkg-config file name it: under
+# the prefix, or a folder set whole (-DCMAKE_INSTALL_BINDIR=/usr/bin), named
+# as it is.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
   set(BinDir "${CMAKE_INSTALL_BINDIR}")
+  set(SPHEREGEN_CONFIG_PROGRAM ${CMAKE_INSTALL_BINDIR}/spheregen${CMAKE_EXECUTABLE_SUFFIX})
+  set(SPHEREGEN_PC_BINDIR ${CMAKE_INSTALL_BINDIR})
+else()
+  set(BinDir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+  set(Program /prefix/${CMAKE_INSTALL_BINDIR}/spheregen${CMAKE_EXECUTABLE_SUFFIX})
+  cmake_path(RELATIVE_PATH Program BASE_DIRECTORY /prefix/${SPHEREGEN_CMAKE_DIR} OUTPUT_VARIABLE ConfigToProgram)
+  set(SPHEREGEN_CONFIG_PROGRAM "\${CMAKE_CURRENT_LIST_DIR}/${ConfigToProgram}")
+  set(SPHEREGEN_PC_BINDIR "\${prefix}/${CMAKE_INSTALL_BINDIR}")
 endif()
 # An installed program of other bytes (the stripped one, where the other is
 # asked for now) is removed first: the install takes a file of the same
@@ -107,12 +115,6 @@ install(EXPORT spheregenTargets NAMESPACE spheregen:: DESTINATION ${SPHEREGEN_CM
 # (spheregenPlatform.cmake). The version rule is CMake's.
 include(cmake/spheregenPlatform.cmake)
 spheregen_platform(SPHEREGEN_PACKAGE_PLATFORM "${CMAKE_SYSTEM_NAME}" "${CMAKE_SYSTEM_PROCESSOR}")
-set(Program /prefix/${CMAKE_INSTALL_BINDIR}/spheregen${CMAKE_EXECUTABLE_SUFFIX})
-if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
-  set(SPHEREGEN_CONFIG_TO_PROGRAM ${CMAKE_INSTALL_BINDIR}/spheregen${CMAKE_EXECUTABLE_SUFFIX})
-else()
-  cmake_path(RELATIVE_PATH Program BASE_DIRECTORY /prefix/${SPHEREGEN_CMAKE_DIR} OUTPUT_VARIABLE SPHEREGEN_CONFIG_TO_PROGRAM)
-endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/spheregenVersionRule.cmake
   COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 configure_file(cmake/spheregenConfigVersion.cmake.in ${PROJECT_BINARY_DIR}/spheregenConfigVersion.cmake @ONLY)
@@ -122,14 +124,8 @@ install(FILES ${PROJECT_BINARY_DIR}/spheregenConfig.cmake cmake/SpheregenAddMesh
   DESTINATION ${SPHEREGEN_CMAKE_DIR})
 # Found from its own folder, wherever the tree is put: one file for every
 # package, that names no folder of the machine that made it.
-# (A folder set whole, -DCMAKE_INSTALL_BINDIR=/usr/bin, is named as it is.)
 set(Top /prefix)
 cmake_path(RELATIVE_PATH Top BASE_DIRECTORY /prefix/${CMAKE_INSTALL_DATADIR}/pkgconfig OUTPUT_VARIABLE SPHEREGEN_PC_PREFIX)
-if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
-  set(SPHEREGEN_PC_BINDIR ${CMAKE_INSTALL_BINDIR})
-else()
-  set(SPHEREGEN_PC_BINDIR "\${prefix}/${CMAKE_INSTALL_BINDIR}")
-endif()
 set(SPHEREGEN_SUMMARY "polygon model of a sphere as a C source file")
 configure_file(cmake/spheregen.pc.in ${PROJECT_BINARY_DIR}/spheregen.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/spheregen.pc DESTINATION ${CMAKE_INSTALL_DATADIR}/pkgconfig)
