@@ -55,10 +55,10 @@ testable: configure
 	why=$$($(TESTS_MISSING)); \
 	if [ -n "$$why" ]; then echo "make $(if $(filter check,$(MAKECMDGOALS)),check,test): $$why" >&2; exit 1; fi
 
-CTEST = ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+CTEST = ctest --test-dir $(BUILD) --output-on-failure --no-tests=error
 test: testable
 	cmake --build $(BUILD) -j $(JOBS)
-	$(CTEST)
+	$(CTEST) -j $(JOBS)
 
 # Most of the quick loop's tests wait on a terminal, a pipe or a slow
 # reader rather than compute: three to a core keep the cores busy.
