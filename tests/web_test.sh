@@ -6,10 +6,10 @@
 # it), unpacks that into a folder of its own, checks what it holds, and runs
 # web/page_test.mjs on that page in Debian's chromium (SPHEREGEN_CHROMIUM,
 # else chromium on PATH), driven by the pinned puppeteer-core
-# (web/puppeteer.sh installs it when missing). The picture of the page for the README is left in
-# BUILD_DIR/web/page.png. Exit 77 (skipped) without node or chromium, or
-# when Zig or puppeteer-core cannot be had; in CI (CI set), which installs
-# them all, each of those fails instead.
+# (web/puppeteer.sh installs it when missing). The picture of the page for
+# the README is left in BUILD_DIR/web/page.png. Exit 77 (skipped) without
+# node or chromium, or when Zig or puppeteer-core cannot be had (CI, which
+# installs them all, fails a skipped test).
 set -euo pipefail
 src=$1
 build=$2
@@ -17,7 +17,6 @@ program=$3
 here=$(cd "$(dirname "$0")" && pwd)
 skip() {
   echo "web_test: $*" >&2
-  if [ -n "${CI:-}" ]; then exit 1; fi
   exit 77
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -32,7 +31,7 @@ trap 'rm -rf "$tmp"' EXIT
 "$src/cmake/zig.sh" >/dev/null 2>"$tmp/zig.log" || { cat "$tmp/zig.log" >&2; skip "no Zig to build the page with"; }
 # make web as a user runs it, not with the variables of a make that runs
 # this test; then the zip that make package makes of it.
-unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS BUILD JOBS
+. "$here/freshcopy.sh"
 make -C "$src" web BUILD="$build" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "make web"; }
 cmake --build "$build" --target web-package >>"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "the web-package target"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
