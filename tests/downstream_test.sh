@@ -51,10 +51,7 @@ stamp() { echo "$(sha256sum <"$1") $(stat -c %y "$1")"; }
 says() { tr -s ' \n' '  ' <"$1" | grep -F -- "$2" >/dev/null; }
 # What an install of spheregen puts under its prefix.
 installed="bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/README.md share/doc/spheregen/LICENSE
-  lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake
-  lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake
-  lib/cmake/spheregen/spheregenVersionRule.cmake lib/cmake/spheregen/spheregenPlatform.cmake
-  share/pkgconfig/spheregen.pc share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen
+  $PACKAGECONFIG share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen
   share/fish/vendor_completions.d/spheregen.fish"
 counts_are() {
   local got

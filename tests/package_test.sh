@@ -75,11 +75,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$b/CMakeCache.txt")
 parts_in() {
   local root=$1 program=$2 licence=$3 manual=$4 zsh=${5-} file
   local completions="share/bash-completion/completions/spheregen share/fish/vendor_completions.d/spheregen.fish"
-  for file in "$program" "$manual" "$licence" share/doc/spheregen/README.md \
-    lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
-    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake \
-    lib/cmake/spheregen/spheregenVersionRule.cmake lib/cmake/spheregen/spheregenPlatform.cmake \
-    share/pkgconfig/spheregen.pc ${zsh:+$zsh/_spheregen $completions}; do
+  # shellcheck disable=SC2086 # the lists' names, one word each
+  for file in "$program" "$manual" "$licence" share/doc/spheregen/README.md $PACKAGECONFIG \
+    ${zsh:+$zsh/_spheregen $completions}; do
     [ -f "$root/$file" ] || fail "$root has no $file"
   done
   [ -n "$zsh" ] || [ ! -e "$root/share/bash-completion" ] || fail "$root has completions for bash"

@@ -86,11 +86,9 @@ for arch in x86_64 aarch64; do
   mkdir -p "$tmp/$arch"
   tar -xzf "$tgz" -C "$tmp/$arch"
   root=$tmp/$arch/$name
-  for file in bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE \
-    lib/cmake/spheregen/spheregenConfig.cmake lib/cmake/spheregen/spheregenConfigVersion.cmake \
-    lib/cmake/spheregen/SpheregenAddMesh.cmake lib/cmake/spheregen/spheregenTargets.cmake \
-    lib/cmake/spheregen/spheregenVersionRule.cmake lib/cmake/spheregen/spheregenPlatform.cmake \
-    share/pkgconfig/spheregen.pc share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen \
+  # shellcheck disable=SC2086 # the list's names, one word each
+  for file in bin/spheregen share/man/man1/spheregen.1 share/doc/spheregen/LICENSE $PACKAGECONFIG \
+    share/bash-completion/completions/spheregen share/zsh/site-functions/_spheregen \
     share/fish/vendor_completions.d/spheregen.fish; do
     [ -f "$root/$file" ] || fail "$name has no $file"
   done
