@@ -174,6 +174,7 @@ function(spheregen_add_mesh Target)
   set(Header "")
   if(DEFINED Mesh_HEADER)
     list(GET Made 1 Header)
+    cmake_path(GET Header FILENAME HeaderName)
   endif()
 
   set(Options --radius=${Mesh_RADIUS} --bands=${Mesh_BANDS})
@@ -217,7 +218,8 @@ function(spheregen_add_mesh Target)
   # Make, which has no restat, would touch a file older than the stamp at
   # every build: there each file has a rule of its own, with nothing it
   # depends on, which makes it again only while it is missing. Each rule
-  # writes into a folder of its own.
+  # writes into a folder of its own (so a fresh Make build may run
+  # spheregen for a mesh once a rule, a few milliseconds each).
   set(Side "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/spheregen/${Name}-${Key}")
   set(Stamp "${Side}.stamp")
   set(Rules step)
@@ -227,16 +229,13 @@ function(spheregen_add_mesh Target)
       list(APPEND Rules header)
     endif()
   endif()
-  if(DEFINED Mesh_HEADER)
-    cmake_path(GET Header FILENAME HeaderName)
-  endif()
   foreach(Rule IN LISTS Rules)
     set(Beside "${Side}/${Rule}")
     file(MAKE_DIRECTORY "${Beside}/header")
-    set(Written "--output=${Beside}/${Name}")
+    set(Writes "--output=${Beside}/${Name}")
     set(Pairs "${Beside}/${Name}|${Output}")
     if(DEFINED Mesh_HEADER)
-      list(APPEND Written "--header=${Beside}/header/${HeaderName}")
+      list(APPEND Writes "--header=${Beside}/header/${HeaderName}")
       string(APPEND Pairs "|${Beside}/header/${HeaderName}|${Header}")
     endif()
     set(Touch "")
@@ -252,7 +251,7 @@ function(spheregen_add_mesh Target)
       set(Makes OUTPUT "${Header}")
     endif()
     add_custom_command(${Makes}
-      COMMAND ${Tool} ${Options} "--description=${Description}" ${Written}
+      COMMAND ${Tool} ${Options} "--description=${Description}" ${Writes}
       COMMAND ${CMAKE_COMMAND} "-DSPHEREGEN_REPLACE=${Pairs}" ${Touch} -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
       COMMENT "Generating ${Name} with spheregen"
       VERBATIM)
