@@ -749,7 +749,7 @@ modes "the floating-point stop (status 3)" 1 Enter 0 Enter m.c Enter d Enter
 # ignores it, so that the write itself never fails), on Windows as on Linux.
 progress() {
   local session=$1 prog=$2 keys=$3 expect=$4 dir=$work/console-$1 runner=
-  [ "${prog##*.}" = exe ] && runner=wine
+  [ "${prog##*.}" = exe ] && runner=$consolewine
   rm -rf "$dir"
   mkdir -p "$dir"
   cat >"$dir/.run" <<EOF
