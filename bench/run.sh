@@ -84,6 +84,8 @@ ANSWERS() { printf '%s\n%s\n%s\nbench\n' "$1" "$2" "$3" > "$SCRATCH/in-$2-$(base
 
 # Median of the numbers on standard input.
 MEDIAN() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median ratio of pairs: line by line, the first file's over the second's.
+RATIO() { paste "$1" "$2" | awk '{ print $1 / $2 }' | MEDIAN; }
 
 # Seconds one run takes, from bash's microsecond clock; what the command
 # prints is dropped.
@@ -137,7 +139,7 @@ rm -f "$SCRATCH/out.c" "$SCRATCH/copy.c"
 # Each run beside the dd run right after it: the machine's clock changes
 # between runs now and then, and a pair mostly shares one speed, so the
 # median of the pairs' ratios is the steadier figure.
-Paired=$(paste "$SCRATCH/sg.t" "$SCRATCH/dd.t" | awk '{ print $1 / $2 }' | MEDIAN)
+Paired=$(RATIO "$SCRATCH/sg.t" "$SCRATCH/dd.t")
 awk -v s="$SgShm" -v d="$DdShm" -v n="$Size" -v p="$Paired" 'BEGIN {
   printf "   %.0f bytes; spheregen %.3f s, dd %.3f s: ratio of the medians %.2f\n", n, s, d, s / d
   printf "   median ratio of a run to the dd run beside it: %.2f (goal <= 1.10)\n", p }'
@@ -146,7 +148,7 @@ echo "   dd runs:        $(tr '\n' ' ' < "$SCRATCH/dd.t")"
 if [ -n "$BASE" ]; then
   # BASE ran right after the same dd run.
   awk -v b="$(MEDIAN < "$SCRATCH/base.t")" -v d="$DdShm" \
-    -v p="$(paste "$SCRATCH/base.t" "$SCRATCH/dd.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    -v p="$(RATIO "$SCRATCH/base.t" "$SCRATCH/dd.t")" 'BEGIN {
     printf "   BASE %.3f s: ratio of the medians %.2f, median ratio beside dd %.2f\n", b, b / d, p }'
   echo "   BASE runs:      $(tr '\n' ' ' < "$SCRATCH/base.t")"
 fi
@@ -196,13 +198,13 @@ for ((k = 0; k < RUNS; k++)); do
   [ -z "$BASE" ] || PIPEONCE "'$BASE' < '$ToPipe' | cat > /dev/null" >> "$SCRATCH/pipebase.t"
 done
 awk -v s="$(MEDIAN < "$SCRATCH/pipe.t")" -v c="$(MEDIAN < "$SCRATCH/cat.t")" \
-  -v p="$(paste "$SCRATCH/pipe.t" "$SCRATCH/cat.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+  -v p="$(RATIO "$SCRATCH/pipe.t" "$SCRATCH/cat.t")" 'BEGIN {
   printf "   spheregen %.3f s, cat | cat %.3f s: median ratio of a run to the one beside it %.2f (goal <= 0.9)\n", s, c, p }'
 echo "   spheregen runs: $(tr '\n' ' ' < "$SCRATCH/pipe.t")"
 echo "   cat | cat runs: $(tr '\n' ' ' < "$SCRATCH/cat.t")"
 if [ -n "$BASE" ]; then
   awk -v b="$(MEDIAN < "$SCRATCH/pipebase.t")" \
-    -v p="$(paste "$SCRATCH/pipebase.t" "$SCRATCH/cat.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    -v p="$(RATIO "$SCRATCH/pipebase.t" "$SCRATCH/cat.t")" 'BEGIN {
     printf "   BASE %.3f s: median ratio beside cat | cat %.2f\n", b, p }'
 fi
 echo
@@ -225,7 +227,7 @@ for Bands in 12 127; do
   done
   if [ -n "$BASE" ]; then
     awk -v b="$Bands" -v t="$(MEDIAN < "$SCRATCH/small.t")" -v u="$(MEDIAN < "$SCRATCH/smallbase.t")" \
-      -v p="$(paste "$SCRATCH/small.t" "$SCRATCH/smallbase.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+      -v p="$(RATIO "$SCRATCH/small.t" "$SCRATCH/smallbase.t")" 'BEGIN {
       printf "   Bands %3d: %.2f ms, BASE %.2f ms: median ratio of a run to the BASE run beside it %.2f (goal <= 1)\n",
         b, t * 1e3, u * 1e3, p }'
   else
@@ -268,7 +270,10 @@ cc -O2 -shared -fPIC -o "$SCRATCH/peakmem.so" bench/peakmem.c
 mkfifo "$SCRATCH/fifo"
 "$SG" -r 1 -b 2 -o "$SCRATCH/fifo" -d x &
 Waiting=$!
-until grep -q 'libc\.so\|libc\.musl' "/proc/$Waiting/maps" 2>/dev/null; do sleep 0.05; done
+until grep -q 'libc\.so\|libc\.musl' "/proc/$Waiting/maps" 2>/dev/null; do
+  kill -0 "$Waiting" 2>/dev/null || { echo "   the run ended before its C library could be seen mapped" >&2; exit 1; }
+  sleep 0.05
+done
 MappedKb=0
 while read -r Range _ _ _ _ File; do
   [[ $File == /* ]] && MappedKb=$((MappedKb + (0x${Range#*-} - 0x${Range%-*}) / 1024))
@@ -277,6 +282,8 @@ cat "$SCRATCH/fifo" >/dev/null
 wait "$Waiting"
 OwnGoal=2048
 echo "   files mapped: $MappedKb KiB; goal: own under $OwnGoal KiB, in all under $((OwnGoal + MappedKb)) KiB"
+# Each band count run twice: once alone for the whole, once with the
+# counter preloaded, whose own pages would be in the whole.
 for Bands in 1 2 127 500 2000 5000 16383 32767 -5; do
   In=$(ANSWERS 30000 "$Bands" /dev/null)
   Kb=$( { /usr/bin/time -v "$SG" < "$In" >/dev/null; } 2>&1 |
@@ -303,26 +310,16 @@ for Pair in "--const|" "--lf|" "--const --lf|" "--const --lf -p ball_|-p ball_";
     ONCE "$SG" $Plain < "$ToNull" >> "$SCRATCH/plain.t"
   done
   awk -v f="$Form" -v t="$(MEDIAN < "$SCRATCH/form.t")" -v u="$(MEDIAN < "$SCRATCH/plain.t")" \
-    -v p="$(paste "$SCRATCH/form.t" "$SCRATCH/plain.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    -v p="$(RATIO "$SCRATCH/form.t" "$SCRATCH/plain.t")" 'BEGIN {
     printf "   %-22s %.3f s, without %.3f s: median ratio of the pairs %.3f (goal <= 1.10)\n", f, t, u, p }'
 done
 echo "   (the prefixed form beside -p ball_ alone)"
 echo
 
 echo "== 8. Progress at a terminal, to /dev/null, each run beside the one with standard error no terminal (median of $RUNS, interleaved)"
-# Seconds of one run with standard error a terminal of script's, or not.
-ATTERMINAL() {
-  local T0=$EPOCHREALTIME
-  "${PIN[@]}" script -qefc "'$1' < '$2' > /dev/null" /dev/null >/dev/null
-  local T1=$EPOCHREALTIME
-  awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
-}
-NOTTY() {
-  local T0=$EPOCHREALTIME
-  "${PIN[@]}" script -qefc "'$1' < '$2' > /dev/null 2>&1" /dev/null >/dev/null
-  local T1=$EPOCHREALTIME
-  awk -v a="$T0" -v b="$T1" 'BEGIN { printf "%.6f\n", b - a }'
-}
+# Seconds of one run of $1 on the answers $2 under script, standard error
+# its terminal, unless $3 sends it elsewhere.
+ATTERMINAL() { ONCE script -qefc "'$1' < '$2' > /dev/null${3:-}" /dev/null; }
 for Bands in 2000 16383; do
   In=$(ANSWERS 30000 "$Bands" /dev/null)
   Shown=$(script -qefc "'$SG' < '$In' > /dev/null" /dev/null | { grep -ao 'spheregen: [0-9]*%' || true; } | wc -l)
@@ -331,16 +328,16 @@ for Bands in 2000 16383; do
   : > "$SCRATCH/ttybase.t"
   for ((k = 0; k < RUNS; k++)); do
     ATTERMINAL "$SG" "$In" >> "$SCRATCH/tty.t"
-    NOTTY "$SG" "$In" >> "$SCRATCH/notty.t"
+    ATTERMINAL "$SG" "$In" " 2>&1" >> "$SCRATCH/notty.t"
     [ -z "$BASE" ] || ATTERMINAL "$BASE" "$In" >> "$SCRATCH/ttybase.t"
   done
   awk -v b="$Bands" -v n="$Shown" -v t="$(MEDIAN < "$SCRATCH/tty.t")" -v u="$(MEDIAN < "$SCRATCH/notty.t")" \
-    -v p="$(paste "$SCRATCH/tty.t" "$SCRATCH/notty.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    -v p="$(RATIO "$SCRATCH/tty.t" "$SCRATCH/notty.t")" 'BEGIN {
     printf "   Bands %5d: %.3f s at a terminal (%d percentages drawn), %.3f s with no terminal: median ratio %.3f (goal <= 1.01)\n",
       b, t, n, u, p }'
   if [ -n "$BASE" ]; then
     awk -v t="$(MEDIAN < "$SCRATCH/ttybase.t")" \
-      -v p="$(paste "$SCRATCH/tty.t" "$SCRATCH/ttybase.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+      -v p="$(RATIO "$SCRATCH/tty.t" "$SCRATCH/ttybase.t")" 'BEGIN {
       printf "               BASE %.3f s at a terminal: median ratio of a run to the BASE run beside it %.3f (goal <= 1.01)\n", t, p }'
   fi
 done
@@ -366,7 +363,7 @@ PAIRS() {
     fi
   done
   awk -v w="$Name" -v n="$Times" -v t="$(MEDIAN < "$SCRATCH/first.t")" -v u="$(MEDIAN < "$SCRATCH/second.t")" \
-    -v p="$(paste "$SCRATCH/first.t" "$SCRATCH/second.t" | awk '{ print $1 / $2 }' | MEDIAN)" 'BEGIN {
+    -v p="$(RATIO "$SCRATCH/first.t" "$SCRATCH/second.t")" 'BEGIN {
     printf "   %-44s %9.3f ms, %9.3f ms: median ratio of the %d pairs %.3f\n", w, t * 1e3, u * 1e3, n, p }'
 }
 for Bands in 12 2000; do
