@@ -1,10 +1,12 @@
-// Several runs with -H on one mesh and header at once, through the built
-// program on a disk and in memory: a run stopped at a chosen rename (the
-// open hook's STOP_AT_RENAME, support/openhook.cpp) while another runs
-// whole, and many runs let loose at random moments. Whatever the order, the
-// pair left is one run's whole pair, of a run that ended 0, with nothing
-// beside it, and no run's finished file is lost to another's take-back. And
-// a take-back that fails (the hook's RENAME_FAILS): the line says what is
+// Runs on one mesh and header at once, through the built program on a disk
+// and in memory: a run stopped at a chosen rename (the open hook's
+// STOP_AT_RENAME, support/openhook.cpp) while another runs whole, one
+// waiting for another's pair, one without -H between a pair's renames, many
+// let loose at random moments, and the earlier file replaced or removed by
+// another while a run writes (STOP_AFTER_OPEN). Whatever the order, the pair
+// left is one run's whole pair, of a run that ended 0, with nothing beside
+// it, and no run's finished file is lost to another's take-back. And a
+// take-back that fails (the hook's RENAME_FAILS): the line says what is
 // where.
 #include <cerrno>
 #include <chrono>
